@@ -1,0 +1,2 @@
+// Stand-in for the application's main module.
+int main() { return 2; }

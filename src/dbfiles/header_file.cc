@@ -1,0 +1,7 @@
+#include "dbfiles/header_file.h"
+
+namespace vellumo {
+
+FieldTable readHeader(const HandoffRecord&, platform::Disk&, TextStore&) { return {}; }
+
+}  // namespace vellumo

@@ -1,0 +1,17 @@
+#include "dbfiles/open_files.h"
+
+#include "dbfiles/index_writer.h"
+
+namespace vellumo {
+
+OpenFiles::OpenFiles() = default;
+OpenFiles::~OpenFiles() { closeAll(); }
+
+void OpenFiles::closeAll() {
+  if (index) index->discard();
+  index.reset();
+  if (data) data->close();
+  data.reset();
+}
+
+}  // namespace vellumo

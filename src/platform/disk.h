@@ -1,0 +1,51 @@
+// Files in the current directory, by plain name (never a path: names are checked by the caller).
+// An existing file is found whatever the case of its name ("people.hdr" is PEOPLE.HDR); a file
+// that is replaced keeps the name it had; a new file gets the name as given.
+// Adapters never throw: every operation returns a DiskResult, which the caller turns into a stop.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace vellumo::platform {
+
+enum class DiskResult { ok, notFound, diskFull, ioError, cannotCreate };
+
+class DiskFile {
+ public:
+  virtual ~DiskFile() = default;
+  // Reads up to n bytes at offset; `got` is less than n only at the end of the file.
+  virtual DiskResult readAt(uint64_t offset, char* buffer, size_t n, size_t& got) = 0;
+  virtual DiskResult writeAt(uint64_t offset, const char* data, size_t n) = 0;
+  virtual DiskResult size(uint64_t& bytes) = 0;
+  // Forces what was written to the disk.
+  virtual DiskResult flush() = 0;
+};
+
+enum class OpenMode {
+  readOnly,   // reading only; notFound when missing
+  readWrite,  // created empty when missing
+  replace,    // emptied, or created empty when missing
+};
+
+class Disk {
+ public:
+  virtual ~Disk() = default;
+  virtual DiskResult open(const std::string& name, OpenMode mode,
+                          std::unique_ptr<DiskFile>& file) = 0;
+  virtual bool exists(const std::string& name) = 0;
+  virtual DiskResult remove(const std::string& name) = 0;
+
+  // A new, empty file written beside `target` in the same directory. Nobody sees it under
+  // target's name until commitAside: that flushes it, renames it over target in one step
+  // (target keeps the name it has when it exists) and makes the rename durable. Until then
+  // discardAside, or a SIGTERM/SIGHUP, removes it and target stays as it was.
+  // At most one aside file per target.
+  virtual DiskResult createAside(const std::string& target, std::unique_ptr<DiskFile>& file) = 0;
+  virtual DiskResult commitAside(const std::string& target) = 0;
+  virtual void discardAside(const std::string& target) = 0;
+};
+
+}  // namespace vellumo::platform

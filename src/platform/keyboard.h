@@ -1,0 +1,37 @@
+// Keys as the module sees them: one character for an ordinary key, or a zero character
+// followed by the scan code for an extended key (left arrow: "\0" "K", i.e. 0 then 75).
+#pragma once
+
+#include <string>
+
+namespace vellumo::platform {
+
+using Key = std::string;
+
+inline constexpr char KEY_BACKSPACE = 8;
+inline constexpr char KEY_ENTER = 13;
+inline constexpr char KEY_ESCAPE = 27;
+inline constexpr unsigned char SCAN_LEFT = 75;
+inline constexpr unsigned char SCAN_RIGHT = 77;
+inline constexpr unsigned char SCAN_UP = 72;
+inline constexpr unsigned char SCAN_DOWN = 80;
+inline constexpr unsigned char SCAN_HOME = 71;
+inline constexpr unsigned char SCAN_END = 79;
+inline constexpr unsigned char SCAN_PAGE_UP = 73;
+inline constexpr unsigned char SCAN_PAGE_DOWN = 81;
+inline constexpr unsigned char SCAN_INSERT = 82;
+inline constexpr unsigned char SCAN_DELETE = 83;
+inline constexpr unsigned char SCAN_F1 = 59;  // F1 to F10 are 59 to 68
+
+inline Key extendedKey(unsigned char scanCode) {
+  return Key{'\0', static_cast<char>(scanCode)};
+}
+
+class Keyboard {
+ public:
+  virtual ~Keyboard() = default;
+  // Waits for the next key without using the CPU; never returns an empty key.
+  virtual Key next() = 0;
+};
+
+}  // namespace vellumo::platform

@@ -1,0 +1,28 @@
+// The real adapters for one process: the terminal (ncursesw), keyboard, speaker, clock, disk
+// of the current directory and exec. Constructing it takes the terminal; SIGTERM and SIGHUP
+// from then on give the terminal back, remove aside files and end the process.
+#pragma once
+
+#include <memory>
+
+#include "platform/platform.h"
+
+namespace vellumo::platform {
+
+class RealPlatform {
+ public:
+  // argv is the command line that the chained program gets again.
+  explicit RealPlatform(char** argv);
+  ~RealPlatform();
+  Platform& get() { return *platform_; }
+
+ private:
+  struct Adapters;
+  std::unique_ptr<Adapters> adapters_;
+  std::unique_ptr<Platform> platform_;
+};
+
+// Standard input and output are both a terminal.
+bool haveTerminal();
+
+}  // namespace vellumo::platform

@@ -1,0 +1,13 @@
+// The speaker: a beep of about 0.22 s that sounds while the caller goes on.
+#pragma once
+
+namespace vellumo::platform {
+
+class Speaker {
+ public:
+  virtual ~Speaker() = default;
+  // Starts a beep and returns. While an earlier beep still sounds, waits until it has ended.
+  virtual void beep() = 0;
+};
+
+}  // namespace vellumo::platform

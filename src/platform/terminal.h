@@ -1,0 +1,31 @@
+// The terminal as the module needs it: a grid of 25 rows of code-page-437 bytes painted at the
+// top-left, 40 or 80 columns wide. The adapter translates glyphs, keeps the normal screen and
+// gives the tty back as it found it.
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace vellumo::platform {
+
+inline constexpr int SCREEN_ROWS = 25;
+
+// What is on the screen: rows[0] is row 1; each row holds exactly `width` bytes.
+struct ScreenImage {
+  int width = 80;
+  std::array<std::string, SCREEN_ROWS> rows;
+};
+
+class Terminal {
+ public:
+  virtual ~Terminal() = default;
+  // 80 when the terminal had 80 columns or more at start, else 40.
+  virtual int startWidth() const = 0;
+  // Paints the image; only what changed since the last paint needs to reach the tty.
+  virtual void show(const ScreenImage& image) = 0;
+  // Gives the tty back as it was at start, the last image left visible. A later show()
+  // takes the terminal again.
+  virtual void release() = 0;
+};
+
+}  // namespace vellumo::platform

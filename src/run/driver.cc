@@ -1,0 +1,54 @@
+#include "run/driver.h"
+
+#include "dbfiles/header_file.h"
+#include "dbfiles/index_builder.h"
+#include "dbfiles/key_extraction.h"
+#include "run/chain.h"
+#include "run/handoff.h"
+#include "screen/console.h"
+#include "screen/progress_lines.h"
+#include "screen/sort_dialogue.h"
+#include "sort/shell_sort.h"
+
+namespace vellumo {
+
+namespace {
+
+// The setup phase: everything up to the sorting line. No existing file is changed here.
+void prepareRun(RunState& run, platform::Platform& io, TextScreen& screen) {
+  run.files.closeAll();
+  run.handoff = readHandoff(io.disk);
+  run.fields = readHeader(run.handoff, io.disk, run.store);
+  applyScreenWidth(run.handoff, screen);
+  Console console{screen, io.keyboard, io.speaker};
+  run.sortSpec = chooseSortFields(run.fields, console);
+  run.sortSpec.ascending = chooseDirection(console);
+  run.recordCount =
+      extractKeys(run.handoff, run.sortSpec, io.disk, run.store, screen, run.keys, run.files);
+  showSortingLine(run.recordCount, screen, io.clock);
+}
+
+}  // namespace
+
+void runModule(RunState& run, platform::Platform& io, TextScreen& screen) {
+  const int startWidth = screen.width();
+  screen.clear();
+  screen.present();
+  prepareRun(run, io, screen);
+  shellSort(run.keys, run.recordCount, screen);
+  showBuildingLine(run.recordCount, screen, io.clock);
+  buildIndex(run.handoff, run.fields, run.sortSpec, run.recordCount, run.keys, run.store,
+             io.disk, screen, run.files);
+  writeHandoff(run.handoff, io.disk);
+  chainToMain(startWidth, run.files, screen, io.terminal, io.exec);
+}
+
+void showStop(const FatalStop& stop, TextScreen& screen) {
+  screen.lineEnd();
+  screen.write(stop.line());
+  screen.lineEnd();
+  screen.lineEnd();
+  screen.present();
+}
+
+}  // namespace vellumo

@@ -1,0 +1,36 @@
+// One run of the module, from the hand-off file to passing control back: setup (hand-off,
+// header, screen width, dialogue, keys), the sort, the index build, the new hand-off file.
+#pragma once
+
+#include <cstdint>
+
+#include "dbfiles/open_files.h"
+#include "platform/platform.h"
+#include "run/fatal_stop.h"
+#include "run/shared_types.h"
+#include "run/text_store.h"
+#include "screen/text_screen.h"
+
+namespace vellumo {
+
+// What one run builds up, in the order the phases fill it. Nothing is reset: a process runs
+// once.
+struct RunState {
+  HandoffRecord handoff;
+  FieldTable fields;
+  SortSpec sortSpec;
+  KeyArray keys;  // slot 0 stays empty, see shellSort
+  int16_t recordCount = 0;
+  TextStore store;
+  OpenFiles files;  // data file from extractKeys to buildIndex; index file in buildIndex
+};
+
+// Runs every phase and chains to the main module. Returns only when the main module's program
+// file could not be loaded (the process must then end with a failure status); every other
+// failure is a FatalStop.
+void runModule(RunState& run, platform::Platform& io, TextScreen& screen);
+
+// Shows a stop as the user sees it: a line end, the stop line, two line ends.
+void showStop(const FatalStop& stop, TextScreen& screen);
+
+}  // namespace vellumo

@@ -1,0 +1,107 @@
+// The fatal stop: the one way any failure ends a run. A stop carries one of the fixed
+// messages and the site that found the failure, shown as "<message> at address UUUU:SSSS".
+// Thrown where the failure is found, caught once in the module's main (and in tests).
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <string>
+
+namespace vellumo {
+
+enum class StopMessage {
+  illegalFunctionCall,
+  overflow,
+  outOfMemory,
+  outOfStringSpace,
+  badFileNumber,
+  badFileName,
+  fileNotFound,
+  deviceIoError,
+  diskFull,
+  inputPastEnd,
+  tooManyFiles,
+  subscriptOutOfRange,
+};
+
+// Identifies the failing step: unit is the source unit, step the place within it.
+struct StopSite {
+  uint16_t unit;
+  uint16_t step;
+};
+
+// The texts exactly as the user sees them ("File not found").
+const char* messageText(StopMessage message);
+
+class FatalStop : public std::exception {
+ public:
+  FatalStop(StopMessage message, StopSite site);
+  StopMessage message() const { return message_; }
+  StopSite site() const { return site_; }
+  // "File not found at address 0002:0001"
+  const std::string& line() const { return line_; }
+  const char* what() const noexcept override { return line_.c_str(); }
+
+ private:
+  StopMessage message_;
+  StopSite site_;
+  std::string line_;
+};
+
+[[noreturn]] void fatalStop(StopMessage message, StopSite site);
+
+// Every place that can stop a run, one constant each, each thrown from exactly one place.
+// Units: 1 driver, 2 hand-off and chaining, 3 text files and numbers, 4 header, 5 record files,
+// 6 key extraction, 7 index builder, 8 text screen, 9 dialogue, 10 text store.
+namespace site {
+// hand-off file and chaining
+inline constexpr StopSite READ_HANDOFF_OPEN{0x0002, 0x0001};
+inline constexpr StopSite READ_HANDOFF_ITEM{0x0002, 0x0002};
+inline constexpr StopSite READ_HANDOFF_NUMBER{0x0002, 0x0003};
+inline constexpr StopSite APPLY_SCREEN_WIDTH{0x0002, 0x0004};
+inline constexpr StopSite WRITE_HANDOFF_CREATE{0x0002, 0x0005};
+inline constexpr StopSite WRITE_HANDOFF_WRITE{0x0002, 0x0006};
+inline constexpr StopSite WRITE_HANDOFF_REPLACE{0x0002, 0x0007};
+inline constexpr StopSite CHAIN_NOT_FOUND{0x0002, 0x0008};
+inline constexpr StopSite CHAIN_NO_MEMORY{0x0002, 0x0009};
+// texts, numbers and text files
+inline constexpr StopSite TEXT_TOO_LONG{0x0003, 0x0001};
+inline constexpr StopSite TEXT_FILE_NAME{0x0003, 0x0002};
+inline constexpr StopSite TEXT_FILE_READ{0x0003, 0x0003};
+inline constexpr StopSite WHOLE_NUMBER_RANGE{0x0003, 0x0004};
+inline constexpr StopSite NUMBER_EXPONENT{0x0003, 0x0005};
+inline constexpr StopSite DELETE_FILE_NAME{0x0003, 0x0006};
+inline constexpr StopSite DELETE_FILE_MISSING{0x0003, 0x0007};
+// header file
+inline constexpr StopSite READ_HEADER_OPEN{0x0004, 0x0001};
+inline constexpr StopSite READ_HEADER_NAME{0x0004, 0x0002};
+inline constexpr StopSite READ_HEADER_LENGTH{0x0004, 0x0003};
+inline constexpr StopSite READ_HEADER_TOO_MANY{0x0004, 0x0004};
+// record files
+inline constexpr StopSite RECORD_FILE_NAME{0x0005, 0x0001};
+inline constexpr StopSite RECORD_FILE_CREATE{0x0005, 0x0002};
+inline constexpr StopSite RECORD_FILE_BUFFER{0x0005, 0x0003};
+inline constexpr StopSite RECORD_FILE_VIEW{0x0005, 0x0004};
+inline constexpr StopSite RECORD_FILE_POSITION{0x0005, 0x0005};
+inline constexpr StopSite RECORD_FILE_READ{0x0005, 0x0006};
+inline constexpr StopSite RECORD_FILE_WRITE{0x0005, 0x0007};
+inline constexpr StopSite RECORD_FILE_OPEN{0x0005, 0x0008};
+// key extraction
+inline constexpr StopSite EXTRACT_DATA_MISSING{0x0006, 0x0001};
+inline constexpr StopSite EXTRACT_SLICE_POSITION{0x0006, 0x0002};
+// index builder
+inline constexpr StopSite BUILD_OLD_INDEX_MISSING{0x0007, 0x0001};
+inline constexpr StopSite BUILD_INDEX_NAME{0x0007, 0x0002};
+inline constexpr StopSite BUILD_PAIR_POSITION{0x0007, 0x0003};
+inline constexpr StopSite BUILD_INDEX_CREATE{0x0007, 0x0004};
+inline constexpr StopSite BUILD_INDEX_WRITE{0x0007, 0x0005};
+inline constexpr StopSite BUILD_INDEX_REPLACE{0x0007, 0x0006};
+// text screen
+inline constexpr StopSite SCREEN_MOVE_ROW{0x0008, 0x0001};
+inline constexpr StopSite SCREEN_MOVE_COLUMN{0x0008, 0x0002};
+// text store
+inline constexpr StopSite STORE_TEXT{0x000A, 0x0001};
+inline constexpr StopSite STORE_BUFFER{0x000A, 0x0002};
+}  // namespace site
+
+}  // namespace vellumo

@@ -1,0 +1,43 @@
+// Text files: read whole (by 128-byte blocks, up to the end-of-file byte) into an ItemReader,
+// and written one line at a time in the write form, ended by the end-of-file byte and zero
+// bytes to the end of the last 128-byte block.
+// Stops: "Bad file number", "File not found", "Device I/O Error" when opened for reading.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/disk.h"
+#include "run/fatal_stop.h"
+#include "run/item_reader.h"
+
+namespace vellumo {
+
+// Opens `name` (checked by the file name rules), reads it and closes it again.
+// Requires: the sites name the caller's step.
+struct TextFileSites {
+  StopSite badName;
+  StopSite notFound;
+  StopSite ioError;
+};
+ItemReader readTextFile(platform::Disk& disk, std::string_view name, const TextFileSites& sites);
+
+// One line of items in the write form: "text" items quoted, numbers without the blank sign
+// position, separated by commas, ended by 13 10.
+class WriteFormLine {
+ public:
+  WriteFormLine& text(std::string_view value);
+  WriteFormLine& number(int value);
+  // The line with its line end.
+  std::string finished() const;
+
+ private:
+  std::string line_;
+  bool first_ = true;
+};
+
+// The bytes of a closed text file that holds `lines`: the lines, the end-of-file byte, then
+// zero bytes to a whole number of 128-byte blocks.
+std::string closedTextFile(std::string_view lines);
+
+}  // namespace vellumo

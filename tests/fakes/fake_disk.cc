@@ -1,0 +1,169 @@
+#include "fakes/fake_disk.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace vellumo::fakes {
+
+using platform::DiskResult;
+
+namespace {
+
+bool sameName(const std::string& a, const std::string& b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+           return std::tolower(x) == std::tolower(y);
+         });
+}
+
+// A file of the fake disk: reads and writes go straight to the map entry, found again by
+// name each time so a remove or rename while it is open behaves like an unlinked file.
+class FakeFile : public platform::DiskFile {
+ public:
+  FakeFile(FakeDisk& disk, std::string name, bool writable)
+      : disk_(disk), name_(std::move(name)), writable_(writable) {}
+
+  DiskResult readAt(uint64_t offset, char* buffer, size_t n, size_t& got) override {
+    got = 0;
+    if (auto r = disk_.countRead(); r != DiskResult::ok) return r;
+    const std::string& bytes = data();
+    if (offset < bytes.size()) {
+      got = std::min<uint64_t>(n, bytes.size() - offset);
+      std::copy_n(bytes.data() + offset, got, buffer);
+    }
+    return DiskResult::ok;
+  }
+
+  DiskResult writeAt(uint64_t offset, const char* data, size_t n) override {
+    if (!writable_) return DiskResult::ioError;
+    if (auto r = disk_.countWrite(); r != DiskResult::ok) return r;
+    std::string& bytes = this->data();
+    if (bytes.size() < offset + n) bytes.resize(offset + n, '\0');
+    std::copy_n(data, n, bytes.begin() + static_cast<std::ptrdiff_t>(offset));
+    return DiskResult::ok;
+  }
+
+  DiskResult size(uint64_t& bytes) override {
+    bytes = data().size();
+    return DiskResult::ok;
+  }
+
+  DiskResult flush() override { return DiskResult::ok; }
+
+ private:
+  std::string& data() {
+    auto it = disk_.files.find(name_);
+    if (it == disk_.files.end()) return orphan_;
+    return it->second;
+  }
+
+  FakeDisk& disk_;
+  std::string name_;
+  bool writable_;
+  std::string orphan_;
+};
+
+}  // namespace
+
+void FakeDisk::failWriteNumber(int n, DiskResult result) {
+  failWriteAt_ = writes + n;
+  failWriteResult_ = result;
+}
+
+void FakeDisk::failReadNumber(int n, DiskResult result) {
+  failReadAt_ = reads + n;
+  failReadResult_ = result;
+}
+
+DiskResult FakeDisk::countWrite() {
+  ++writes;
+  if (failWriteAt_ && writes >= *failWriteAt_) return failWriteResult_;
+  return DiskResult::ok;
+}
+
+DiskResult FakeDisk::countRead() {
+  ++reads;
+  if (failReadAt_ && reads >= *failReadAt_) return failReadResult_;
+  return DiskResult::ok;
+}
+
+std::string* FakeDisk::find(const std::string& name) {
+  for (auto& [n, bytes] : files)
+    if (sameName(n, name)) return &bytes;
+  return nullptr;
+}
+
+std::optional<std::string> FakeDisk::contents(const std::string& name) const {
+  for (const auto& [n, bytes] : files)
+    if (sameName(n, name)) return bytes;
+  return std::nullopt;
+}
+
+std::vector<std::string> FakeDisk::asideFiles() const {
+  std::vector<std::string> names;
+  for (const auto& [n, bytes] : files)
+    if (n.size() > 4 && n.ends_with(".tmp")) names.push_back(n);
+  return names;
+}
+
+static std::string existingName(const std::map<std::string, std::string>& files,
+                                const std::string& name) {
+  for (const auto& [n, bytes] : files)
+    if (sameName(n, name)) return n;
+  return name;
+}
+
+DiskResult FakeDisk::open(const std::string& name, platform::OpenMode mode,
+                          std::unique_ptr<platform::DiskFile>& file) {
+  std::string* bytes = find(name);
+  if (!bytes) {
+    if (mode == platform::OpenMode::readOnly) return DiskResult::notFound;
+    if (refuseCreate) return DiskResult::cannotCreate;
+    files[name];
+    created.push_back(name);
+  } else if (mode == platform::OpenMode::replace) {
+    bytes->clear();
+  }
+  file = std::make_unique<FakeFile>(*this, existingName(files, name),
+                                    mode != platform::OpenMode::readOnly);
+  return DiskResult::ok;
+}
+
+bool FakeDisk::exists(const std::string& name) { return find(name) != nullptr; }
+
+DiskResult FakeDisk::remove(const std::string& name) {
+  for (auto it = files.begin(); it != files.end(); ++it) {
+    if (sameName(it->first, name)) {
+      removed.push_back(it->first);
+      files.erase(it);
+      return DiskResult::ok;
+    }
+  }
+  return DiskResult::notFound;
+}
+
+DiskResult FakeDisk::createAside(const std::string& target,
+                                 std::unique_ptr<platform::DiskFile>& file) {
+  if (refuseCreate) return DiskResult::cannotCreate;
+  const std::string aside = asideName(existingName(files, target));
+  files[aside].clear();
+  created.push_back(aside);
+  file = std::make_unique<FakeFile>(*this, aside, true);
+  return DiskResult::ok;
+}
+
+DiskResult FakeDisk::commitAside(const std::string& target) {
+  const std::string name = existingName(files, target);
+  auto it = files.find(asideName(name));
+  if (it == files.end()) return DiskResult::ioError;
+  std::string bytes = std::move(it->second);
+  files.erase(it);
+  files[name] = std::move(bytes);
+  return DiskResult::ok;
+}
+
+void FakeDisk::discardAside(const std::string& target) {
+  files.erase(asideName(existingName(files, target)));
+}
+
+}  // namespace vellumo::fakes
