@@ -14,6 +14,10 @@ inline constexpr int SCREEN_ROWS = 25;
 struct ScreenImage {
   int width = 80;
   std::array<std::string, SCREEN_ROWS> rows;
+  // Where the next character would go (1-based); the text cursor itself stays hidden, but the
+  // tty's cursor is left here when the terminal is released.
+  int cursorRow = 1;
+  int cursorColumn = 1;
 };
 
 class Terminal {

@@ -130,7 +130,10 @@ void TextScreen::put(unsigned char c) {
 }
 
 void TextScreen::present() {
-  if (!terminal_ || !changed_) return;
+  if (!terminal_) return;
+  if (!changed_ && image_.cursorRow == row_ && image_.cursorColumn == column_) return;
+  image_.cursorRow = row_;
+  image_.cursorColumn = column_;
   terminal_->show(image_);
   changed_ = false;
 }
