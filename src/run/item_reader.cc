@@ -2,13 +2,13 @@
 
 #include <utility>
 
+#include "dbfiles/file_layout.h"
 #include "run/number_text.h"
 
 namespace vellumo {
 
 namespace {
 
-constexpr char END_OF_FILE_BYTE = 26;
 constexpr char QUOTE = '"';
 constexpr char COMMA = ',';
 constexpr char RETURN = '\r';
@@ -19,7 +19,7 @@ constexpr const char* LEADING_TRIM = " \t";  // blanks and tabs
 }  // namespace
 
 ItemReader::ItemReader(std::string content) : content_(std::move(content)) {
-  const size_t end = content_.find(END_OF_FILE_BYTE);
+  const size_t end = content_.find(END_OF_FILE);
   if (end != std::string::npos) content_.resize(end);
 }
 
