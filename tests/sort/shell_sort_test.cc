@@ -142,9 +142,9 @@ TEST(ShellSort, OrdersKeysOfOneLengthLikeStdSort) {
 }
 
 TEST(ShellSort, OrdersTextsOfDifferentLengthsByUnsignedCodes) {
-  const std::vector<std::string> texts = {
-      "ABC", "AB", "B", "A", "ABD", "AB ", "a", "Z", "0", " ", "AC", "\x80", "\xff", "A\xe9",
-      "Az", "A\x7f", "b", "ba", "ABCD", "9"};
+  const std::vector<std::string> texts = {"ABC", "AB",    "B", "A",  "ABD",  "AB ",  "a",
+                                          "Z",   "0",     " ", "AC", "\x80", "\xff", "A\xe9",
+                                          "Az",  "A\x7f", "b", "ba", "ABCD", "9"};
   expectSortsLikeStdSort(texts, "mixed lengths");
 
   KeyArray keys = keyArrayOf({"ABC", "AB", "\xff", "B", "ZZZZ"});
