@@ -1,9 +1,20 @@
 // Sort keys: one per data record, its sort slices in the chosen order and its record number
-// as four digits. extractKeys reads the data file (databaseName + ".DTA", records of
-// dataRecordLength + 1 bytes) up to its end marker, at most MAX_RECORDS records, and leaves it
-// open for the index build.
-// Stops: "Bad file number", "File not found", "Out of memory", "Out of string space",
-// "Illegal function call" for a slice before the first column.
+// as four digits. extractKeys reads the data file up to its end, at most MAX_RECORDS records,
+// and leaves it open for the index build.
+//
+// Data file, databaseName + ".DTA", record r at (r - 1) * (dataRecordLength + 1):
+//   offset  length              meaning
+//   0       dataRecordLength    record text: the fields end to end from column 1
+//   dRL     1                   read with the record, never looked at
+// The data ends at the first record whose text begins with "\" or the first record that
+// begins at or beyond the end of the file, whichever comes first; a record that the end of
+// the file cuts short is still a data record, its missing bytes zero.
+//
+// Sort key of record r: each sort slice in the chosen order (right-justified for a negative
+// key length), then fourDigitNumber(r).
+// Stops: "Bad file number", "File not found" (no data file), "Out of memory",
+// "Out of string space", "Illegal function call" for a slice before the first column or a
+// negative record text width.
 #pragma once
 
 #include <cstdint>
@@ -18,10 +29,13 @@
 
 namespace vellumo {
 
-// Fills keys[1..n] and returns n, the record count.
+// Opens the data file into files.data, shows the extraction line, fills keys[1..n] and
+// returns n, the record count.
 int16_t extractKeys(const HandoffRecord& handoff, const SortSpec& spec, platform::Disk& disk,
                     TextStore& store, TextScreen& screen, KeyArray& keys, OpenFiles& files);
 
+// A slice that runs past the end of the record text is cut short there; one that starts
+// beyond it is empty.
 std::string makeSortKey(const SortSpec& spec, std::string_view recordText, int recordNumber);
 // Moves trailing blanks to the front, one at a time: "42 " -> " 42".
 std::string rightJustify(std::string_view slice);

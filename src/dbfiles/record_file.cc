@@ -1,19 +1,131 @@
 #include "dbfiles/record_file.h"
 
+#include <algorithm>
+#include <cassert>
 #include <utility>
+#include <vector>
+
+#include "dbfiles/file_layout.h"
+#include "run/fatal_stop.h"
+#include "run/file_name.h"
 
 namespace vellumo {
 
-RecordFile::RecordFile(std::unique_ptr<platform::DiskFile> file, TextStore& store, int length)
-    : file_(std::move(file)), store_(store), buffer_(static_cast<size_t>(length), '\0') {}
-RecordFile::~RecordFile() = default;
-void RecordFile::defineView(int width) { viewWidth_ = width; }
-void RecordFile::read(int32_t) {}
+using platform::DiskResult;
+
+namespace {
+
+// A failing read or write: "Disk full" when the disk says so, "Device I/O Error" otherwise.
+void stopUnlessOk(DiskResult result, StopSite site) {
+  if (result == DiskResult::ok) return;
+  fatalStop(result == DiskResult::diskFull ? StopMessage::diskFull : StopMessage::deviceIoError,
+            site);
+}
+
+void checkViewWidth(int width) {
+  if (width < 0) fatalStop(StopMessage::illegalFunctionCall, site::RECORD_FILE_VIEW);
+}
+
+}  // namespace
+
+std::unique_ptr<RecordFile> RecordFile::open(platform::Disk& disk, std::string_view name,
+                                             platform::OpenMode mode, int length, int viewWidth,
+                                             TextStore& store) {
+  const std::optional<std::string> diskName = diskFileName(name);
+  if (!diskName) fatalStop(StopMessage::badFileNumber, site::RECORD_FILE_NAME);
+  std::unique_ptr<platform::DiskFile> file;
+  const DiskResult result = disk.open(*diskName, mode, file);
+  if (result == DiskResult::notFound && mode == platform::OpenMode::readOnly) return nullptr;
+  if (result == DiskResult::cannotCreate)
+    fatalStop(StopMessage::tooManyFiles, site::RECORD_FILE_CREATE);
+  stopUnlessOk(result, site::RECORD_FILE_OPEN);
+  return std::make_unique<RecordFile>(std::move(file), store, length, viewWidth);
+}
+
+RecordFile::RecordFile(std::unique_ptr<platform::DiskFile> file, TextStore& store, int length,
+                       int viewWidth)
+    : file_(std::move(file)), store_(store) {
+  // The view is checked before the buffer is sized: a negative record length comes only with
+  // a negative view.
+  checkViewWidth(viewWidth);
+  const int bytes = effectiveLength(length);
+  assert(bytes > 0 && viewWidth <= bytes);
+  store_.takeBuffer(static_cast<size_t>(bytes));
+  holdsBuffer_ = true;
+  buffer_.assign(static_cast<size_t>(bytes), '\0');
+  viewWidth_ = viewWidth;
+}
+
+RecordFile::~RecordFile() { close(); }
+
+void RecordFile::defineView(int width) {
+  checkViewWidth(width);
+  assert(width <= length());
+  viewWidth_ = width;
+}
+
+uint64_t RecordFile::offsetOf(int32_t record) const {
+  assert(record >= 1);
+  const int64_t offset = static_cast<int64_t>(record - 1) * length();
+  if (offset >= MAX_RECORD_OFFSET)
+    fatalStop(StopMessage::illegalFunctionCall, site::RECORD_FILE_POSITION);
+  return static_cast<uint64_t>(offset);
+}
+
+size_t RecordFile::readBlocks(uint64_t from, char* out, size_t n) {
+  size_t got = 0;
+  stopUnlessOk(file_->readAt(from, out, n, got), site::RECORD_FILE_READ);
+  std::fill(out + got, out + n, '\0');
+  return got;
+}
+
+bool RecordFile::read(int32_t record) {
+  assert(file_);
+  const uint64_t offset = offsetOf(record);
+  const uint64_t first = offset / BLOCK_SIZE * BLOCK_SIZE;
+  const uint64_t end = offset + buffer_.size();
+  const uint64_t last = (end + BLOCK_SIZE - 1) / BLOCK_SIZE * BLOCK_SIZE;
+  // The blocks the record touches are read in one go.
+  std::vector<char> blocks(last - first);
+  const size_t got = readBlocks(first, blocks.data(), blocks.size());
+  const size_t skip = static_cast<size_t>(offset - first);
+  std::copy_n(blocks.begin() + static_cast<std::ptrdiff_t>(skip), buffer_.size(), buffer_.begin());
+  return got > skip;
+}
+
 std::string_view RecordFile::view() const {
   return std::string_view(buffer_).substr(0, static_cast<size_t>(viewWidth_));
 }
-void RecordFile::setView(std::string_view) {}
-void RecordFile::write(int32_t) {}
-void RecordFile::close() { file_.reset(); }
+
+void RecordFile::setView(std::string_view text) {
+  const size_t width = static_cast<size_t>(viewWidth_);
+  const size_t kept = std::min(width, text.size());
+  std::copy_n(text.begin(), kept, buffer_.begin());
+  std::fill(buffer_.begin() + static_cast<std::ptrdiff_t>(kept),
+            buffer_.begin() + static_cast<std::ptrdiff_t>(width), ' ');
+}
+
+void RecordFile::write(int32_t record) {
+  assert(file_);
+  const uint64_t offset = offsetOf(record);
+  const uint64_t first = offset / BLOCK_SIZE * BLOCK_SIZE;
+  const uint64_t end = offset + buffer_.size();
+  const uint64_t last = (end + BLOCK_SIZE - 1) / BLOCK_SIZE * BLOCK_SIZE;
+  std::vector<char> blocks(last - first);
+  // A partial record still rewrites its whole block, so the neighbours' bytes are read first.
+  if (offset != first) readBlocks(first, blocks.data(), BLOCK_SIZE);
+  const uint64_t lastBlock = last - BLOCK_SIZE;
+  if (end != last && (lastBlock != first || offset == first))
+    readBlocks(lastBlock, blocks.data() + (lastBlock - first), BLOCK_SIZE);
+  std::copy(buffer_.begin(), buffer_.end(),
+            blocks.begin() + static_cast<std::ptrdiff_t>(offset - first));
+  stopUnlessOk(file_->writeAt(first, blocks.data(), blocks.size()), site::RECORD_FILE_WRITE);
+}
+
+void RecordFile::close() {
+  file_.reset();
+  if (holdsBuffer_) store_.releaseBuffer(buffer_.size());
+  holdsBuffer_ = false;
+}
 
 }  // namespace vellumo

@@ -2,8 +2,9 @@
 // Record r of length L occupies bytes (r - 1) * L to r * L - 1; every read and write goes by
 // whole 128-byte blocks, bytes beyond the end of the file read as zero bytes, and the file is
 // always a whole number of blocks long.
-// Stops: "Illegal function call" (a record 8 MiB or more into the file, a negative view),
-// "Disk full", "Device I/O Error", and "Out of memory" for the record buffer.
+// Stops: "Bad file number", "Too many files", "Out of memory" (the record buffer), "Illegal
+// function call" (a record 8 MiB or more into the file, a negative view), "Disk full",
+// "Device I/O Error".
 #pragma once
 
 #include <cstdint>
@@ -18,31 +19,51 @@ namespace vellumo {
 
 class RecordFile {
  public:
-  // Requires: length > 0 (a length of 0 has been turned into 128 by the caller's open).
-  // Takes the record buffer from the store (zero bytes).
-  RecordFile(std::unique_ptr<platform::DiskFile> file, TextStore& store, int length);
+  // Opens `name`, checked by the file-name rule, for reading and writing by record number
+  // (readWrite creates a missing file empty; readOnly never creates one). Returns null only
+  // when a readOnly file does not exist. length 0 means 128; the view covers viewWidth bytes.
+  // Requires: viewWidth <= length after the 0 rule, and length >= 0 unless viewWidth < 0.
+  static std::unique_ptr<RecordFile> open(platform::Disk& disk, std::string_view name,
+                                          platform::OpenMode mode, int length, int viewWidth,
+                                          TextStore& store);
+
+  // Works on a file already open. Takes the record buffer (zero bytes) from the store.
+  // Same requirements as open.
+  RecordFile(std::unique_ptr<platform::DiskFile> file, TextStore& store, int length, int viewWidth);
   ~RecordFile();
   RecordFile(const RecordFile&) = delete;
   RecordFile& operator=(const RecordFile&) = delete;
 
   // Record length as opened: 0 means 128.
-  static int effectiveLength(int16_t length) { return length == 0 ? 128 : length; }
+  static int effectiveLength(int length) { return length == 0 ? 128 : length; }
 
   int length() const { return static_cast<int>(buffer_.size()); }
+  // Requires: width <= length().
   void defineView(int width);
-  void read(int32_t record);
+  // Reads record r (r >= 1) into the buffer. Returns whether the record begins before the end
+  // of the file; bytes at or beyond the end read as zero bytes either way.
+  bool read(int32_t record);
   // The first view-width bytes of the buffer.
   std::string_view view() const;
+  // Left-aligns text in the view, blank-filled or cut; the bytes after the view stay.
   void setView(std::string_view text);
+  // Writes the buffer as record r (r >= 1).
   void write(int32_t record);
-  // Nothing is written on closing.
+  // Gives the buffer back to the store. Nothing is written on closing.
   void close();
 
  private:
+  // File offset of record r, or a stop when it lies 8 MiB or more into the file.
+  uint64_t offsetOf(int32_t record) const;
+  // Reads bytes [from, from + n) of the file into out, zero bytes past the end; returns the
+  // number of bytes the file held.
+  size_t readBlocks(uint64_t from, char* out, size_t n);
+
   std::unique_ptr<platform::DiskFile> file_;
   TextStore& store_;
   std::string buffer_;
   int viewWidth_ = 0;
+  bool holdsBuffer_ = false;
 };
 
 }  // namespace vellumo
