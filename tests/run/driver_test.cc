@@ -1,1 +1,127 @@
+#include "run/driver.h"
+
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <regex>
+#include <string>
+
+#include "fakes/counting_speaker.h"
+#include "fakes/fake_clock.h"
+#include "fakes/fake_disk.h"
+#include "fakes/fake_terminal.h"
+#include "fakes/recording_exec.h"
+#include "fakes/scripted_keyboard.h"
+
+namespace vellumo {
+namespace {
+
+// A closed text file: the bytes, the end-of-file byte, zero bytes to 128.
+std::string textBlock(const std::string& lines) {
+  std::string bytes = lines + '\x1a';
+  bytes.resize(128, '\0');
+  return bytes;
+}
+
+// Three fields: NAME (columns 1-6), AGE# (7-9), X (10). Records are 10 + 1 bytes.
+struct SmallRun : ::testing::Test {
+  fakes::FakeDisk disk;
+  fakes::ScriptedKeyboard keyboard;
+  fakes::CountingSpeaker speaker;
+  fakes::FakeClock clock;
+  fakes::FakeTerminal terminal;
+  fakes::RecordingExec exec;
+  platform::Platform io{terminal, keyboard, speaker, clock, disk, exec};
+  TextScreen screen{80};
+  std::unique_ptr<RunState> run = std::make_unique<RunState>();
+
+  SmallRun() {
+    screen.attach(&terminal, &speaker);
+    disk.files["CHAIN.EZ"] = textBlock("\"PEOPLE\",10,10,80\r\n");
+    disk.files["PEOPLE.HDR"] = textBlock("\"NAME\",6\r\n\"AGE#\",3\r\n\"X\",1\r\n");
+    std::string data;
+    for (const char* record : {"SMITH  42a.", "BAKER   7b.", "ADAMS 101c.", "\\          "})
+      data += record;
+    disk.files["PEOPLE.DTA"] = data;
+    disk.files["PEOPLE.INX"] = "old index";
+  }
+
+  // Runs to the hand-off; returns the stop line, or "" when control passed to vellumo.
+  std::string runToEnd() {
+    try {
+      runModule(*run, io, screen);
+    } catch (const FatalStop& stop) {
+      showStop(stop, screen);
+      run->files.closeAll();
+      return stop.line();
+    } catch (const fakes::ProgramStarted&) {
+      return "";
+    }
+    return "returned";
+  }
+};
+
+TEST_F(SmallRun, SortsByRightJustifiedAgeDescendingAndHandsBack) {
+  keyboard.type("AGE#\r3\r\rD");
+  ASSERT_EQ("", runToEnd());
+
+  // Ages right-justified: "  7", " 42", "101" ascending; descending reverses. Each entry is
+  // two characters per field (X is the last column, so a blank makes up its pair) and the
+  // record number.
+  std::string expected;
+  for (const char* entry : {"AD10c 0003", "SM 4a 0001", "BA  b 0002", "\\         "})
+    expected += entry;
+  expected.resize(128, '\0');
+  EXPECT_EQ(expected, disk.contents("PEOPLE.INX"));
+  EXPECT_EQ(textBlock("\"PEOPLE\",-10\r\n"), disk.contents("CHAIN.EZ"));
+  EXPECT_EQ(std::vector<std::string>{"vellumo"}, exec.started);
+  EXPECT_TRUE(run->files.empty());
+  EXPECT_TRUE(disk.asideFiles().empty());
+  EXPECT_EQ(std::string(12, ' ') + "BUILDING INDEX" + std::string(54, ' '), screen.row(10));
+  EXPECT_TRUE(terminal.released);
+}
+
+TEST_F(SmallRun, MissingHandoffStopsOnBlankScreenWithoutChaining) {
+  disk.files.erase("CHAIN.EZ");
+  const std::string line = runToEnd();
+  EXPECT_TRUE(std::regex_match(line, std::regex("File not found at address [0-9A-F]{4}:[0-9A-F]{4}")))
+      << line;
+  EXPECT_EQ(line + std::string(80 - line.size(), ' '), screen.row(2));
+  for (int r : {1, 3, 4, 25}) EXPECT_EQ(std::string(80, ' '), screen.row(r)) << r;
+  EXPECT_TRUE(exec.started.empty());
+  EXPECT_EQ(0, keyboard.taken);
+}
+
+TEST_F(SmallRun, MissingIndexStopsAfterTheSortAndChangesNothing) {
+  disk.files.erase("PEOPLE.INX");
+  const auto filesBefore = disk.files;
+  keyboard.type("NAME\r6\r\rA");
+  const std::string line = runToEnd();
+  EXPECT_EQ(0u, line.find("File not found at address ")) << line;
+  EXPECT_EQ(filesBefore, disk.files);
+  EXPECT_TRUE(exec.started.empty());
+  EXPECT_TRUE(run->files.empty());
+}
+
+TEST_F(SmallRun, MissingMainModuleStopsAfterTheHandoffIsRewritten) {
+  exec.succeed = false;
+  exec.result = platform::ExecResult::notFound;
+  keyboard.type("NAME\r6\r\rA");
+  const std::string line = runToEnd();
+  EXPECT_EQ(0u, line.find("File not found at address ")) << line;
+  EXPECT_EQ(textBlock("\"PEOPLE\",-10\r\n"), disk.contents("CHAIN.EZ"));
+}
+
+TEST_F(SmallRun, UnloadableMainModuleShowsTheLoaderLine) {
+  exec.succeed = false;
+  exec.result = platform::ExecResult::notLoadable;
+  keyboard.type("NAME\r6\r\rA");
+  EXPECT_EQ("returned", runToEnd());
+  bool shown = false;
+  for (int r = 1; r <= 25; ++r)
+    shown = shown || screen.row(r) == "Error in EXE file" + std::string(63, ' ');
+  EXPECT_TRUE(shown);
+}
+
+}  // namespace
+}  // namespace vellumo
