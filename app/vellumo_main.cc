@@ -170,7 +170,7 @@ std::string indexEntry(const std::string& recordText, const std::vector<Field>& 
     pair += ' ';
     entry += pair.substr(0, 2);
   }
-  char digits[8];
+  char digits[16];
   std::snprintf(digits, sizeof digits, "%04d", recordNumber);
   return entry + digits;
 }
