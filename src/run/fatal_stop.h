@@ -56,14 +56,21 @@ class FatalStop : public std::exception {
 namespace site {
 // hand-off file and chaining
 inline constexpr StopSite READ_HANDOFF_OPEN{0x0002, 0x0001};
-inline constexpr StopSite READ_HANDOFF_ITEM{0x0002, 0x0002};
-inline constexpr StopSite READ_HANDOFF_NUMBER{0x0002, 0x0003};
+inline constexpr StopSite READ_HANDOFF_ITEM{0x0002, 0x0002};    // the name item is missing
+inline constexpr StopSite READ_HANDOFF_NUMBER{0x0002, 0x0003};  // dataRecordLength overflows
 inline constexpr StopSite APPLY_SCREEN_WIDTH{0x0002, 0x0004};
 inline constexpr StopSite WRITE_HANDOFF_CREATE{0x0002, 0x0005};
 inline constexpr StopSite WRITE_HANDOFF_WRITE{0x0002, 0x0006};
 inline constexpr StopSite WRITE_HANDOFF_REPLACE{0x0002, 0x0007};
 inline constexpr StopSite CHAIN_NOT_FOUND{0x0002, 0x0008};
 inline constexpr StopSite CHAIN_NO_MEMORY{0x0002, 0x0009};
+inline constexpr StopSite READ_HANDOFF_NAME{0x0002, 0x000A};
+inline constexpr StopSite READ_HANDOFF_READ{0x0002, 0x000B};
+inline constexpr StopSite READ_HANDOFF_DATA_LENGTH{0x0002, 0x000C};   // item missing
+inline constexpr StopSite READ_HANDOFF_INDEX_LENGTH{0x0002, 0x000D};  // item missing
+inline constexpr StopSite READ_HANDOFF_INDEX_NUMBER{0x0002, 0x000E};  // overflows
+inline constexpr StopSite READ_HANDOFF_WIDTH{0x0002, 0x000F};         // item missing
+inline constexpr StopSite READ_HANDOFF_WIDTH_NUMBER{0x0002, 0x0010};  // overflows
 // texts, numbers and text files
 inline constexpr StopSite TEXT_TOO_LONG{0x0003, 0x0001};
 inline constexpr StopSite TEXT_FILE_NAME{0x0003, 0x0002};

@@ -1,20 +1,23 @@
 // The hand-off file CHAIN.EZ, the only thing passed between the main module and this one.
-// Read at the start: a text and three integer items (databaseName, dataRecordLength,
-// indexRecordLength, screenWidth). Written at the end as one 128-byte block:
+// Read at the start by the item rules: a text and three integer items (databaseName,
+// dataRecordLength, indexRecordLength, screenWidth), on one line or many. Written at the end
+// as one 128-byte block:
 //
 //   offset   length        content
 //   0        1             '"'
-//   1        n             databaseName, byte for byte
+//   1        n             databaseName, byte for byte, nothing doubled or escaped
 //   n+1      1             '"'
 //   n+2      1             ','
-//   n+3      k             -dataRecordLength in the write form ("-120", "0")
+//   n+3      k             0 - dataRecordLength in the write form ("-120", "0", "32768")
 //   n+k+3    2             13 10
 //   n+k+5    1             26, end-of-file byte
 //   n+k+6    128-(n+k+6)   zero bytes
 //
+// (A name longer than the block leaves room for fills a second block the same way.)
 // The new file is written aside and renamed over the old one, so there is always a valid
-// CHAIN.EZ. Stops: "File not found", "Input past end", "Overflow", "Illegal function call",
-// "Too many files", "Disk full", "Device I/O Error".
+// CHAIN.EZ: a failed write leaves the old one as it was.
+// Stops: "File not found", "Input past end", "Overflow", "Device I/O Error" (reading);
+// "Illegal function call" (width); "Too many files", "Disk full", "Device I/O Error" (writing).
 #pragma once
 
 #include <string>
@@ -25,11 +28,15 @@
 
 namespace vellumo {
 
+// Reads CHAIN.EZ and closes it; whatever follows the fourth item is not read.
 HandoffRecord readHandoff(platform::Disk& disk);
-// Switches the screen to 40 or 80 columns when that differs from its width.
+// Switches the screen to 40 or 80 columns (which clears it) when that differs from its width;
+// an equal width leaves the screen as it is. Any other width stops the run.
 void applyScreenWidth(const HandoffRecord& handoff, TextScreen& screen);
-// The 128 bytes written for `handoff`.
+// The bytes written for `handoff`. The negated length is worked out in int, so a
+// dataRecordLength of -32768 is written as 32768 rather than wrapping round.
 std::string handoffBytes(const HandoffRecord& handoff);
+// Replaces CHAIN.EZ with handoffBytes in one step.
 void writeHandoff(const HandoffRecord& handoff, platform::Disk& disk);
 
 }  // namespace vellumo

@@ -1,13 +1,76 @@
 #include "run/text_file.h"
 
+#include <cstring>
+#include <memory>
+#include <utility>
+
+#include "dbfiles/file_layout.h"
+#include "run/file_name.h"
+#include "run/number_text.h"
+
 namespace vellumo {
 
-ItemReader readTextFile(platform::Disk&, std::string_view, const TextFileSites&) {
-  return ItemReader("");
+namespace {
+
+using platform::DiskResult;
+
+void stopUnlessRead(DiskResult result, const TextFileSites& sites) {
+  switch (result) {
+    case DiskResult::ok:
+      return;
+    case DiskResult::notFound:
+      fatalStop(StopMessage::fileNotFound, sites.notFound);
+    default:
+      fatalStop(StopMessage::deviceIoError, sites.ioError);
+  }
 }
-WriteFormLine& WriteFormLine::text(std::string_view) { return *this; }
-WriteFormLine& WriteFormLine::number(int) { return *this; }
-std::string WriteFormLine::finished() const { return line_; }
-std::string closedTextFile(std::string_view lines) { return std::string(lines); }
+
+}  // namespace
+
+ItemReader readTextFile(platform::Disk& disk, std::string_view name, const TextFileSites& sites) {
+  const auto diskName = diskFileName(name);
+  if (!diskName) fatalStop(StopMessage::badFileNumber, sites.badName);
+  std::unique_ptr<platform::DiskFile> file;
+  stopUnlessRead(disk.open(*diskName, platform::OpenMode::readOnly, file), sites);
+
+  std::string content;
+  char block[BLOCK_SIZE];
+  for (uint64_t offset = 0;; offset += BLOCK_SIZE) {
+    size_t got = 0;
+    stopUnlessRead(file->readAt(offset, block, BLOCK_SIZE, got), sites);
+    content.append(block, got);
+    // Nothing after an end-of-file byte is ever read.
+    if (got < BLOCK_SIZE || std::memchr(block, END_OF_FILE, got) != nullptr) break;
+  }
+  return ItemReader(std::move(content));
+}
+
+void WriteFormLine::separate() {
+  if (!first_) line_.push_back(',');
+  first_ = false;
+}
+
+WriteFormLine& WriteFormLine::text(std::string_view value) {
+  separate();
+  line_.push_back('"');
+  line_.append(value);
+  line_.push_back('"');
+  return *this;
+}
+
+WriteFormLine& WriteFormLine::number(int value) {
+  separate();
+  line_ += writeFormNumber(value);
+  return *this;
+}
+
+std::string WriteFormLine::finished() const { return line_ + "\r\n"; }
+
+std::string closedTextFile(std::string_view lines) {
+  std::string bytes(lines);
+  bytes.push_back(END_OF_FILE);
+  bytes.resize((bytes.size() + BLOCK_SIZE - 1) / BLOCK_SIZE * BLOCK_SIZE, '\0');
+  return bytes;
+}
 
 }  // namespace vellumo

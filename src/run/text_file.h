@@ -13,17 +13,22 @@
 
 namespace vellumo {
 
-// Opens `name` (checked by the file name rules), reads it and closes it again.
-// Requires: the sites name the caller's step.
+// Where a text file read stops: a name the file name rules refuse ("Bad file number"), a
+// missing file ("File not found"), a failure the disk reports ("Device I/O Error").
 struct TextFileSites {
   StopSite badName;
   StopSite notFound;
   StopSite ioError;
 };
+
+// Opens `name` (checked by the file name rules), reads it block by block up to the first
+// end-of-file byte, and closes it again before returning.
+// Requires: the sites name the caller's step.
 ItemReader readTextFile(platform::Disk& disk, std::string_view name, const TextFileSites& sites);
 
-// One line of items in the write form: "text" items quoted, numbers without the blank sign
-// position, separated by commas, ended by 13 10.
+// One line of items in the write form: text items between quotation marks with nothing
+// doubled or escaped, numbers without the blank sign position, separated by one comma,
+// ended by 13 10.
 class WriteFormLine {
  public:
   WriteFormLine& text(std::string_view value);
@@ -32,6 +37,8 @@ class WriteFormLine {
   std::string finished() const;
 
  private:
+  void separate();
+
   std::string line_;
   bool first_ = true;
 };

@@ -1,5 +1,6 @@
 #include "run/text_store.h"
 
+#include <cassert>
 #include <utility>
 
 #include "run/fatal_stop.h"
@@ -21,6 +22,7 @@ void TextStore::replaceText(size_t oldLength, size_t newLength) {
 
 void TextStore::releaseText(size_t length) {
   if (length != 0) used_ -= cost(length);
+  assert(used_ >= 0);
 }
 
 void TextStore::takeBuffer(size_t bytes) {
@@ -28,7 +30,10 @@ void TextStore::takeBuffer(size_t bytes) {
   used_ += cost(bytes);
 }
 
-void TextStore::releaseBuffer(size_t bytes) { used_ -= cost(bytes); }
+void TextStore::releaseBuffer(size_t bytes) {
+  used_ -= cost(bytes);
+  assert(used_ >= 0);
+}
 
 void storeKey(KeyArray& keys, TextStore& store, int slot, std::string text) {
   store.replaceText(keys[slot].size(), text.size());
