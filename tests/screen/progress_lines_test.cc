@@ -201,8 +201,10 @@ TEST(ProgressLines, ShowEstimateRewritesOnlyRowsTwelveAndThirteen) {
     if (r == 12 || r == 13) continue;
     EXPECT_EQ(hashes, screen.row(r)) << r;
   }
-  EXPECT_EQ(std::string(9, '#') + "Estimate 30 Seconds." + std::string(50, '#') + " ", screen.row(12));
-  EXPECT_EQ(std::string(9, '#') + "Started at 07:00:00" + std::string(51, '#') + " ", screen.row(13));
+  EXPECT_EQ(std::string(9, '#') + "Estimate 30 Seconds." + std::string(50, '#') + " ",
+            screen.row(12));
+  EXPECT_EQ(std::string(9, '#') + "Started at 07:00:00" + std::string(51, '#') + " ",
+            screen.row(13));
 }
 
 }  // namespace
