@@ -120,5 +120,92 @@ TEST(ProgressLines, ExtractionLineStandsAloneOnRowTen) {
   EXPECT_EQ(rowWith(10, "EXTRACTING SORT KEYS"), terminal.last.rows[9]);
 }
 
+TEST(ProgressLines, SortingScreens) {
+  const struct {
+    int16_t count;
+    const char* sortingRow;
+    const char* estimateRow;
+  } cases[] = {
+      {0, "SORTING 0 Records", "Estimate 0 Seconds."},
+      {1, "SORTING 1 Records", "Estimate 0 Seconds."},
+      {50, "SORTING 50 Records", "Estimate 1 Seconds."},
+      {2000, "SORTING 2000 Records", "Estimate 40 Seconds."},
+  };
+  for (const auto& c : cases) {
+    TextScreen screen;
+    scribble(screen);
+    fakes::FakeClock clock;
+    clock.time = {9, 5, 59, 50};
+    fakes::FakeTerminal terminal;
+    screen.attach(&terminal, nullptr);
+    showSortingLine(c.count, screen, clock);
+    const std::string rows[4] = {rowWith(10, c.sortingRow), blankRow(), rowWith(10, c.estimateRow),
+                                 rowWith(10, "Started at 09:06:00")};
+    expectOnlyRows(screen, rows, c.sortingRow);
+    EXPECT_EQ(14, screen.cursorRow()) << c.count;
+    EXPECT_EQ(1, screen.cursorColumn()) << c.count;
+    EXPECT_EQ(1, terminal.paints) << c.count;
+    EXPECT_EQ(rowWith(10, c.estimateRow), terminal.last.rows[11]) << c.count;
+  }
+}
+
+TEST(ProgressLines, BuildingScreens) {
+  const struct {
+    int16_t count;
+    const char* estimateRow;
+  } cases[] = {
+      {0, "Estimate 4 Seconds."},
+      {16, "Estimate 5 Seconds."},
+      {500, "Estimate 42 Seconds."},
+      {2000, "Estimate 154 Seconds."},
+  };
+  for (const auto& c : cases) {
+    TextScreen screen;
+    scribble(screen);
+    fakes::FakeClock clock;
+    clock.time = {23, 59, 59, 50};
+    fakes::FakeTerminal terminal;
+    screen.attach(&terminal, nullptr);
+    showBuildingLine(c.count, screen, clock);
+    const std::string rows[4] = {rowWith(13, "BUILDING INDEX"), blankRow(),
+                                 rowWith(10, c.estimateRow), rowWith(10, "Started at 00:00:00")};
+    expectOnlyRows(screen, rows, c.estimateRow);
+    EXPECT_EQ(14, screen.cursorRow()) << c.count;
+    EXPECT_EQ(1, terminal.paints) << c.count;
+  }
+}
+
+TEST(ProgressLines, LinesFitAFortyColumnScreen) {
+  TextScreen screen(40);
+  fakes::FakeClock clock;
+  showBuildingLine(2000, screen, clock);
+  const std::string rows[4] = {rowWith(13, "BUILDING INDEX", 40), blankRow(40),
+                               rowWith(10, "Estimate 154 Seconds.", 40),
+                               rowWith(10, "Started at 09:05:07", 40)};
+  expectOnlyRows(screen, rows, "building on 40 columns");
+  showSortingLine(2000, screen, clock);
+  const std::string sortingRows[4] = {rowWith(10, "SORTING 2000 Records", 40), blankRow(40),
+                                      rowWith(10, "Estimate 40 Seconds.", 40),
+                                      rowWith(10, "Started at 09:05:07", 40)};
+  expectOnlyRows(screen, sortingRows, "sorting on 40 columns");
+}
+
+TEST(ProgressLines, ShowEstimateRewritesOnlyRowsTwelveAndThirteen) {
+  TextScreen screen;
+  scribble(screen);
+  fakes::FakeClock clock;
+  clock.time = {7, 0, 0, 0};
+  showEstimate(0.5f, screen, clock);
+  const std::string hashes = std::string(79, '#') + " ";
+  for (int r = 1; r <= SCREEN_ROWS; ++r) {
+    if (r == 12 || r == 13) continue;
+    EXPECT_EQ(hashes, screen.row(r)) << r;
+  }
+  EXPECT_EQ(std::string(9, '#') + "Estimate 30 Seconds." + std::string(50, '#') + " ",
+            screen.row(12));
+  EXPECT_EQ(std::string(9, '#') + "Started at 07:00:00" + std::string(51, '#') + " ",
+            screen.row(13));
+}
+
 }  // namespace
 }  // namespace vellumo

@@ -279,6 +279,24 @@ TEST(TextScreen, WholeNumbersShowInScreenForm) {
   }
 }
 
+TEST(TextScreen, SingleNumbersShowInScreenForm) {
+  const struct {
+    float value;
+    std::string row12;
+  } cases[] = {
+      {154.0f, rowWith(10, " 154 ")},
+      {0.0f, rowWith(10, " 0 ")},
+      {0.5f, rowWith(10, " .5 ")},
+      {-5.0f, rowWith(10, "-5 ")},
+  };
+  for (const auto& c : cases) {
+    TextScreen screen;
+    screen.moveTo(12, 10);
+    screen.writeNumber(c.value);
+    EXPECT_EQ(c.row12, screen.row(12)) << c.value;
+  }
+}
+
 TEST(TextScreen, ANumberFollowsTheFitRuleAsOneText) {
   TextScreen screen;
   screen.moveTo(3, 76);
