@@ -1,7 +1,8 @@
 // The header file, databaseName + ".HDR": pairs of field name (text item) and field length
-// (integer item) up to the end of the file, read into the FieldTable.
-// Stops: "Bad file number", "File not found", "Input past end", "Overflow", and
-// "Subscript out of range" for a 43rd pair.
+// (integer item) up to the end of the file, read into the FieldTable. There is no count and no
+// terminator; the end of the file is tested only before a name.
+// Stops: "Bad file number", "File not found", "Device I/O Error", "Input past end",
+// "Overflow", and "Subscript out of range" when a 43rd name is read.
 #pragma once
 
 #include "platform/disk.h"
@@ -10,6 +11,11 @@
 
 namespace vellumo {
 
+inline constexpr const char* HEADER_EXTENSION = ".HDR";
+
+// Slot k holds the k-th pair; startColumn is 1 plus the lengths before it, summed in 16 bits
+// that wrap without an error. Lengths are taken as read: 0 and negative ones are no error.
+// Every name is accounted in `store`.
 FieldTable readHeader(const HandoffRecord& handoff, platform::Disk& disk, TextStore& store);
 
 }  // namespace vellumo

@@ -77,6 +77,9 @@ inline constexpr StopSite READ_HEADER_OPEN{0x0004, 0x0001};
 inline constexpr StopSite READ_HEADER_NAME{0x0004, 0x0002};
 inline constexpr StopSite READ_HEADER_LENGTH{0x0004, 0x0003};
 inline constexpr StopSite READ_HEADER_TOO_MANY{0x0004, 0x0004};
+inline constexpr StopSite READ_HEADER_BAD_NAME{0x0004, 0x0005};
+inline constexpr StopSite READ_HEADER_READ{0x0004, 0x0006};
+inline constexpr StopSite READ_HEADER_LENGTH_RANGE{0x0004, 0x0007};
 // record files
 inline constexpr StopSite RECORD_FILE_NAME{0x0005, 0x0001};
 inline constexpr StopSite RECORD_FILE_CREATE{0x0005, 0x0002};

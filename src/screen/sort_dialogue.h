@@ -8,9 +8,13 @@
 
 namespace vellumo {
 
-// Returns the sort fields and their count (at least 1).
+// Clears the screen, lists the field names and asks for sort fields until at least one is
+// chosen. Returns the sort fields and their count (1 to 10); the direction is left ascending.
+// A field is chosen by its exact name; its key length is 1 up to the magnitude of the field's
+// length (at most 99), negative when the name ends with '#'. A field of length 0 cannot be
+// chosen: it beeps and the same sort field is asked again.
 SortSpec chooseSortFields(const FieldTable& fields, Console& console);
-// True for ascending.
+// Clears the screen and asks for the direction. True for ascending.
 bool chooseDirection(Console& console);
 
 }  // namespace vellumo

@@ -1,1 +1,208 @@
+#include "sort/shell_sort.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/terminal.h"
+#include "screen/text_screen.h"
+
+namespace vellumo {
+namespace {
+
+// Keeps columns 18 to 20 of row 11 as they were at every paint.
+class PassRowTerminal : public platform::Terminal {
+ public:
+  int startWidth() const override { return 80; }
+  void show(const platform::ScreenImage& image) override {
+    passFields.push_back(image.rows[10].substr(17, 3));
+    lastImage = image;
+  }
+  void release() override {}
+
+  std::vector<std::string> passFields;
+  platform::ScreenImage lastImage;
+};
+
+std::string fourDigits(int n) {
+  std::string text = std::to_string(n);
+  return std::string(4 - text.size(), '0') + text;
+}
+
+// Keys of the usual form: a random slice of letters, digits and blanks, then a distinct
+// four-digit record number.
+std::vector<std::string> randomKeys(int n, int sliceLength, unsigned seed) {
+  std::mt19937 random(seed);
+  const std::string alphabet = " 0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+  std::uniform_int_distribution<size_t> pick(0, alphabet.size() - 1);
+  std::vector<std::string> keys;
+  for (int r = 1; r <= n; ++r) {
+    std::string key;
+    for (int i = 0; i < sliceLength; ++i) key += alphabet[pick(random)];
+    keys.push_back(key + fourDigits(r));
+  }
+  return keys;
+}
+
+// Puts texts into slots 1.. and marks the slots above them so a touch shows.
+KeyArray keyArrayOf(const std::vector<std::string>& texts) {
+  KeyArray keys;
+  for (size_t i = 0; i < texts.size(); ++i) keys[i + 1] = texts[i];
+  for (size_t i = texts.size() + 1; i < keys.size(); ++i) keys[i] = "above " + std::to_string(i);
+  return keys;
+}
+
+// Sorts texts with shellSort and checks slots 0, 1..n and the slots above n in full.
+void expectSortsLikeStdSort(const std::vector<std::string>& texts, const std::string& label) {
+  KeyArray keys = keyArrayOf(texts);
+  TextScreen screen;
+  shellSort(keys, static_cast<int>(texts.size()), screen);
+
+  std::vector<std::string> expected = texts;
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ("", keys[0]) << label;
+  const std::vector<std::string> sorted(keys.begin() + 1, keys.begin() + 1 + texts.size());
+  EXPECT_EQ(expected, sorted) << label;
+  for (size_t i = texts.size() + 1; i < keys.size(); ++i) {
+    ASSERT_EQ("above " + std::to_string(i), keys[i]) << label << " slot " << i;
+  }
+}
+
+TEST(ShellSort, GapsFollowTheRecordCount) {
+  const struct {
+    int n;
+    std::vector<int> gaps;
+  } cases[] = {
+      {0, {}},
+      {1, {}},
+      {2, {1}},
+      {9, {1}},
+      {10, {3, 1}},
+      {41, {9, 1}},
+      {42, {9, 5, 1}},
+      {169, {34, 5, 1}},
+      {170, {35, 21, 5, 1}},
+      {500, {101, 21, 5, 1}},
+      {681, {137, 21, 5, 1}},
+      {682, {137, 85, 21, 5, 1}},
+      {2000, {401, 85, 21, 5, 1}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.gaps, shellGaps(c.n)) << "n = " << c.n;
+}
+
+TEST(ShellSort, ShowsEachPassNumberAtRowElevenThenBlanksIt) {
+  const struct {
+    int n;
+    std::vector<std::string> paints;  // columns 18 to 20 of row 11 at every paint
+  } cases[] = {
+      {0, {"   "}},
+      {1, {"   "}},
+      {2, {" 1 ", "   "}},
+      {9, {" 1 ", "   "}},
+      {10, {" 2 ", " 1 ", "   "}},
+      {500, {" 4 ", " 3 ", " 2 ", " 1 ", "   "}},
+      {2000, {" 5 ", " 4 ", " 3 ", " 2 ", " 1 ", "   "}},
+  };
+  for (const auto& c : cases) {
+    KeyArray keys = keyArrayOf(randomKeys(c.n, 6, 7));
+    TextScreen screen;
+    PassRowTerminal terminal;
+    screen.attach(&terminal, nullptr);
+    shellSort(keys, c.n, screen);
+
+    EXPECT_EQ(c.paints, terminal.passFields) << "n = " << c.n;
+    // Nothing else on the screen is written, and the cursor ends at the start of row 12.
+    for (int r = 1; r <= SCREEN_ROWS; ++r) {
+      EXPECT_EQ(std::string(80, ' '), screen.row(r)) << "n = " << c.n << " row " << r;
+    }
+    EXPECT_EQ(12, terminal.lastImage.cursorRow) << "n = " << c.n;
+    EXPECT_EQ(1, terminal.lastImage.cursorColumn) << "n = " << c.n;
+  }
+}
+
+TEST(ShellSort, BlankAtTheEndLeavesTheRestOfRowElevenAsItWas) {
+  TextScreen screen;
+  screen.moveTo(11, 1);
+  screen.write(std::string(80, '#'));
+  KeyArray keys = keyArrayOf({"B0002", "A0001"});
+  shellSort(keys, 2, screen);
+  // The pass number wrote columns 18 to 20; the final blank cleared its digit in column 19.
+  EXPECT_EQ(std::string(17, '#') + "   " + std::string(60, '#'), screen.row(11));
+  EXPECT_EQ(std::string(80, ' '), screen.row(12));
+}
+
+TEST(ShellSort, OrdersKeysOfOneLengthLikeStdSort) {
+  for (int n : {2, 3, 9, 10, 41, 42, 169, 170, 500, 681, 682, 1999, 2000}) {
+    expectSortsLikeStdSort(randomKeys(n, 8, static_cast<unsigned>(n)), "n = " + std::to_string(n));
+  }
+}
+
+TEST(ShellSort, OrdersTextsOfDifferentLengthsByUnsignedCodes) {
+  const std::vector<std::string> texts = {"ABC", "AB",    "B", "A",  "ABD",  "AB ",  "a",
+                                          "Z",   "0",     " ", "AC", "\x80", "\xff", "A\xe9",
+                                          "Az",  "A\x7f", "b", "ba", "ABCD", "9"};
+  expectSortsLikeStdSort(texts, "mixed lengths");
+
+  KeyArray keys = keyArrayOf({"ABC", "AB", "\xff", "B", "ZZZZ"});
+  TextScreen screen;
+  shellSort(keys, 5, screen);
+  const std::vector<std::string> expected = {"AB", "ABC", "B", "ZZZZ", "\xff"};
+  EXPECT_EQ(expected, std::vector<std::string>(keys.begin() + 1, keys.begin() + 6));
+}
+
+TEST(ShellSort, RandomTextsOfRandomLengthsSortLikeStdSort) {
+  std::mt19937 random(2024);
+  std::uniform_int_distribution<int> length(1, 12);
+  std::uniform_int_distribution<int> code(0, 255);
+  std::set<std::string> distinct;
+  while (distinct.size() < 700) {
+    std::string text;
+    for (int i = length(random); i > 0; --i) text += static_cast<char>(code(random));
+    distinct.insert(text);
+  }
+  std::vector<std::string> texts(distinct.begin(), distinct.end());
+  std::shuffle(texts.begin(), texts.end(), random);
+  expectSortsLikeStdSort(texts, "random lengths and codes");
+}
+
+TEST(ShellSort, SmallCountsLeaveTheSlotsAsTheyWere) {
+  for (int n : {0, 1}) {
+    KeyArray keys = keyArrayOf({"ZZZ0001", "AAA0002"});
+    const KeyArray before = keys;
+    TextScreen screen;
+    shellSort(keys, n, screen);
+    EXPECT_EQ(before, keys) << "n = " << n;
+  }
+}
+
+TEST(ShellSort, TwoKeysOutOfOrderAreSwapped) {
+  KeyArray keys = keyArrayOf({"B0001", "A0002"});
+  TextScreen screen;
+  shellSort(keys, 2, screen);
+  EXPECT_EQ("", keys[0]);
+  EXPECT_EQ("A0002", keys[1]);
+  EXPECT_EQ("B0001", keys[2]);
+  EXPECT_EQ("above 3", keys[3]);
+}
+
+TEST(ShellSort, MovesKeysWithoutCopyingThem) {
+  // Keys too long for the short-string buffer keep their storage when moved, so the set of
+  // buffers after the sort is the set before it exactly when no key was copied.
+  std::vector<std::string> texts = randomKeys(500, 40, 3);
+  KeyArray keys = keyArrayOf(texts);
+  std::set<const char*> before;
+  for (int i = 1; i <= 500; ++i) before.insert(keys[i].data());
+  TextScreen screen;
+  shellSort(keys, 500, screen);
+  std::set<const char*> after;
+  for (int i = 1; i <= 500; ++i) after.insert(keys[i].data());
+  EXPECT_EQ(before, after);
+  EXPECT_TRUE(std::is_sorted(keys.begin() + 1, keys.begin() + 501));
+}
+
+}  // namespace
+}  // namespace vellumo
