@@ -1,11 +1,100 @@
 #include "dbfiles/index_builder.h"
 
+#include <cassert>
+#include <memory>
+#include <optional>
+
+#include "dbfiles/file_layout.h"
+#include "dbfiles/key_extraction.h"
+#include "run/fatal_stop.h"
+#include "run/file_name.h"
+#include "sort/shell_sort.h"
+
 namespace vellumo {
 
-RankTable buildRankTable(const KeyArray&, int16_t, bool) { return {}; }
-std::string makeIndexEntry(const FieldTable&, std::string_view, int) { return {}; }
-void buildIndex(const HandoffRecord&, const FieldTable&, const SortSpec&, int16_t, KeyArray&,
-                TextStore&, platform::Disk&, TextScreen&, OpenFiles& files) {
+namespace {
+
+// The value of four decimal digits.
+int fourDigitValue(std::string_view digits) {
+  assert(digits.size() == FOUR_DIGITS);
+  int value = 0;
+  for (const char c : digits) {
+    assert(c >= '0' && c <= '9');
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+}  // namespace
+
+RankTable buildRankTable(const KeyArray& keys, int16_t recordCount, bool ascending) {
+  RankTable ranks{};
+  for (int p = 1; p <= recordCount; ++p) {
+    const std::string& key = keys[p];
+    assert(key.size() >= FOUR_DIGITS);
+    const int record = fourDigitValue(std::string_view(key).substr(key.size() - FOUR_DIGITS));
+    assert(record >= 1 && record <= recordCount);
+    ranks[record] = static_cast<int16_t>(ascending ? p : recordCount - p + 1);
+  }
+  return ranks;
+}
+
+std::string makeIndexEntry(const FieldTable& fields, std::string_view recordText,
+                           int recordNumber) {
+  std::string entry;
+  for (int k = 1; k <= fields.fieldCount; ++k) {
+    const int start = fields.fields[k].startColumn;
+    if (start < 1) fatalStop(StopMessage::illegalFunctionCall, site::BUILD_PAIR_POSITION);
+    const size_t at = static_cast<size_t>(start - 1);
+    std::string pair(at < recordText.size() ? recordText.substr(at, 2) : std::string_view());
+    pair += ' ';
+    entry += pair.substr(0, 2);
+  }
+  entry += fourDigitNumber(recordNumber);
+  return entry;
+}
+
+void flushBatch(KeyArray& keys, int16_t& pendingCount, IndexWriter& index, TextScreen& screen) {
+  // The ranks in a batch are distinct and of one width, so the batch sorts into rank order.
+  shellSort(keys, pendingCount, screen);
+  for (int slot = 1; slot <= pendingCount; ++slot) {
+    const std::string_view pending = keys[slot];
+    index.writeRecord(fourDigitValue(pending.substr(0, FOUR_DIGITS)), pending.substr(FOUR_DIGITS));
+  }
+  pendingCount = 0;
+}
+
+void buildIndex(const HandoffRecord& handoff, const FieldTable& fields, const SortSpec& spec,
+                int16_t recordCount, KeyArray& keys, TextStore& store, platform::Disk& disk,
+                TextScreen& screen, OpenFiles& files) {
+  assert(files.data);
+  const RankTable ranks = buildRankTable(keys, recordCount, spec.ascending);
+
+  // The old index must be there, as when it was deleted first; it is replaced only once the
+  // new one is complete.
+  const std::optional<std::string> name = diskFileName(handoff.databaseName + INDEX_EXTENSION);
+  if (!name) fatalStop(StopMessage::badFileName, site::BUILD_INDEX_NAME);
+  if (!disk.exists(*name)) fatalStop(StopMessage::fileNotFound, site::BUILD_OLD_INDEX_MISSING);
+
+  // The keys are not needed once the ranks are known; slots below BATCH_SIZE are overwritten
+  // by the batches, so keys and entries are never held in full together.
+  for (int slot = BATCH_SIZE; slot <= recordCount; ++slot) releaseKey(keys, store, slot);
+
+  files.index = std::make_unique<IndexWriter>(disk, *name, handoff.indexRecordLength, store);
+  IndexWriter& index = *files.index;
+  RecordFile& data = *files.data;
+  int16_t pendingCount = 0;
+  for (int record = 1; record <= recordCount; ++record) {
+    data.read(record);
+    ++pendingCount;
+    storeKey(keys, store, pendingCount,
+             fourDigitNumber(ranks[record]) + makeIndexEntry(fields, data.view(), record));
+    if (pendingCount == BATCH_SIZE) flushBatch(keys, pendingCount, index, screen);
+  }
+  if (pendingCount > 0) flushBatch(keys, pendingCount, index, screen);
+
+  index.writeRecord(recordCount + 1, std::string_view(&END_MARKER, 1));
+  index.commit();
   files.closeAll();
 }
 

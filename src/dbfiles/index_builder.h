@@ -1,9 +1,18 @@
-// The index file, databaseName + ".INX": record n (indexRecordLength bytes) holds the index
-// entry of the data record ranked n-th, left-aligned and blank-filled or cut; record
-// recordCount + 1 is the end marker ("\" and blanks). The new index is written aside and
-// renamed over the old one only when complete, so a failure leaves the old index as it was.
-// Stops: "File not found" (no old index), "Bad file name", "Disk full", "Device I/O Error",
-// "Out of string space", "Illegal function call" for a pair before the first column.
+// The index file, databaseName + ".INX", rebuilt from the sorted keys. Record n
+// (indexRecordLength bytes, 0 meaning 128) holds the index entry of the data record ranked
+// n-th, left-aligned and blank-filled or cut on the right:
+//   offset          length  meaning
+//   0               2       the record text at field 1's start column, blank-filled
+//   ...             2       the same for fields 2 to fieldCount
+//   2 * fieldCount  4       the data record number, four digits
+// (a field whose start column lies beyond the record text gives a single blank). Record
+// recordCount + 1 is the end marker, "\" and blanks; zero bytes fill its last block.
+// Ranks follow the sorted keys; descending is the exact reverse of ascending.
+// The old index must exist; the new one replaces it only when complete, so a failure leaves
+// the old index as it was.
+// Stops: "Bad file name", "File not found" (no old index), "Too many files", "Disk full",
+// "Device I/O Error", "Out of memory", "Out of string space", "Illegal function call" for a
+// pair before the first column or a record 8 MiB or more into the index.
 #pragma once
 
 #include <array>
@@ -11,6 +20,7 @@
 #include <string>
 #include <string_view>
 
+#include "dbfiles/index_writer.h"
 #include "dbfiles/open_files.h"
 #include "platform/disk.h"
 #include "run/shared_types.h"
@@ -22,14 +32,18 @@ namespace vellumo {
 // Rank of record r at slot r (slots 1 to recordCount).
 using RankTable = std::array<int16_t, MAX_RECORDS + 1>;
 
+// Requires: keys[1..recordCount] sorted, each ending in its record number's four digits.
 RankTable buildRankTable(const KeyArray& keys, int16_t recordCount, bool ascending);
 
 // Two characters of the record text at every field's start column, then the record number.
-std::string makeIndexEntry(const FieldTable& fields, std::string_view recordText,
-                           int recordNumber);
+std::string makeIndexEntry(const FieldTable& fields, std::string_view recordText, int recordNumber);
 
-// Writes the index and closes files.data and the index file; the finished index replaces the
-// old one.
+// Sorts keys[1..pendingCount], each the four-digit rank and an entry, writes every entry at
+// its rank and sets pendingCount to 0.
+void flushBatch(KeyArray& keys, int16_t& pendingCount, IndexWriter& index, TextScreen& screen);
+
+// Requires: files.data open by extractKeys, keys[1..recordCount] sorted. Writes the index and
+// closes files.data and the index file; the finished index replaces the old one.
 void buildIndex(const HandoffRecord& handoff, const FieldTable& fields, const SortSpec& spec,
                 int16_t recordCount, KeyArray& keys, TextStore& store, platform::Disk& disk,
                 TextScreen& screen, OpenFiles& files);

@@ -1,26 +1,46 @@
-// The new index file while it is built: written aside, committed over the old index when
-// complete, discarded otherwise.
+// The new index file while it is built. Its records are assembled in memory by the same
+// block rules as any record file (whole 128-byte blocks, zero bytes that no record covers),
+// because nobody can see the file before it is complete. commit writes the bytes to a file
+// aside in large writes and renames that over the old index; until then the old index stays
+// as it was, and a writer that is destroyed or discarded uncommitted removes the aside file.
+// Stops: "Too many files", "Disk full", "Device I/O Error", "Out of memory" (the record
+// buffer), "Illegal function call" (a record 8 MiB or more in, a negative record length).
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 
+#include "dbfiles/record_file.h"
 #include "platform/disk.h"
+#include "run/text_store.h"
 
 namespace vellumo {
 
 class IndexWriter {
  public:
-  IndexWriter(platform::Disk& disk, std::string target);
+  // Creates the aside file beside `target` (a name already checked by the file-name rule) and
+  // takes the record buffer from the store. The entry view covers the whole record; a length
+  // of 0 means 128.
+  IndexWriter(platform::Disk& disk, std::string target, int recordLength, TextStore& store);
   ~IndexWriter();
   IndexWriter(const IndexWriter&) = delete;
   IndexWriter& operator=(const IndexWriter&) = delete;
 
+  // Left-aligns the entry in the record, blank-filled or cut, and writes it as record r.
+  void writeRecord(int32_t record, std::string_view entry);
+  // Writes the assembled file aside and renames it over the target.
+  void commit();
   // Removes the aside file unless committed; the old index stays as it was.
   void discard();
 
  private:
   platform::Disk& disk_;
   std::string target_;
+  std::unique_ptr<platform::DiskFile> aside_;
+  const std::string* image_ = nullptr;  // the assembled bytes, owned by records_'s file
+  std::unique_ptr<RecordFile> records_;
   bool open_ = false;
 };
 

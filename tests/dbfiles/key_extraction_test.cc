@@ -188,6 +188,30 @@ TEST(ExtractKeys, MissingDataFileStopsWithoutCreatingOne) {
   EXPECT_EQ(0, x.store.used());
 }
 
+TEST(ExtractKeys, ExtractionLineFollowsTheOpenedDataFile) {
+  Extraction x;
+  x.disk.files["PEOPLE.DTA"] = dataFile({"AAA", "\\"}, 6);
+  x.screen.write("LEFT FROM THE DIALOGUE");
+  x.run();
+  EXPECT_EQ(std::string(9, ' ') + "EXTRACTING SORT KEYS" + std::string(51, ' '), x.screen.row(10));
+  EXPECT_EQ(std::string(80, ' '), x.screen.row(1));
+
+  // A data file that cannot be opened stops the run on the dialogue's screen.
+  Extraction missing;
+  missing.screen.write("LEFT FROM THE DIALOGUE");
+  stopLine([&] { missing.run(); });
+  EXPECT_EQ("LEFT FROM THE DIALOGUE" + std::string(58, ' '), missing.screen.row(1));
+}
+
+TEST(ExtractKeys, UnusableDataFileNameStops) {
+  for (const char* name : {"", "TOOLONGNAME", "A.B"}) {
+    Extraction x;
+    x.handoff.databaseName = name;
+    EXPECT_EQ("Bad file number at address 0005:0001", stopLine([&] { x.run(); })) << name;
+    EXPECT_TRUE(x.disk.created.empty()) << name;
+  }
+}
+
 TEST(ExtractKeys, RecordTextWidthAtItsLimits) {
   {
     // Records of 32768 bytes: the 16-bit width plus the byte after it.
