@@ -2,11 +2,36 @@
 
 #include <unistd.h>
 
+#include "platform/bell_speaker.h"
+#include "platform/ncurses_terminal.h"
+#include "platform/posix_disk.h"
+#include "platform/posix_exec.h"
+#include "platform/stop_signals.h"
+#include "platform/system_clock.h"
+#include "platform/terminal_keyboard.h"
+
 namespace vellumo::platform {
 
-struct RealPlatform::Adapters {};
+struct RealPlatform::Adapters {
+  explicit Adapters(char** argv) : keyboard(terminal), exec(argv) {}
+  NcursesTerminal terminal;
+  TerminalKeyboard keyboard;
+  BellSpeaker speaker;
+  SystemClock clock;
+  PosixDisk disk;
+  PosixExec exec;
+};
 
-RealPlatform::RealPlatform(char**) : adapters_(std::make_unique<Adapters>()) {}
+// The handler is installed before ncurses starts: the tty modes it saves are the user's, and
+// ncurses leaves alone a SIGTERM that already has a handler.
+RealPlatform::RealPlatform(char** argv) {
+  installStopSignals();
+  adapters_ = std::make_unique<Adapters>(argv);
+  Adapters& a = *adapters_;
+  platform_ = std::make_unique<Platform>(
+      Platform{a.terminal, a.keyboard, a.speaker, a.clock, a.disk, a.exec});
+}
+
 RealPlatform::~RealPlatform() = default;
 
 bool haveTerminal() { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO); }

@@ -1,0 +1,98 @@
+#include "platform/stop_signals.h"
+
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+namespace vellumo::platform {
+
+namespace {
+
+constexpr int MAX_ASIDE_FILES = 8;
+constexpr size_t MAX_PATH_BYTES = 1024;
+constexpr size_t MAX_SEQUENCE_BYTES = 64;
+
+// A slot is filled first and published by `live` afterwards, so the handler never reads a
+// path that is half written. Lock-free atomics are safe to read in a signal handler.
+struct AsideSlot {
+  std::atomic<bool> live{false};
+  char path[MAX_PATH_BYTES] = {};
+};
+
+AsideSlot asideSlots[MAX_ASIDE_FILES];
+std::atomic<bool> haveModes{false};
+termios savedModes;
+std::atomic<bool> haveShowSequence{false};
+char showSequence[MAX_SEQUENCE_BYTES];
+size_t showSequenceLength = 0;
+
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+void writeAll(int fd, const char* bytes, size_t n) {
+  while (n > 0) {
+    ssize_t done = write(fd, bytes, n);
+    if (done < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    bytes += done;
+    n -= static_cast<size_t>(done);
+  }
+}
+
+// Only async-signal-safe calls: tcsetattr, write, unlink, _exit.
+void onStopSignal(int signal) {
+  const int savedErrno = errno;
+  if (haveModes.load()) tcsetattr(STDIN_FILENO, TCSANOW, &savedModes);
+  if (haveShowSequence.load()) writeAll(STDOUT_FILENO, showSequence, showSequenceLength);
+  for (AsideSlot& slot : asideSlots)
+    if (slot.live.load()) unlink(slot.path);
+  errno = savedErrno;
+  _exit(128 + signal);
+}
+
+}  // namespace
+
+void installStopSignals() {
+  if (tcgetattr(STDIN_FILENO, &savedModes) == 0) haveModes.store(true);
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = onStopSignal;
+  sigemptyset(&action.sa_mask);
+  sigaddset(&action.sa_mask, SIGTERM);
+  sigaddset(&action.sa_mask, SIGHUP);
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGHUP, &action, nullptr);
+}
+
+void setCursorShowSequence(const char* sequence) {
+  haveShowSequence.store(false);
+  if (sequence == nullptr) return;
+  const size_t length = std::strlen(sequence);
+  if (length > sizeof showSequence) return;
+  std::memcpy(showSequence, sequence, length);
+  showSequenceLength = length;
+  haveShowSequence.store(true);
+}
+
+int registerAside(const std::string& path) {
+  if (path.size() >= MAX_PATH_BYTES) return -1;
+  for (int i = 0; i < MAX_ASIDE_FILES; ++i) {
+    AsideSlot& slot = asideSlots[i];
+    if (slot.live.load()) continue;
+    std::memcpy(slot.path, path.c_str(), path.size() + 1);
+    slot.live.store(true);
+    return i;
+  }
+  return -1;
+}
+
+void forgetAside(int slot) {
+  if (slot >= 0 && slot < MAX_ASIDE_FILES) asideSlots[slot].live.store(false);
+}
+
+}  // namespace vellumo::platform

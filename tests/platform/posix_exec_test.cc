@@ -1,0 +1,52 @@
+#include "platform/posix_exec.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace vellumo::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ExecResultOf, ErrnoValues) {
+  const struct {
+    int error;
+    ExecResult result;
+  } cases[] = {
+      {ENOENT, ExecResult::notFound},     {ENOTDIR, ExecResult::notFound},
+      {ENOMEM, ExecResult::noMemory},     {E2BIG, ExecResult::noMemory},
+      {ENOEXEC, ExecResult::notLoadable}, {EACCES, ExecResult::notLoadable},
+      {EIO, ExecResult::notLoadable},     {ETXTBSY, ExecResult::notLoadable},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.result, execResultOf(c.error)) << "errno " << c.error;
+}
+
+// Only failures can be tried in-process: a program that starts replaces the test.
+TEST(PosixExec, ProgramOnlyLookedForInTheCurrentDirectory) {
+  std::string pattern = (fs::temp_directory_path() / "posix_exec_XXXXXX").string();
+  ASSERT_NE(nullptr, mkdtemp(pattern.data()));
+  const fs::path dir = pattern;
+  const fs::path before = fs::current_path();
+  std::ofstream(dir / "plain") << "not a program\n";
+  fs::create_directory(dir / "folder");
+  fs::current_path(dir);
+
+  char arg0[] = "vellumo-sort";
+  char* argv[] = {arg0, nullptr};
+  PosixExec exec(argv);
+  // "sh" exists on the PATH, but not here.
+  EXPECT_EQ(ExecResult::notFound, exec.replaceWith("sh"));
+  EXPECT_EQ(ExecResult::notFound, exec.replaceWith("vellumo"));
+  EXPECT_EQ(ExecResult::notLoadable, exec.replaceWith("folder"));
+
+  fs::current_path(before);
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace vellumo::platform
