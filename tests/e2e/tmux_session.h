@@ -1,1 +1,82 @@
+// Drives a program in a real terminal: a private tmux server per session, an 80 by 25 pane,
+// keys sent with send-keys and the screen read with capture-pane. Every wait is bounded.
+// The pane's command runs in a directory of the test's own; its exit status goes to a file
+// outside that directory, so neither the screen nor the files the program leaves change.
 #pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vellumo::e2e {
+
+inline constexpr int SCREEN_ROWS = 25;
+inline constexpr int SCREEN_COLUMNS = 80;
+inline constexpr std::chrono::milliseconds WAIT_LIMIT{8000};
+
+// A fresh directory from mkdtemp, removed with everything in it at the end.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+void writeFile(const std::filesystem::path& path, const std::string& bytes);
+// The file's bytes, or nothing when there is no such file.
+std::optional<std::string> readFile(const std::filesystem::path& path);
+// A shell script with the execute bit.
+void writeScript(const std::filesystem::path& path, const std::string& body);
+
+class TmuxSession {
+ public:
+  // Starts `command` (a shell command line) in `directory`. `statusFile` receives the exit
+  // status once the command has ended; the pane then stays as the command left it.
+  TmuxSession(const std::filesystem::path& directory, const std::string& command,
+              const std::filesystem::path& statusFile);
+  ~TmuxSession();
+  TmuxSession(const TmuxSession&) = delete;
+  TmuxSession& operator=(const TmuxSession&) = delete;
+
+  // Types the characters as they stand.
+  void type(const std::string& text);
+  // One named key: "Enter", "BSpace", "Left", "Escape", "Tab", ...
+  void press(const std::string& keyName);
+
+  // The 25 rows of the pane, trailing blanks removed, as UTF-8.
+  std::vector<std::string> screen() const;
+  // The scrolled-off history followed by the screen, trailing blanks removed.
+  std::vector<std::string> screenWithHistory() const;
+  // The pane shows the alternate screen.
+  bool alternateOn() const;
+
+  // Waits until some row of the screen holds `text`; false when the limit passes first.
+  bool waitForText(const std::string& text,
+                   std::chrono::milliseconds limit = WAIT_LIMIT) const;
+  // Waits until row `row` (1-based) reads exactly `text` once trailing blanks are removed.
+  bool waitForRow(int row, const std::string& text,
+                  std::chrono::milliseconds limit = WAIT_LIMIT) const;
+  // The command's exit status, or nothing when it has not ended within the limit.
+  std::optional<int> waitForExit(std::chrono::milliseconds limit = WAIT_LIMIT) const;
+
+ private:
+  std::vector<std::string> tmux(std::vector<std::string> arguments, bool* ok = nullptr) const;
+
+  std::string socket_;
+  std::filesystem::path statusFile_;
+};
+
+// Waits until `path` exists; false when the limit passes first.
+bool waitForFile(const std::filesystem::path& path, std::chrono::milliseconds limit = WAIT_LIMIT);
+
+// A screen as text, one row a line, for failure messages.
+std::string shown(const std::vector<std::string>& rows);
+
+}  // namespace vellumo::e2e

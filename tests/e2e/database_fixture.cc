@@ -1,0 +1,166 @@
+#include "e2e/database_fixture.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <numeric>
+
+#include "e2e/tmux_session.h"
+
+namespace vellumo::e2e {
+
+namespace {
+
+constexpr size_t BLOCK = 128;
+
+std::string padded(std::string bytes) {
+  bytes.append((BLOCK - bytes.size() % BLOCK) % BLOCK, '\0');
+  return bytes;
+}
+
+std::string fourDigits(int n) {
+  char digits[8];
+  std::snprintf(digits, sizeof digits, "%04d", n);
+  return digits;
+}
+
+std::string leftAligned(std::string text, int length) {
+  text.resize(static_cast<size_t>(length), ' ');
+  return text;
+}
+
+// Trailing blanks moved to the front.
+std::string rightJustified(const std::string& slice) {
+  const size_t kept = slice.find_last_not_of(' ') + 1;
+  return std::string(slice.size() - kept, ' ') + slice.substr(0, kept);
+}
+
+std::string closedText(const std::string& lines) { return padded(lines + '\x1a'); }
+
+}  // namespace
+
+int TestDatabase::dataRecordLength() const {
+  int length = 0;
+  for (const TestField& field : fields) length += field.length;
+  return length;
+}
+
+std::string TestDatabase::headerBytes() const {
+  std::string lines;
+  for (const TestField& field : fields) {
+    lines += "\"" + field.name + "\"," + std::to_string(field.length) + "\r\n";
+  }
+  return closedText(lines);
+}
+
+std::string TestDatabase::dataBytes() const {
+  std::string bytes;
+  for (const std::string& record : records) bytes += record + ' ';
+  bytes += '\\' + std::string(static_cast<size_t>(dataRecordLength()), ' ');
+  return padded(bytes);
+}
+
+std::string TestDatabase::expectedIndex(const std::vector<TestSortField>& sortFields,
+                                        bool ascending, int indexRecordLength) const {
+  std::vector<int> starts;
+  int column = 0;
+  for (const TestField& field : fields) {
+    starts.push_back(column);
+    column += field.length;
+  }
+  const size_t count = std::min<size_t>(records.size(), 2000);
+  std::vector<std::string> slices;
+  for (size_t r = 0; r < count; ++r) {
+    std::string key;
+    for (const TestSortField& sort : sortFields) {
+      const size_t field = static_cast<size_t>(sort.field);
+      const std::string slice = records[r].substr(static_cast<size_t>(starts[field]),
+                                                  static_cast<size_t>(sort.keyLength));
+      key += fields[field].name.back() == '#' ? rightJustified(slice) : slice;
+    }
+    slices.push_back(key);
+  }
+  std::vector<size_t> order(count);
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return slices[a] < slices[b]; });
+  if (!ascending) std::reverse(order.begin(), order.end());
+
+  std::string bytes;
+  for (size_t r : order) {
+    std::string entry;
+    for (int start : starts) entry += records[r].substr(static_cast<size_t>(start), 2);
+    bytes += leftAligned(entry + fourDigits(static_cast<int>(r) + 1), indexRecordLength);
+  }
+  bytes += leftAligned("\\", indexRecordLength);
+  return padded(bytes);
+}
+
+RunDirectories::RunDirectories() : db(root.path() / "db"), side(root.path() / "side") {
+  std::filesystem::create_directory(db);
+  std::filesystem::create_directory(side);
+}
+
+void writeStandInScript(const RunDirectories& dirs, bool hold) {
+  std::string body = "cp CHAIN.EZ '" + (dirs.side / "chain_seen").string() + "'\n";
+  if (hold) {
+    body += "i=0\nwhile [ ! -e '" + (dirs.side / "go").string() +
+            "' ] && [ $i -lt 250 ]; do sleep 0.02; i=$((i+1)); done\n";
+  }
+  writeScript(dirs.db / "vellumo", body);
+}
+
+void TestDatabase::writeTo(const std::filesystem::path& directory) const {
+  writeFile(directory / (name + ".HDR"), headerBytes());
+  writeFile(directory / (name + ".DTA"), dataBytes());
+  std::string index;
+  const int indexRecordLength = 2 * static_cast<int>(fields.size()) + 4;
+  for (size_t r = 0; r < records.size(); ++r) {
+    index += leftAligned(records[r].substr(0, 2) + fourDigits(static_cast<int>(r) + 1),
+                         indexRecordLength);
+  }
+  writeFile(directory / (name + ".INX"), padded(index + leftAligned("\\", indexRecordLength)));
+}
+
+std::string handoffBytes(const std::string& name, int dataRecordLength, int indexRecordLength,
+                         int screenWidth) {
+  return closedText("\"" + name + "\"," + std::to_string(dataRecordLength) + "," +
+                    std::to_string(indexRecordLength) + "," + std::to_string(screenWidth) +
+                    "\r\n");
+}
+
+std::string returnedHandoffBytes(const std::string& name, int dataRecordLength) {
+  return closedText("\"" + name + "\"," + std::to_string(-dataRecordLength) + "\r\n");
+}
+
+TestDatabase peopleDatabase(int count) {
+  static const char* const given[] = {"Ada", "Bram", "Cleo", "Dov", "Esme", "Fitz", "Gala"};
+  static const char* const family[] = {"Quarrel", "Rusk", "Sallow", "Thorne", "Umber",
+                                       "Vell", "Wick", "Yarrow", "Zell", "Ombry", "Pike"};
+  static const char* const cities[] = {"Ashby", "Brume", "Corran", "Delft Hollow", "Eskar"};
+  TestDatabase db{"PEOPLE", {{"NAME", 20}, {"CITY", 15}, {"AGE#", 3}, {"ZIP", 5}}, {}};
+  for (int i = 0; i < count; ++i) {
+    const std::string name =
+        std::string(given[i % 7]) + " " + family[(i / 7) % 11] + " " + std::to_string(i);
+    const int age = 1 + (i * 37) % 120;
+    db.records.push_back(leftAligned(name, 20) + leftAligned(cities[(i / 3) % 5], 15) +
+                         leftAligned(std::to_string(age), 3) +
+                         fourDigits((i * 7) % 10000) + std::to_string(i % 10));
+  }
+  return db;
+}
+
+std::string firstDifference(const std::string& expected, const std::optional<std::string>& actual) {
+  if (!actual) return "the file is missing";
+  if (expected == *actual) return "";
+  size_t at = 0;
+  while (at < expected.size() && at < actual->size() && expected[at] == (*actual)[at]) ++at;
+  auto around = [at](const std::string& bytes) {
+    const size_t from = at < 16 ? 0 : at - 16;
+    return "'" + bytes.substr(from, 40) + "'";
+  };
+  return "first difference at byte " + std::to_string(at) + " of " +
+         std::to_string(expected.size()) + " expected, " + std::to_string(actual->size()) +
+         " found: expected " + around(expected) + ", found " + around(*actual);
+}
+
+}  // namespace vellumo::e2e

@@ -1,0 +1,74 @@
+// Database files for the end-to-end tests, built from strings, and the index file a run must
+// leave, worked out here independently of the module's code: ranks from a stable sort of the
+// sort slices, then the entries laid out in record-file blocks.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "e2e/tmux_session.h"
+
+namespace vellumo::e2e {
+
+struct TestField {
+  std::string name;
+  int length;
+};
+
+// One chosen sort field: the field's position in the header (0-based) and the key length.
+struct TestSortField {
+  int field;
+  int keyLength;
+};
+
+struct TestDatabase {
+  std::string name;
+  std::vector<TestField> fields;
+  // Record texts, each exactly dataRecordLength() characters.
+  std::vector<std::string> records;
+
+  int dataRecordLength() const;
+  // The header file: one "NAME",20 pair a line, the end-of-file byte, zero bytes to 128.
+  std::string headerBytes() const;
+  // The data file: each record text and a blank, the end-marker record, zero bytes to whole
+  // 128-byte blocks.
+  std::string dataBytes() const;
+  // The index file a run on the first 2000 records must leave.
+  std::string expectedIndex(const std::vector<TestSortField>& sortFields, bool ascending,
+                            int indexRecordLength) const;
+  // Writes NAME.HDR, NAME.DTA and NAME.INX (an index in record order, as a main module left
+  // it) into `directory`.
+  void writeTo(const std::filesystem::path& directory) const;
+};
+
+// A hand-off file as the main module writes it.
+std::string handoffBytes(const std::string& name, int dataRecordLength, int indexRecordLength,
+                         int screenWidth);
+// The hand-off file the module writes back: the quoted name and the negated record length.
+std::string returnedHandoffBytes(const std::string& name, int dataRecordLength);
+
+// A test's directories: db, the database directory the programs run in, and side, for what the
+// harness and the stand-in record outside it.
+struct RunDirectories {
+  RunDirectories();
+  TempDir root;
+  std::filesystem::path db;
+  std::filesystem::path side;
+};
+
+// The stand-in main module `vellumo` in db as a script that copies the CHAIN.EZ it finds to
+// side/chain_seen and prints nothing. With `hold` it then waits for side/go (at most 5 s), so a
+// test can read the screen while the stand-in runs.
+void writeStandInScript(const RunDirectories& dirs, bool hold);
+
+// The field texts of `count` invented records, NAME 20, CITY 15, AGE# 3 (left-aligned), ZIP 5:
+// few cities and ages, so many records share their sort slices.
+TestDatabase peopleDatabase(int count);
+
+// Empty when `actual` holds exactly `expected`; else where and how they first differ, for a
+// failure message that a byte dump of two thousand records would bury.
+std::string firstDifference(const std::string& expected, const std::optional<std::string>& actual);
+
+}  // namespace vellumo::e2e

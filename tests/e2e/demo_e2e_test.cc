@@ -1,0 +1,77 @@
+// The demo path: the stand-in main module on a copy of the sample database passes control to
+// the module, the user answers, and control comes back to the stand-in, which checks the new
+// index and lists the records in index order.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "e2e/database_fixture.h"
+#include "e2e/tmux_session.h"
+
+namespace vellumo::e2e {
+namespace {
+
+// The sample database as checked in: records read from PEOPLE.DTA up to its end marker.
+TestDatabase sampleDatabase(const std::filesystem::path& directory) {
+  TestDatabase db{"PEOPLE", {{"NAME", 20}, {"CITY", 15}, {"AGE#", 3}, {"ZIP", 5}}, {}};
+  const std::string data = readFile(directory / "PEOPLE.DTA").value_or("");
+  const size_t length = static_cast<size_t>(db.dataRecordLength()) + 1;
+  for (size_t at = 0; at + length <= data.size() && data[at] != '\\'; at += length) {
+    db.records.push_back(data.substr(at, length - 1));
+  }
+  return db;
+}
+
+TEST(DemoEndToEnd, StandInChainsToTheModuleAndFindsTheIndexInOrder) {
+  RunDirectories dirs;
+  for (const char* name : {"PEOPLE.HDR", "PEOPLE.DTA", "PEOPLE.INX"}) {
+    std::filesystem::copy_file(std::filesystem::path(VELLUMO_EXAMPLES_DIR) / name, dirs.db / name);
+  }
+  const TestDatabase db = sampleDatabase(dirs.db);
+  ASSERT_EQ(40u, db.records.size());
+  ASSERT_EQ(db.dataBytes(), readFile(dirs.db / "PEOPLE.DTA"));
+  std::filesystem::create_symlink(VELLUMO_MAIN_BINARY, dirs.db / "vellumo");
+  TmuxSession session(dirs.db, "./vellumo PEOPLE", dirs.side / "status");
+
+  ASSERT_TRUE(session.waitForRow(SCREEN_ROWS, "SORT FIELD # 1:____________"))
+      << shown(session.screen());
+  session.type("NAME");
+  session.press("Enter");
+  ASSERT_TRUE(session.waitForRow(SCREEN_ROWS, " 20:LENGTH?__")) << shown(session.screen());
+  session.type("20");
+  session.press("Enter");
+  ASSERT_TRUE(session.waitForRow(SCREEN_ROWS, "SORT FIELD # 2:____________"))
+      << shown(session.screen());
+  session.press("Enter");
+  ASSERT_TRUE(session.waitForRow(SCREEN_ROWS, "Ascending or Descending(A or D):_"))
+      << shown(session.screen());
+  session.type("A");
+  session.press("Enter");
+  ASSERT_EQ(0, session.waitForExit()) << shown(session.screenWithHistory());
+
+  // The summary line and then the 40 records sorted by name, each as its four field texts.
+  std::vector<std::string> expected = {"PEOPLE: 40 records, index in order"};
+  std::vector<std::string> byName = db.records;
+  std::stable_sort(byName.begin(), byName.end(), [](const std::string& a, const std::string& b) {
+    return a.substr(0, 20) < b.substr(0, 20);
+  });
+  for (const std::string& r : byName) {
+    std::string line = r.substr(0, 20) + " " + r.substr(20, 15) + " " + r.substr(35, 3) + " " +
+                       r.substr(38, 5);
+    line.erase(line.find_last_not_of(' ') + 1);
+    expected.push_back(line);
+  }
+  const std::vector<std::string> rows = session.screenWithHistory();
+  const auto summary = std::find(rows.begin(), rows.end(), expected[0]);
+  ASSERT_NE(rows.end(), summary) << shown(rows);
+  const std::vector<std::string> listed(summary,
+                                        summary + std::min<ptrdiff_t>(rows.end() - summary, 41));
+  EXPECT_EQ(expected, listed) << shown(rows);
+
+  EXPECT_EQ(returnedHandoffBytes("PEOPLE", 43), readFile(dirs.db / "CHAIN.EZ"));
+  EXPECT_EQ("", firstDifference(db.expectedIndex({{0, 20}}, true, 12),
+                                readFile(dirs.db / "PEOPLE.INX")));
+}
+
+}  // namespace
+}  // namespace vellumo::e2e
