@@ -18,7 +18,7 @@ std::string padded(std::string bytes) {
 }
 
 std::string fourDigits(int n) {
-  char digits[8];
+  char digits[16];
   std::snprintf(digits, sizeof digits, "%04d", n);
   return digits;
 }
