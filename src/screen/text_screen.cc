@@ -74,6 +74,13 @@ void TextScreen::lineEnd() {
   advanceRow();
 }
 
+void TextScreen::eraseRestOfRow() {
+  std::string& r = image_.rows[static_cast<size_t>(row_ - 1)];
+  r.replace(static_cast<size_t>(column_ - 1), std::string::npos,
+            static_cast<size_t>(image_.width - column_ + 1), ' ');
+  changed_ = true;
+}
+
 void TextScreen::advanceRow() {
   // Rows 1 to 24 scroll; row 25, the prompt line, never does.
   if (row_ >= SCREEN_ROWS - 1) {

@@ -38,6 +38,8 @@ class TextScreen {
   void writeNumber(int16_t value);
   void writeNumber(float value);
   void lineEnd();
+  // Blanks the cursor's row from the cursor to its end; the cursor stays.
+  void eraseRestOfRow();
 
   // Row r (1 to 25) as exactly width() bytes.
   const std::string& row(int r) const { return image_.rows[r - 1]; }

@@ -62,7 +62,7 @@ struct SmallRun : ::testing::Test {
 };
 
 TEST_F(SmallRun, SortsByRightJustifiedAgeDescendingAndHandsBack) {
-  keyboard.type("AGE#\r3\r\rD");
+  keyboard.type("AGE#\r3\r\rD\r");
   ASSERT_EQ("", runToEnd());
 
   // Ages right-justified: "  7", " 42", "101" ascending; descending reverses. Each entry is
@@ -95,7 +95,7 @@ TEST_F(SmallRun, MissingHandoffStopsOnBlankScreenWithoutChaining) {
 TEST_F(SmallRun, MissingIndexStopsAfterTheSortAndChangesNothing) {
   disk.files.erase("PEOPLE.INX");
   const auto filesBefore = disk.files;
-  keyboard.type("NAME\r6\r\rA");
+  keyboard.type("NAME\r6\r\rA\r");
   const std::string line = runToEnd();
   EXPECT_EQ(0u, line.find("File not found at address ")) << line;
   EXPECT_EQ(filesBefore, disk.files);
@@ -106,7 +106,7 @@ TEST_F(SmallRun, MissingIndexStopsAfterTheSortAndChangesNothing) {
 TEST_F(SmallRun, MissingMainModuleStopsAfterTheHandoffIsRewritten) {
   exec.succeed = false;
   exec.result = platform::ExecResult::notFound;
-  keyboard.type("NAME\r6\r\rA");
+  keyboard.type("NAME\r6\r\rA\r");
   const std::string line = runToEnd();
   EXPECT_EQ(0u, line.find("File not found at address ")) << line;
   EXPECT_EQ(textBlock("\"PEOPLE\",-10\r\n"), disk.contents("CHAIN.EZ"));
@@ -115,7 +115,7 @@ TEST_F(SmallRun, MissingMainModuleStopsAfterTheHandoffIsRewritten) {
 TEST_F(SmallRun, UnloadableMainModuleShowsTheLoaderLine) {
   exec.succeed = false;
   exec.result = platform::ExecResult::notLoadable;
-  keyboard.type("NAME\r6\r\rA");
+  keyboard.type("NAME\r6\r\rA\r");
   EXPECT_EQ("returned", runToEnd());
   bool shown = false;
   for (int r = 1; r <= 25; ++r)
