@@ -112,11 +112,18 @@ void writeStandInScript(const RunDirectories& dirs, bool hold) {
 void TestDatabase::writeTo(const std::filesystem::path& directory) const {
   writeFile(directory / (name + ".HDR"), headerBytes());
   writeFile(directory / (name + ".DTA"), dataBytes());
+  // An index in record order, as a fresh database has it: each entry the first two characters
+  // of every field, then the record number.
   std::string index;
   const int indexRecordLength = 2 * static_cast<int>(fields.size()) + 4;
   for (size_t r = 0; r < records.size(); ++r) {
-    index += leftAligned(records[r].substr(0, 2) + fourDigits(static_cast<int>(r) + 1),
-                         indexRecordLength);
+    std::string entry;
+    size_t start = 0;
+    for (const TestField& field : fields) {
+      entry += leftAligned(records[r].substr(start, 2), 2);
+      start += static_cast<size_t>(field.length);
+    }
+    index += leftAligned(entry + fourDigits(static_cast<int>(r) + 1), indexRecordLength);
   }
   writeFile(directory / (name + ".INX"), padded(index + leftAligned("\\", indexRecordLength)));
 }
