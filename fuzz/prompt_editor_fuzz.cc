@@ -69,8 +69,7 @@ bool outsidePromptLineKept(const TextScreen& screen, const TextScreen& before) {
 // Hands out the keys of the input and checks the prompt line before each one.
 class CheckingKeyboard : public platform::Keyboard {
  public:
-  CheckingKeyboard(Input& input, const TextScreen& screen, const TextScreen& before)
-      : input_(input), screen_(screen), before_(before) {}
+  CheckingKeyboard(Input& input, const TextScreen& screen) : input_(input), screen_(screen) {}
 
   void begin(const Edit& edit) { edit_ = &edit; }
   const std::string& shownAnswer() const { return shown_; }
@@ -87,7 +86,8 @@ class CheckingKeyboard : public platform::Keyboard {
  private:
   void checkPromptLine() {
     const Edit& edit = *edit_;
-    fuzz::require(outsidePromptLineKept(screen_, before_), "only the prompt line changes");
+    // The rest of the screen is compared only when the keys run out and after each edit:
+    // comparing it before every key would slow the search down tenfold.
     fuzz::require(screen_.cursorRow() == PROMPT_ROW, "the cursor stays on the prompt line");
     const std::string& line = screen_.row(PROMPT_ROW);
     const int fieldStart = static_cast<int>(edit.prompt.size()) + 1;
@@ -108,21 +108,22 @@ class CheckingKeyboard : public platform::Keyboard {
 
   Input& input_;
   const TextScreen& screen_;
-  const TextScreen& before_;
   const Edit* edit_ = nullptr;
   std::string shown_;
 };
 
 // Marks every row but its last cell (writing there would end the line, and scroll at the
 // bottom), so that any change shows.
-void markEverywhere(TextScreen& screen) {
+TextScreen markedScreen(int width) {
+  TextScreen screen(width);
   for (int r = 1; r <= SCREEN_ROWS; ++r) {
     std::string marks;
-    for (int c = 1; c < screen.width(); ++c) marks += static_cast<char>('a' + (r + c) % 26);
+    for (int c = 1; c < width; ++c) marks += static_cast<char>('a' + (r + c) % 26);
     screen.moveTo(r, 1);
     screen.write(marks);
   }
   screen.moveTo(3, 5);
+  return screen;
 }
 
 }  // namespace
@@ -138,10 +139,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int i = 0; i < rangesLength; ++i) edit.ranges += input.printable();
   for (int i = 0; i < promptLength; ++i) edit.prompt += input.printable();
 
-  TextScreen screen(width);
-  markEverywhere(screen);
-  TextScreen before = screen;
-  CheckingKeyboard keyboard(input, screen, before);
+  static const TextScreen marked40 = markedScreen(40);
+  static const TextScreen marked80 = markedScreen(80);
+  const TextScreen& before = width == 40 ? marked40 : marked80;
+  TextScreen screen = before;
+  CheckingKeyboard keyboard(input, screen);
   fakes::CountingSpeaker speaker;
   Console console{screen, keyboard, speaker};
 
@@ -152,6 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
       editLine(request, console);
     } catch (const KeysRanOut&) {
+      fuzz::require(outsidePromptLineKept(screen, before), "only the prompt line changes");
       return 0;
     }
     const std::string& answer = request.prompt;
