@@ -2,7 +2,7 @@
 // record whose name is one item, and leaves CHAIN.EZ as it was; applyScreenWidth keeps an
 // equal width's screen, switches to 40 or 80 or stops; writeHandoff leaves exactly the bytes
 // of handoffBytes, whole blocks, and no aside file, and those bytes read back as the name and
-// the negated record length.
+// the negated record length; a failed write stops and leaves the old file.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -69,6 +69,24 @@ void checkWritten(const HandoffRecord& handoff) {
   }
 }
 
+// A write that fails, or a file that cannot be made, stops the run and leaves the old file.
+void checkFailedWrite(const HandoffRecord& handoff, bool refuseCreate) {
+  fakes::FakeDisk disk;
+  disk.files[HANDOFF_FILE] = "old";
+  disk.refuseCreate = refuseCreate;
+  disk.failWriteNumber(1);
+  bool stopped = false;
+  try {
+    writeHandoff(handoff, disk);
+  } catch (const FatalStop& stop) {
+    stopped = stop.message() == (refuseCreate ? StopMessage::tooManyFiles : StopMessage::diskFull);
+  }
+  fuzz::require(stopped, "a failed write stops with its own message");
+  fuzz::require(disk.contents(HANDOFF_FILE) == "old" && disk.files.size() == 1 &&
+                    disk.asideFiles().empty(),
+                "a failed write leaves the old CHAIN.EZ alone");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -91,5 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   checkScreenWidth(handoff, 40);
   checkScreenWidth(handoff, 80);
   checkWritten(handoff);
+  checkFailedWrite(handoff, false);
+  checkFailedWrite(handoff, true);
   return 0;
 }
