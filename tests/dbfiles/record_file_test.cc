@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fakes/fake_disk.h"
+#include "fakes/stop_line.h"
 #include "run/fatal_stop.h"
 
 namespace vellumo {
@@ -15,15 +16,7 @@ namespace {
 using platform::DiskResult;
 using platform::OpenMode;
 
-// The stop line a step ends with, or "" when it completes.
-std::string stopLine(const std::function<void()>& step) {
-  try {
-    step();
-  } catch (const FatalStop& stop) {
-    return stop.line();
-  }
-  return "";
-}
+using fakes::stopLine;
 
 std::unique_ptr<RecordFile> openFile(fakes::FakeDisk& disk, TextStore& store, int length,
                                      int view) {
