@@ -3,7 +3,6 @@
 // aside file that a SIGKILL leaves behind is replaced by the next run, which then leaves
 // none. A SIGTERM in the build never leaves one.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/stat.h>
 
@@ -79,15 +78,13 @@ void answerUpToTheDirection(TmuxSession& session) {
   const struct {
     const char* prompt;
     const char* answer;
-  } steps[] = {{"SORT FIELD # 1:____________", "CITY"},
-               {" 15:LENGTH?__", "8"},
-               {"SORT FIELD # 2:____________", "AGE#"},
-               {" 3:LENGTH?__", "3"},
-               {"SORT FIELD # 3:____________", ""},
-               {"Ascending or Descending(A or D):_", "a"}};
+  } steps[] = {{"SORT FIELD # 1:____________", "CITY"}, {" 15:LENGTH?__", "8"},
+               {"SORT FIELD # 2:____________", "AGE#"}, {" 3:LENGTH?__", "3"},
+               {"SORT FIELD # 3:____________", ""},     {"Ascending or Descending(A or D):_", "a"}};
   for (const auto& step : steps) {
     ASSERT_TRUE(session.waitForRow(SCREEN_ROWS, step.prompt))
-        << "waiting for '" << step.prompt << "'\n" << shown(session.screen());
+        << "waiting for '" << step.prompt << "'\n"
+        << shown(session.screen());
     if (*step.answer != '\0') session.type(step.answer);
     if (&step != &steps[std::size(steps) - 1]) session.press("Enter");
   }
@@ -113,9 +110,7 @@ Timeline cleanRunTimeline() {
   if (::testing::Test::HasFatalFailure()) return {};
   session.press("Enter");
   const Clock::time_point start = Clock::now();
-  const auto since = [&] {
-    return std::chrono::duration_cast<microseconds>(Clock::now() - start);
-  };
+  const auto since = [&] { return std::chrono::duration_cast<microseconds>(Clock::now() - start); };
   Timeline t;
   const std::filesystem::path aside = f.dirs.db / "PEOPLE.INX.tmp";
   const std::filesystem::path seen = f.dirs.side / "chain_seen";
@@ -235,8 +230,8 @@ TEST(KillEndToEnd, KilledBuildsLeaveTheOldIndexOrTheCompleteNewOne) {
     int runs = 0, intact = 0, beforeBuild = 0, duringBuild = 0, betweenCommits = 0, bothNew = 0;
   } counts[2];
   for (const Kill& kill : kills) {
-    SCOPED_TRACE(std::string(strsignal(kill.sig)) + " after " +
-                 std::to_string(kill.delay.count()) + " us");
+    SCOPED_TRACE(std::string(strsignal(kill.sig)) + " after " + std::to_string(kill.delay.count()) +
+                 " us");
     Counts& c = counts[kill.sig == SIGKILL ? 0 : 1];
     ++c.runs;
     const KillResult r = killAfter(kill.sig, kill.delay);
@@ -254,11 +249,12 @@ TEST(KillEndToEnd, KilledBuildsLeaveTheOldIndexOrTheCompleteNewOne) {
               static_cast<long long>(t.handedBack.count()));
   for (int i = 0; i < 2; ++i) {
     const Counts& c = counts[i];
-    std::printf("[ figures  ] %s: %d runs, %d left each file old or complete new: old index "
-                "and no aside %d, old index and an aside file (the next run replaced it) %d, "
-                "new index and old CHAIN.EZ %d, both new %d\n",
-                i == 0 ? "SIGKILL" : "SIGTERM", c.runs, c.intact, c.beforeBuild, c.duringBuild,
-                c.betweenCommits, c.bothNew);
+    std::printf(
+        "[ figures  ] %s: %d runs, %d left each file old or complete new: old index "
+        "and no aside %d, old index and an aside file (the next run replaced it) %d, "
+        "new index and old CHAIN.EZ %d, both new %d\n",
+        i == 0 ? "SIGKILL" : "SIGTERM", c.runs, c.intact, c.beforeBuild, c.duringBuild,
+        c.betweenCommits, c.bothNew);
   }
   const Counts& c = counts[0];
   // The kills must have hit the run before its end, or they proved nothing.

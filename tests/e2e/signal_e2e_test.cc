@@ -2,7 +2,6 @@
 // shell had it (the tty modes as `stty -g` reports them, the cursor shown, the keypad and the
 // screen as they were), no file is changed or left behind, and the exit status is not 0.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 
 #include <cstdlib>
@@ -49,7 +48,7 @@ TEST(SignalEndToEnd, StopSignalsInTheDialogueGiveTheTerminalBackAndChangeNothing
     int answered;       // questions answered before the signal
     const char* typed;  // typed into the next one, without Enter
   } cases[] = {
-      {SIGTERM, 0, ""}, {SIGHUP, 0, ""},  {SIGTERM, 1, "1"},
+      {SIGTERM, 0, ""}, {SIGHUP, 0, ""},   {SIGTERM, 1, "1"},
       {SIGHUP, 3, "D"}, {SIGINT, 0, "CI"}, {SIGQUIT, 3, ""},
   };
   for (const auto& c : cases) {

@@ -150,8 +150,8 @@ std::string expectedStop(const std::string& file, bool write, DiskResult result)
     bool write;
     const char* site;
   } sites[] = {
-      {"CHAIN.EZ", false, "0002:000B"},       {"PEOPLE.HDR", false, "0004:0006"},
-      {"PEOPLE.DTA", false, "0005:0006"},     {"PEOPLE.INX aside", true, "0007:0005"},
+      {"CHAIN.EZ", false, "0002:000B"},      {"PEOPLE.HDR", false, "0004:0006"},
+      {"PEOPLE.DTA", false, "0005:0006"},    {"PEOPLE.INX aside", true, "0007:0005"},
       {"CHAIN.EZ aside", true, "0002:0006"},
   };
   for (const auto& s : sites)
@@ -211,10 +211,10 @@ TEST(FaultInjection, EveryFailingReadOrWriteStopsTheRunAndKeepsTheFiles) {
     }
   }
   // For the report: how many runs were failed, and how many left the files as the rule says.
-  std::printf("[ figures  ] %d reads and %zu writes in a clean run; %d runs with a failing call, "
-              "%d left the old files (%d of them with the complete new index)\n",
-              static_cast<int>(tracing.reads.size()), tracing.writes.size(), runs, intact,
-              newIndexKept);
+  std::printf(
+      "[ figures  ] %d reads and %zu writes in a clean run; %d runs with a failing call, "
+      "%d left the old files (%d of them with the complete new index)\n",
+      static_cast<int>(tracing.reads.size()), tracing.writes.size(), runs, intact, newIndexKept);
   EXPECT_EQ(runs, intact);
 }
 

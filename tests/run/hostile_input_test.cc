@@ -53,8 +53,8 @@ const std::vector<std::string> ENTRIES = {"AD10c 0003", "SM 4a 0001", "BA  b 000
 
 // How a run ended.
 struct Ending {
-  std::string stop;         // the stop line, when it stopped
-  bool handedBack = false;  // control passed to the main module
+  std::string stop;            // the stop line, when it stopped
+  bool handedBack = false;     // control passed to the main module
   bool waitedForKeys = false;  // it asked more than the answers given
 };
 
@@ -119,8 +119,11 @@ TEST(HostileInput, RecordLengthsAndScreenWidthsAtAndPastTheirLimits) {
   // With record length 0 each byte of the 44-byte data file is a record of no text: no end
   // marker, 44 records with entries of three lone blanks, in reverse record order.
   std::vector<std::string> emptyRecords;
-  for (int r = 44; r >= 1; --r) emptyRecords.push_back("   00" + std::to_string(r / 10) +
-                                                       std::to_string(r % 10));
+  for (int r = 44; r >= 1; --r)
+    emptyRecords.push_back("   00" + std::to_string(r / 10) + std::to_string(r % 10));
+  const char* const NEGATIVE_VIEW = "Illegal function call at address 0005:0004";
+  const char* const WIDTH = "Illegal function call at address 0002:0004";
+  const char* const NO_BUFFER = "Out of memory at address 000A:0002";
   const struct {
     const char* what;
     int dataLength, indexLength, width;
@@ -128,23 +131,20 @@ TEST(HostileInput, RecordLengthsAndScreenWidthsAtAndPastTheirLimits) {
     std::vector<std::string> entries;
   } cases[] = {
       {"data record length 0", 0, 10, 80, "", emptyRecords},
-      {"data record length -1", -1, 10, 80, "Illegal function call at address 0005:0004", {}},
-      {"data record length -5", -5, 10, 80, "Illegal function call at address 0005:0004", {}},
-      {"data record length -32768", -32768, 10, 80, "Illegal function call at address 0005:0004",
-       {}},
+      {"data record length -1", -1, 10, 80, NEGATIVE_VIEW, {}},
+      {"data record length -5", -5, 10, 80, NEGATIVE_VIEW, {}},
+      {"data record length -32768", -32768, 10, 80, NEGATIVE_VIEW, {}},
       // One record of 32768 bytes holds the whole file; the second begins past its end.
       {"data record length 32767", 32767, 10, 80, "", {"SM 4a.0001"}},
-      {"both record lengths 32767: no room for the second buffer", 32767, 32767, 80,
-       "Out of memory at address 000A:0002", {}},
+      {"both 32767: no room for the second buffer", 32767, 32767, 80, NO_BUFFER, {}},
       {"index record length 0 means 128", 10, 0, 80, "", ENTRIES},
-      {"index record length -1", 10, -1, 80, "Illegal function call at address 0005:0004", {}},
-      {"index record length -5", 10, -5, 80, "Illegal function call at address 0005:0004", {}},
-      {"index record length -32768", 10, -32768, 80, "Illegal function call at address 0005:0004",
-       {}},
-      {"screen width -40", 10, 10, -40, "Illegal function call at address 0002:0004", {}},
-      {"screen width 32767", 10, 10, 32767, "Illegal function call at address 0002:0004", {}},
-      {"screen width -32768", 10, 10, -32768, "Illegal function call at address 0002:0004", {}},
-      {"screen width 0", 10, 10, 0, "Illegal function call at address 0002:0004", {}},
+      {"index record length -1", 10, -1, 80, NEGATIVE_VIEW, {}},
+      {"index record length -5", 10, -5, 80, NEGATIVE_VIEW, {}},
+      {"index record length -32768", 10, -32768, 80, NEGATIVE_VIEW, {}},
+      {"screen width -40", 10, 10, -40, WIDTH, {}},
+      {"screen width 32767", 10, 10, 32767, WIDTH, {}},
+      {"screen width -32768", 10, 10, -32768, WIDTH, {}},
+      {"screen width 0", 10, 10, 0, WIDTH, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -192,10 +192,9 @@ TEST(HostileInput, IndexRecordsMayBeginUpTo8MiBIntoTheFile) {
 
 TEST(HostileInput, DatabaseNamesThatNameNoFileInTheDirectoryAreBadFileNumbers) {
   const std::string names[] = {
-      "../x",        "/etc/x",    "a/b",  "a\\b",      "C:../x",    "C:\\x", "C:",
-      "A\x01" "B",   "A\tB",      "A\x1b" "B", "A\x7f" "B", "A\r\nB", "ABCDEFGHI", "A.B",
-      "A.",          ".",         "..",   "",          "PEOPLE.X",
-  };
+      "../x",   "/etc/x", "a/b", "a\\b", "C:../x", "C:\\x",     "C:", "A\001B", "A\tB",    "A\033B",
+      "A\177B", "A\r\nB", "A.B", "A.",   ".",      "ABCDEFGHI", "..", "",       "PEOPLE.X"};
+
   for (const std::string& name : names) {
     SCOPED_TRACE("name '" + name + "'");
     OddRun run(handoffLine(name, 10, 10, 80));
