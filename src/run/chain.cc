@@ -21,8 +21,8 @@ void chainToMain(int startWidth, OpenFiles& files, TextScreen& screen,
     case platform::ExecResult::notLoadable:
       break;
   }
-  // The loader's line stands on a row of its own, below whatever the cursor was on.
-  if (screen.cursorColumn() != 1) screen.lineEnd();
+  // The loader's line stands on a row of its own, below the row the cursor was on.
+  screen.lineEnd();
   screen.write("Error in EXE file");
   screen.eraseRestOfRow();
   screen.lineEnd();

@@ -52,4 +52,15 @@ void showStop(const FatalStop& stop, TextScreen& screen) {
   screen.present();
 }
 
+int runToExit(RunState& run, platform::Platform& io, TextScreen& screen) {
+  try {
+    runModule(run, io, screen);
+  } catch (const FatalStop& stop) {
+    showStop(stop, screen);
+    run.files.closeAll();
+    io.terminal.release();
+  }
+  return 1;
+}
+
 }  // namespace vellumo

@@ -1,4 +1,4 @@
-// The sort specification dialogue: the field list in two columns, up to ten sort fields by
+// The sort dialogue: the field list in two columns, up to ten sort fields by
 // name with their key lengths, each marked in the list, then the direction.
 // Stops with "Illegal function call" when field 22 is placed on a 40-column screen.
 #pragma once

@@ -10,6 +10,7 @@
 
 #include "dbfiles/key_extraction.h"
 #include "fakes/fake_disk.h"
+#include "fakes/stop_line.h"
 #include "run/fatal_stop.h"
 
 namespace vellumo {
@@ -17,14 +18,7 @@ namespace {
 
 using platform::DiskResult;
 
-std::string stopLine(const std::function<void()>& step) {
-  try {
-    step();
-  } catch (const FatalStop& stop) {
-    return stop.line();
-  }
-  return "";
-}
+using fakes::stopLine;
 
 FieldTable fieldsOf(std::initializer_list<int16_t> lengths) {
   FieldTable table;

@@ -6,19 +6,13 @@
 #include <string>
 
 #include "fakes/fake_disk.h"
+#include "fakes/stop_line.h"
 #include "run/fatal_stop.h"
 
 namespace vellumo {
 namespace {
 
-std::string stopLine(const std::function<void()>& step) {
-  try {
-    step();
-  } catch (const FatalStop& stop) {
-    return stop.line();
-  }
-  return "";
-}
+using fakes::stopLine;
 
 SortSpec specOf(std::initializer_list<SortField> fields) {
   SortSpec spec;

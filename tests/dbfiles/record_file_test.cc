@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fakes/fake_disk.h"
+#include "fakes/stop_line.h"
 #include "run/fatal_stop.h"
 
 namespace vellumo {
@@ -15,15 +16,7 @@ namespace {
 using platform::DiskResult;
 using platform::OpenMode;
 
-// The stop line a step ends with, or "" when it completes.
-std::string stopLine(const std::function<void()>& step) {
-  try {
-    step();
-  } catch (const FatalStop& stop) {
-    return stop.line();
-  }
-  return "";
-}
+using fakes::stopLine;
 
 std::unique_ptr<RecordFile> openFile(fakes::FakeDisk& disk, TextStore& store, int length,
                                      int view) {
@@ -208,6 +201,7 @@ TEST(RecordFile, DiskFailuresStopTheRun) {
       {false, DiskResult::diskFull, "Disk full at address 0005:0007"},
       {false, DiskResult::ioError, "Device I/O Error at address 0005:0007"},
       {true, DiskResult::ioError, "Device I/O Error at address 0005:0006"},
+      {true, DiskResult::diskFull, "Device I/O Error at address 0005:0006"},
   };
   for (const auto& c : cases) {
     fakes::FakeDisk disk;

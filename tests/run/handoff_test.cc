@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fakes/fake_disk.h"
+#include "fakes/stop_line.h"
 #include "run/fatal_stop.h"
 #include "run/text_file.h"
 #include "screen/text_screen.h"
@@ -16,14 +17,7 @@ namespace {
 
 using platform::DiskResult;
 
-std::string stopLine(const std::function<void()>& step) {
-  try {
-    step();
-  } catch (const FatalStop& stop) {
-    return stop.line();
-  }
-  return "no stop";
-}
+using fakes::stopLine;
 
 HandoffRecord readFrom(const std::string& content) {
   fakes::FakeDisk disk;
