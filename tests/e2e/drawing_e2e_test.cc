@@ -1,12 +1,11 @@
 // What the terminal adapter sends to draw the field list of 42 fields and the first question:
 // the module's own dialogue paints through the ncurses adapter into a pseudo-terminal, and the
 // bytes that reach the terminal are counted against the characters that the screen shows.
-#include <pty.h>
+#include <gtest/gtest.h>
 #include <poll.h>
+#include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -70,12 +69,12 @@ class Silent : public platform::Speaker {
 // The fields of a full header, names of 2 to 12 characters.
 FieldTable fullHeader() {
   static const char* const names[MAX_FIELDS] = {
-      "NAME",     "FIRST",   "STREET",   "CITY",    "STATE",    "ZIP",      "PHONE#",
-      "FAX#",     "EMAIL",   "COMPANY",  "TITLE",   "DEPT",     "AGE#",     "BORN",
-      "SINCE",    "BALANCE#", "LIMIT#",  "RATE#",   "TERMS",    "REGION",   "AGENT",
-      "NOTE",     "CODE",    "CLASS",    "GROUP",   "STATUS",   "LAST ORDER", "ORDERS#",
-      "ITEMS#",   "SHIP VIA", "COUNTRY", "LANGUAGE", "ID",      "REF",      "SOURCE",
-      "CAMPAIGN", "SCORE#",  "FLAGS",    "OWNER",   "CREATED",  "CHANGED",  "REMARKS"};
+      "NAME",     "FIRST",    "STREET",  "CITY",     "STATE",   "ZIP",        "PHONE#",
+      "FAX#",     "EMAIL",    "COMPANY", "TITLE",    "DEPT",    "AGE#",       "BORN",
+      "SINCE",    "BALANCE#", "LIMIT#",  "RATE#",    "TERMS",   "REGION",     "AGENT",
+      "NOTE",     "CODE",     "CLASS",   "GROUP",    "STATUS",  "LAST ORDER", "ORDERS#",
+      "ITEMS#",   "SHIP VIA", "COUNTRY", "LANGUAGE", "ID",      "REF",        "SOURCE",
+      "CAMPAIGN", "SCORE#",   "FLAGS",   "OWNER",    "CREATED", "CHANGED",    "REMARKS"};
   FieldTable fields;
   fields.fieldCount = MAX_FIELDS;
   int column = 1;
