@@ -110,21 +110,21 @@ class ReadAheadFile : public PosixFile {
     got = 0;
     if (!fitsOffset(offset, n)) return DiskResult::ioError;
     if (n > WINDOW_BYTES) return preadAll(offset, buffer, n, got);
-    const bool inWindow = offset >= windowStart_ && offset + n <= windowStart_ + window_.size();
+    const bool inWindow = offset >= windowStart_ && offset + n <= windowStart_ + windowLength_;
     if (!inWindow) {
       // A window that the end of the file cut short already holds everything up to it.
       const bool pastShortWindow = windowShort_ && offset >= windowStart_;
       if (!pastShortWindow) {
-        window_.resize(WINDOW_BYTES);
+        if (window_.empty()) window_.resize(WINDOW_BYTES);
         size_t filled = 0;
         const DiskResult r = preadAll(offset, window_.data(), WINDOW_BYTES, filled);
-        window_.resize(r == DiskResult::ok ? filled : 0);
         windowStart_ = offset;
+        windowLength_ = r == DiskResult::ok ? filled : 0;
         windowShort_ = r == DiskResult::ok && filled < WINDOW_BYTES;
         if (r != DiskResult::ok) return r;
       }
     }
-    const uint64_t end = windowStart_ + window_.size();
+    const uint64_t end = windowStart_ + windowLength_;
     if (offset >= end) return DiskResult::ok;
     got = static_cast<size_t>(std::min<uint64_t>(n, end - offset));
     std::copy_n(window_.data() + (offset - windowStart_), got, buffer);
@@ -135,6 +135,7 @@ class ReadAheadFile : public PosixFile {
   static constexpr size_t WINDOW_BYTES = 64 * 1024;
   std::vector<char> window_;
   uint64_t windowStart_ = 0;
+  size_t windowLength_ = 0;
   bool windowShort_ = false;
 };
 
