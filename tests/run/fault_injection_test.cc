@@ -1,5 +1,6 @@
-// Whole runs on the fakes over a database of 700 records, with the disk failing at every read
-// and at every write of the run in turn, once reporting "disk full" and once an I/O error.
+// Whole runs on the fakes over a database of 700 records, with the disk failing at every read,
+// every write and every commit of an aside file in turn, once reporting "disk full" and once an
+// I/O error.
 // Every such run must end in the stop that names the failing file's step, leave the index and
 // CHAIN.EZ as they were (or, once the index has been committed, the complete new index), leave
 // no aside file and no open file, give the terminal back and never start the main module.
@@ -60,6 +61,7 @@ class TracingDisk : public platform::Disk {
 
   std::vector<std::string> reads;
   std::vector<std::string> writes;
+  std::vector<std::string> commits;
 
   DiskResult open(const std::string& name, platform::OpenMode mode,
                   std::unique_ptr<platform::DiskFile>& file) override {
@@ -75,7 +77,10 @@ class TracingDisk : public platform::Disk {
     if (file) file = std::make_unique<TracedFile>(*this, target + " aside", std::move(file));
     return result;
   }
-  DiskResult commitAside(const std::string& target) override { return inner_.commitAside(target); }
+  DiskResult commitAside(const std::string& target) override {
+    commits.push_back(target + " commit");
+    return inner_.commitAside(target);
+  }
   void discardAside(const std::string& target) override { inner_.discardAside(target); }
 
  private:
@@ -141,25 +146,28 @@ struct ModuleRun {
   }
 };
 
-// The stop a failing call gives, by the file it went to.
-std::string expectedStop(const std::string& file, bool write, DiskResult result) {
+enum class Call { read, write, commit };
+
+// The stop a failing call gives, by the file it went to. Reading takes no room on the disk, so
+// a failing read is an I/O error whatever the disk reports.
+std::string expectedStop(const std::string& file, Call call, DiskResult result) {
   const std::string message =
-      write && result == DiskResult::diskFull ? "Disk full" : "Device I/O Error";
+      call != Call::read && result == DiskResult::diskFull ? "Disk full" : "Device I/O Error";
   const struct {
     const char* file;
-    bool write;
     const char* site;
   } sites[] = {
-      {"CHAIN.EZ", false, "0002:000B"},      {"PEOPLE.HDR", false, "0004:0006"},
-      {"PEOPLE.DTA", false, "0005:0006"},    {"PEOPLE.INX aside", true, "0007:0005"},
-      {"CHAIN.EZ aside", true, "0002:0006"},
+      {"CHAIN.EZ", "0002:000B"},          {"PEOPLE.HDR", "0004:0006"},
+      {"PEOPLE.DTA", "0005:0006"},        {"PEOPLE.INX aside", "0007:0005"},
+      {"PEOPLE.INX commit", "0007:0006"}, {"CHAIN.EZ aside", "0002:0006"},
+      {"CHAIN.EZ commit", "0002:0007"},
   };
   for (const auto& s : sites)
-    if (file == s.file && write == s.write) return message + " at address " + s.site;
+    if (file == s.file) return message + " at address " + s.site;
   return "a failure in " + file + " that no stop is known for";
 }
 
-TEST(FaultInjection, EveryFailingReadOrWriteStopsTheRunAndKeepsTheFiles) {
+TEST(FaultInjection, EveryFailingReadWriteOrCommitStopsTheRunAndKeepsTheFiles) {
   ModuleRun clean;
   const auto before = clean.disk.files;
   TracingDisk tracing(clean.disk);
@@ -172,30 +180,42 @@ TEST(FaultInjection, EveryFailingReadOrWriteStopsTheRunAndKeepsTheFiles) {
   ASSERT_EQ(static_cast<size_t>(2 + (RECORDS + 1) + RECORDS), tracing.reads.size());
   ASSERT_LE(3u, tracing.writes.size());
   ASSERT_EQ("CHAIN.EZ aside", tracing.writes.back());
+  ASSERT_EQ((std::vector<std::string>{"PEOPLE.INX commit", "CHAIN.EZ commit"}), tracing.commits);
 
   int runs = 0;
   int intact = 0;
   int newIndexKept = 0;
-  for (const bool write : {false, true}) {
-    const std::vector<std::string>& calls = write ? tracing.writes : tracing.reads;
+  for (const Call call : {Call::read, Call::write, Call::commit}) {
+    const std::vector<std::string>& calls = call == Call::read    ? tracing.reads
+                                            : call == Call::write ? tracing.writes
+                                                                  : tracing.commits;
     for (const DiskResult result : {DiskResult::diskFull, DiskResult::ioError}) {
       for (size_t n = 1; n <= calls.size(); ++n) {
         const std::string& file = calls[n - 1];
-        SCOPED_TRACE((write ? "write " : "read ") + std::to_string(n) + " (" + file + "), " +
+        SCOPED_TRACE("call " + std::to_string(n) + " (" + file + "), " +
                      (result == DiskResult::diskFull ? "disk full" : "I/O error"));
         ModuleRun run;
-        if (write) {
-          run.disk.failWriteNumber(static_cast<int>(n), result);
-        } else {
-          run.disk.failReadNumber(static_cast<int>(n), result);
+        const int number = static_cast<int>(n);
+        switch (call) {
+          case Call::read:
+            run.disk.failReadNumber(number, result);
+            break;
+          case Call::write:
+            run.disk.failWriteNumber(number, result);
+            break;
+          case Call::commit:
+            run.disk.failCommitNumber(number, result);
+            break;
         }
         ++runs;
         const std::string stop = run.go(run.disk);
-        EXPECT_EQ(expectedStop(file, write, result), stop);
+        EXPECT_EQ(expectedStop(file, call, result), stop);
 
-        // Only the hand-off file is written after the index has been committed.
+        // Once the index is committed, only the hand-off file is still to be replaced: a
+        // failure from then on leaves the complete new index and the old CHAIN.EZ.
+        const bool afterIndex = file.starts_with("CHAIN.EZ ");
         auto expected = before;
-        if (file == "CHAIN.EZ aside") expected["PEOPLE.INX"] = *newIndex;
+        if (afterIndex) expected["PEOPLE.INX"] = *newIndex;
         const bool kept = run.disk.files == expected;
         EXPECT_TRUE(kept) << "files changed";
         EXPECT_TRUE(run.disk.asideFiles().empty());
@@ -204,7 +224,7 @@ TEST(FaultInjection, EveryFailingReadOrWriteStopsTheRunAndKeepsTheFiles) {
         EXPECT_TRUE(run.exec.started.empty());
         if (kept && !stop.empty()) {
           ++intact;
-          if (file == "CHAIN.EZ aside") ++newIndexKept;
+          if (afterIndex) ++newIndexKept;
         }
         if (::testing::Test::HasFailure()) return;
       }
@@ -212,9 +232,10 @@ TEST(FaultInjection, EveryFailingReadOrWriteStopsTheRunAndKeepsTheFiles) {
   }
   // For the report: how many runs were failed, and how many left the files as the rule says.
   std::printf(
-      "[ figures  ] %d reads and %zu writes in a clean run; %d runs with a failing call, "
-      "%d left the old files (%d of them with the complete new index)\n",
-      static_cast<int>(tracing.reads.size()), tracing.writes.size(), runs, intact, newIndexKept);
+      "[ figures  ] a clean run makes %zu reads, %zu writes and %zu commits; %d runs with a "
+      "failing call, %d left the files intact (%d of them with the complete new index)\n",
+      tracing.reads.size(), tracing.writes.size(), tracing.commits.size(), runs, intact,
+      newIndexKept);
   EXPECT_EQ(runs, intact);
 }
 
