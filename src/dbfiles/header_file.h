@@ -5,13 +5,12 @@
 // "Overflow", and "Subscript out of range" when a 43rd name is read.
 #pragma once
 
+#include "dbfiles/file_layout.h"
 #include "platform/disk.h"
 #include "run/shared_types.h"
 #include "run/text_store.h"
 
 namespace vellumo {
-
-inline constexpr const char* HEADER_EXTENSION = ".HDR";
 
 // Slot k holds the k-th pair; startColumn is 1 plus the lengths before it, summed in 16 bits
 // that wrap without an error. Lengths are taken as read: 0 and negative ones are no error.

@@ -25,6 +25,14 @@ struct RunState {
   OpenFiles files;  // data file from extractKeys to buildIndex; index file in buildIndex
 };
 
+// The start of a run: the hand-off file and the header read, the screen width applied.
+void readRunFiles(RunState& run, platform::Disk& disk, TextScreen& screen);
+
+// What follows the dialogue, given run.sortSpec: the keys, the sort, the index and the new
+// hand-off file, with their progress lines. Leaves every file closed.
+void runBatchPhases(RunState& run, platform::Disk& disk, platform::Clock& clock,
+                    TextScreen& screen);
+
 // Runs every phase and chains to the main module. Returns only when the main module's program
 // file could not be loaded (the process must then end with a failure status); every other
 // failure is a FatalStop.

@@ -1,0 +1,59 @@
+// The header file over arbitrary bytes: readHeader either stops the defined way or gives a
+// table of at most 42 fields whose start columns run on from one another in 16 bits, whose
+// names are single items and are all accounted in the text store, with slot 0 and every slot
+// above the count empty. The file itself is only read.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "dbfiles/file_layout.h"
+#include "dbfiles/header_file.h"
+#include "fakes/fake_disk.h"
+#include "fuzz/fuzz_support.h"
+#include "run/item_reader.h"
+#include "run/text_store.h"
+
+using namespace vellumo;
+
+namespace {
+
+bool emptySlot(const FieldEntry& entry) {
+  return entry.name.empty() && entry.startColumn == 0 && entry.length == 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string content(reinterpret_cast<const char*>(data), size);
+  fakes::FakeDisk disk;
+  disk.files["PEOPLE.HDR"] = content;
+  TextStore store;
+
+  FieldTable table;
+  const bool read = fuzz::endsDefined(
+      [&] { table = readHeader(HandoffRecord{"PEOPLE", 10, 10, 80}, disk, store); });
+  fuzz::require(disk.files.size() == 1 && disk.contents("PEOPLE.HDR") == content,
+                "reading leaves the header as it was");
+  fuzz::require(disk.created.empty() && disk.removed.empty() && disk.writes == 0,
+                "reading writes nothing");
+  if (!read) return 0;
+
+  fuzz::require(table.fieldCount >= 0 && table.fieldCount <= MAX_FIELDS, "at most 42 fields");
+  fuzz::require(emptySlot(table.fields[0]), "slot 0 stays empty");
+  int stored = 0;
+  int16_t nextStart = 1;
+  for (int k = 1; k <= table.fieldCount; ++k) {
+    const FieldEntry& entry = table.fields[k];
+    fuzz::require(entry.startColumn == nextStart, "each field starts where the last one ends");
+    nextStart = static_cast<int16_t>(entry.startColumn + entry.length);
+    fuzz::require(entry.name.size() <= MAX_ITEM_LENGTH, "a name is one item");
+    fuzz::require(entry.name.find('\0') == std::string::npos &&
+                      entry.name.find(END_OF_FILE) == std::string::npos,
+                  "zero bytes and what follows the end-of-file byte are not in a name");
+    if (!entry.name.empty()) stored += TextStore::cost(entry.name.size());  // "" takes no room
+  }
+  for (int k = table.fieldCount + 1; k <= MAX_FIELDS; ++k)
+    fuzz::require(emptySlot(table.fields[k]), "slots above the count stay empty");
+  fuzz::require(store.used() == stored, "every name, and nothing else, is in the text store");
+  return 0;
+}
