@@ -27,6 +27,16 @@ using std::chrono::milliseconds;
 constexpr int INDEX_RECORD_LENGTH = 1024;
 constexpr int RECORDS = 2000;
 
+// Kills per test. Built with the sanitizers every run is several times slower and what the
+// kills prove does not depend on the build, so that build kills less often.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int KILLS = 8;
+constexpr int TERMS = 3;
+#else
+constexpr int KILLS = 32;
+constexpr int TERMS = 8;
+#endif
+
 // The pane's shell writes its process id beside the database and becomes the module, so the
 // test signals the module itself (and, after the hand-back, the stand-in in its place).
 std::string moduleCommand(const RunDirectories& dirs) {
@@ -213,8 +223,6 @@ TEST(KillEndToEnd, KilledBuildsLeaveTheOldIndexOrTheCompleteNewOne) {
 
   // SIGKILLs evenly over the whole run after the direction and a little beyond; SIGTERMs over
   // the time the aside index exists.
-  constexpr int KILLS = 32;
-  constexpr int TERMS = 8;
   struct Kill {
     int sig;
     microseconds delay;

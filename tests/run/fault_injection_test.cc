@@ -29,6 +29,15 @@ constexpr int RECORDS = 700;
 // 701 index records of 100 bytes are more than two of the index writer's large writes.
 constexpr int INDEX_RECORD_LENGTH = 100;
 
+// Built with the sanitizers, a run takes some thirty times as long. There the data-file reads
+// are failed at a stride, and next to the ends of both passes over the file; every other call
+// is failed all the same. The plain build fails every call.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr size_t DATA_READ_STRIDE = 25;
+#else
+constexpr size_t DATA_READ_STRIDE = 1;
+#endif
+
 std::string textBlock(const std::string& lines) {
   std::string bytes = lines + '\x1a';
   bytes.resize((bytes.size() + 127) / 128 * 128, '\0');
@@ -41,7 +50,7 @@ std::string cell(std::string text, size_t length) {
 }
 
 // NAME 12, CITY 8, AGE# 3: records of 23 + 1 bytes, then the end-marker record.
-std::string dataFile() {
+std::string makeDataFile() {
   static const char* const cities[] = {"Ashby", "Brume", "Corran", "Eskar", "Fallow"};
   std::string bytes;
   for (int i = 0; i < RECORDS; ++i) {
@@ -124,7 +133,8 @@ struct ModuleRun {
     disk.files["CHAIN.EZ"] =
         textBlock("\"PEOPLE\",23," + std::to_string(INDEX_RECORD_LENGTH) + ",80\r\n");
     disk.files["PEOPLE.HDR"] = textBlock("\"NAME\",12\r\n\"CITY\",8\r\n\"AGE#\",3\r\n");
-    disk.files["PEOPLE.DTA"] = dataFile();
+    static const std::string data = makeDataFile();
+    disk.files["PEOPLE.DTA"] = data;
     disk.files["PEOPLE.INX"] = textBlock("an index as the main module left it");
     keyboard.type("CITY\r8\rAGE#\r3\r\rA\r");
   }
@@ -147,6 +157,17 @@ struct ModuleRun {
 };
 
 enum class Call { read, write, commit };
+
+// Whether read n is one of the first or last two of a pass over the data file: reads 1 and 2
+// are the text files, then the keys are extracted from records 1 to RECORDS and the end
+// marker, and the index is built from records 1 to RECORDS again.
+bool nearPassEnd(size_t n) {
+  const size_t extractFirst = 3, extractLast = 2 + RECORDS + 1;
+  const size_t buildFirst = extractLast + 1, buildLast = extractLast + RECORDS;
+  for (const size_t end : {extractFirst, extractLast, buildFirst, buildLast})
+    if (n + 1 >= end && n <= end + 1) return true;
+  return false;
+}
 
 // The stop a failing call gives, by the file it went to. Reading takes no room on the disk, so
 // a failing read is an I/O error whatever the disk reports.
@@ -192,6 +213,7 @@ TEST(FaultInjection, EveryFailingReadWriteOrCommitStopsTheRunAndKeepsTheFiles) {
     for (const DiskResult result : {DiskResult::diskFull, DiskResult::ioError}) {
       for (size_t n = 1; n <= calls.size(); ++n) {
         const std::string& file = calls[n - 1];
+        if (file == "PEOPLE.DTA" && n % DATA_READ_STRIDE != 0 && !nearPassEnd(n)) continue;
         SCOPED_TRACE("call " + std::to_string(n) + " (" + file + "), " +
                      (result == DiskResult::diskFull ? "disk full" : "I/O error"));
         ModuleRun run;
