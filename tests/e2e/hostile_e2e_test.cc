@@ -142,5 +142,47 @@ TEST(HostileEndToEnd, OddFilesAndValuesEndInAStopLine) {
   }
 }
 
+// Links that lead out of the directory, where the module writes: the index replaced, and the
+// aside files a killed run might have left, are links to files beside the directory. The run
+// replaces the links; what they lead to stays as it was.
+TEST(HostileEndToEnd, LinksOutOfTheDirectoryAreReplacedNotWrittenThrough) {
+  RunDirectories dirs;
+  const TestDatabase db = peopleDatabase(5);
+  db.writeTo(dirs.db);
+  writeStandInScript(dirs, false);
+  writeFile(dirs.db / "CHAIN.EZ", handoffBytes("PEOPLE", db.dataRecordLength(), 12, 80));
+  const std::filesystem::path outside = dirs.root.path();
+  writeFile(outside / "index", readFile(dirs.db / "PEOPLE.INX").value_or(""));
+  writeFile(outside / "index aside", "left beside the directory");
+  writeFile(outside / "hand-off aside", "left beside the directory too");
+  std::filesystem::remove(dirs.db / "PEOPLE.INX");
+  std::filesystem::create_symlink(outside / "index", dirs.db / "PEOPLE.INX");
+  std::filesystem::create_symlink(outside / "index aside", dirs.db / "PEOPLE.INX.tmp");
+  std::filesystem::create_symlink(outside / "hand-off aside", dirs.db / "CHAIN.EZ.tmp");
+  const auto before = snapshot(dirs);
+
+  TmuxSession session(dirs.db, VELLUMO_SORT_BINARY, dirs.side / "status");
+  for (const auto& [prompt, typed] :
+       {std::pair<std::string, std::string>{"SORT FIELD # 1:____________", "NAME"},
+        {" 20:LENGTH?__", "4"},
+        {"SORT FIELD # 2:____________", ""},
+        {"Ascending or Descending(A or D):_", "A"}}) {
+    ASSERT_TRUE(session.waitForRow(SCREEN_ROWS, prompt)) << shown(session.screen());
+    if (!typed.empty()) session.type(typed);
+    session.press("Enter");
+  }
+  EXPECT_EQ(0, session.waitForExit()) << shown(session.screen());
+
+  for (const char* name : {"index", "index aside", "hand-off aside"})
+    EXPECT_EQ(before.at((outside / name).string()), readFile(outside / name)) << name;
+  EXPECT_FALSE(std::filesystem::is_symlink(dirs.db / "PEOPLE.INX"));
+  EXPECT_EQ(db.expectedIndex({{0, 4}}, true, 12), readFile(dirs.db / "PEOPLE.INX"));
+  EXPECT_EQ(returnedHandoffBytes("PEOPLE", db.dataRecordLength()), readFile(dirs.db / "CHAIN.EZ"));
+  EXPECT_FALSE(std::filesystem::is_symlink(dirs.db / "PEOPLE.INX.tmp") ||
+               std::filesystem::exists(dirs.db / "PEOPLE.INX.tmp"));
+  EXPECT_FALSE(std::filesystem::is_symlink(dirs.db / "CHAIN.EZ.tmp") ||
+               std::filesystem::exists(dirs.db / "CHAIN.EZ.tmp"));
+}
+
 }  // namespace
 }  // namespace vellumo::e2e
