@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -71,6 +72,8 @@ class TracingDisk : public platform::Disk {
   std::vector<std::string> reads;
   std::vector<std::string> writes;
   std::vector<std::string> commits;
+  // The read or write of this number (counting both, from 1) finds no memory left.
+  size_t exhaustMemoryAt = 0;
 
   DiskResult open(const std::string& name, platform::OpenMode mode,
                   std::unique_ptr<platform::DiskFile>& file) override {
@@ -99,10 +102,12 @@ class TracingDisk : public platform::Disk {
         : disk_(disk), name_(std::move(name)), inner_(std::move(inner)) {}
     DiskResult readAt(uint64_t offset, char* buffer, size_t n, size_t& got) override {
       disk_.reads.push_back(name_);
+      disk_.spendMemory();
       return inner_->readAt(offset, buffer, n, got);
     }
     DiskResult writeAt(uint64_t offset, const char* data, size_t n) override {
       disk_.writes.push_back(name_);
+      disk_.spendMemory();
       return inner_->writeAt(offset, data, n);
     }
     DiskResult size(uint64_t& bytes) override { return inner_->size(bytes); }
@@ -113,6 +118,10 @@ class TracingDisk : public platform::Disk {
     std::string name_;
     std::unique_ptr<platform::DiskFile> inner_;
   };
+
+  void spendMemory() const {
+    if (reads.size() + writes.size() == exhaustMemoryAt) throw std::bad_alloc();
+  }
 
   platform::Disk& inner_;
 };
@@ -259,6 +268,24 @@ TEST(FaultInjection, EveryFailingReadWriteOrCommitStopsTheRunAndKeepsTheFiles) {
       tracing.reads.size(), tracing.writes.size(), tracing.commits.size(), runs, intact,
       newIndexKept);
   EXPECT_EQ(runs, intact);
+}
+
+// Memory outside the text store runs out, while the keys are extracted, while the index is
+// built and while it is written: the stop "Out of memory", and the files as they were.
+TEST(FaultInjection, MemoryRunningOutStopsTheRunAndKeepsTheFiles) {
+  for (const size_t call :
+       {size_t{3}, size_t{2 + RECORDS + 1 + 350}, size_t{2 + 2 * RECORDS + 2}}) {
+    SCOPED_TRACE("no memory at disk call " + std::to_string(call));
+    ModuleRun run;
+    const auto before = run.disk.files;
+    TracingDisk disk(run.disk);
+    disk.exhaustMemoryAt = call;
+    EXPECT_EQ("Out of memory at address 0001:0001", run.go(disk));
+    EXPECT_EQ(before, run.disk.files);
+    EXPECT_TRUE(run.state->files.empty());
+    EXPECT_TRUE(run.terminal.released);
+    EXPECT_TRUE(run.exec.started.empty());
+  }
 }
 
 // Creating the index aside fails: the run stops before anything is written.
