@@ -4,6 +4,7 @@
 // is read; nothing is created anywhere. Files of 1 MiB, random bytes and values past their
 // limits end in a stop line, status 1 and the terminal as the shell had it.
 #include <gtest/gtest.h>
+#include <strings.h>
 
 #include <map>
 #include <random>
@@ -114,7 +115,8 @@ TEST(HostileEndToEnd, OddFilesAndValuesEndInAStopLine) {
     std::string handoff;
     std::string header;  // empty: the database's own
     const char* message;
-    bool answers = false;  // the value is used only once the dialogue has been answered
+    bool answers = false;        // the value is used only once the dialogue has been answered
+    const char* directory = "";  // a name that is a directory in place of a file
   } cases[] = {
       {"a header of 1 MiB of one letter", handoffBytes("PEOPLE", 43, 12, 80),
        std::string(1 << 20, 'A'), "Subscript out of range"},
@@ -127,6 +129,14 @@ TEST(HostileEndToEnd, OddFilesAndValuesEndInAStopLine) {
        true},
       {"screen width 32767", handoffBytes("PEOPLE", 43, 12, 32767), "", "Illegal function call"},
       {"screen width -40", handoffBytes("PEOPLE", 43, 12, -40), "", "Illegal function call"},
+      {"a directory for CHAIN.EZ", "", "", "Device I/O Error", false, "CHAIN.EZ"},
+      {"a directory for the header", handoffBytes("PEOPLE", 43, 12, 80), "", "Device I/O Error",
+       false, "people.hdr"},
+      {"a directory for the data file", handoffBytes("PEOPLE", 43, 12, 80), "", "Device I/O Error",
+       true, "PEOPLE.DTA"},
+      // Left by the user, it is not removed: the index cannot be made beside the old one.
+      {"a directory for the aside index", handoffBytes("PEOPLE", 43, 12, 80), "", "Too many files",
+       true, "PEOPLE.INX.tmp"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -135,6 +145,13 @@ TEST(HostileEndToEnd, OddFilesAndValuesEndInAStopLine) {
     writeStandInScript(dirs, false);
     writeFile(dirs.db / "CHAIN.EZ", c.handoff);
     if (!c.header.empty()) writeFile(dirs.db / "PEOPLE.HDR", c.header);
+    if (*c.directory != '\0') {
+      // The file it stands for goes, whatever the case of the directory's name.
+      for (const char* name : {"CHAIN.EZ", "PEOPLE.HDR", "PEOPLE.DTA"})
+        if (strcasecmp(c.directory, name) == 0) std::filesystem::remove(dirs.db / name);
+      std::filesystem::create_directory(dirs.db / c.directory);
+      writeFile(dirs.db / c.directory / "inside", "");
+    }
     const auto before = snapshot(dirs);
     ASSERT_NO_FATAL_FAILURE(expectStop(dirs, c.message, c.answers));
     EXPECT_EQ(before, snapshot(dirs));
