@@ -1,9 +1,11 @@
 // The real module on hostile hand-off and header files. Database names that would reach
 // outside the directory or name no file in it are refused before any file is opened: a header
 // waits under every name the path could resolve to, beside and below the directory, and none
-// is read; nothing is created anywhere. Files of 1 MiB, random bytes and values past their
-// limits end in a stop line, status 1 and the terminal as the shell had it.
+// is read; nothing is created anywhere. Files of 1 MiB, random bytes, values past their
+// limits and directories in place of files end in a stop line, status 1 and the terminal as
+// the shell had it. Links out of the directory are replaced, never written through.
 #include <gtest/gtest.h>
+
 #include <strings.h>
 
 #include <map>
