@@ -5,7 +5,6 @@
 // limits and directories in place of files end in a stop line, status 1 and the terminal as
 // the shell had it. Links out of the directory are replaced, never written through.
 #include <gtest/gtest.h>
-
 #include <strings.h>
 
 #include <map>
@@ -158,6 +157,62 @@ TEST(HostileEndToEnd, OddFilesAndValuesEndInAStopLine) {
     ASSERT_NO_FATAL_FAILURE(expectStop(dirs, c.message, c.answers));
     EXPECT_EQ(before, snapshot(dirs));
     EXPECT_FALSE(std::filesystem::exists(dirs.side / "chain_seen"));
+  }
+}
+
+// A main module that is missing or cannot be started: the index and CHAIN.EZ are already
+// rewritten; the run ends with its line, status 1 and the terminal's modes as before.
+TEST(HostileEndToEnd, MainModuleThatCannotBeStartedEndsTheRunWithItsLine) {
+  const TestDatabase db = peopleDatabase(5);
+  const struct {
+    const char* what;
+    const char* line;
+    void (*make)(const std::filesystem::path& program);
+  } cases[] = {
+      {"missing", "File not found at address 0002:0008", [](const std::filesystem::path&) {}},
+      {"random bytes", "Error in EXE file",
+       [](const std::filesystem::path& program) {
+         std::mt19937 random(3);
+         std::string bytes(4096, '\0');
+         for (char& c : bytes) c = static_cast<char>(random());
+         writeFile(program, bytes);
+         std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+       }},
+      {"not executable", "Error in EXE file",
+       [](const std::filesystem::path& program) { writeFile(program, "#!/bin/sh\n"); }},
+      {"a directory", "Error in EXE file",
+       [](const std::filesystem::path& program) { std::filesystem::create_directory(program); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("main module ") + c.what);
+    RunDirectories dirs;
+    db.writeTo(dirs.db);
+    writeFile(dirs.db / "CHAIN.EZ", handoffBytes("PEOPLE", db.dataRecordLength(), 12, 80));
+    c.make(dirs.db / "vellumo");
+    TmuxSession session(dirs.db, gatedModule(dirs), dirs.side / "status");
+    const std::string modes = session.terminalModes();
+    writeFile(dirs.side / "start", "");
+    for (const auto& [prompt, typed] :
+         {std::pair<std::string, std::string>{"SORT FIELD # 1:____________", "NAME"},
+          {" 20:LENGTH?__", "4"},
+          {"SORT FIELD # 2:____________", ""},
+          {"Ascending or Descending(A or D):_", "A"}}) {
+      ASSERT_TRUE(session.waitForRow(SCREEN_ROWS, prompt)) << shown(session.screen());
+      if (!typed.empty()) session.type(typed);
+      session.press("Enter");
+    }
+    EXPECT_EQ(1, session.waitForExit()) << shown(session.screen());
+    EXPECT_TRUE(session.waitForText(c.line)) << shown(session.screen());
+    EXPECT_EQ(modes, session.terminalModes());
+    EXPECT_EQ(db.expectedIndex({{0, 4}}, true, 12), readFile(dirs.db / "PEOPLE.INX"));
+    EXPECT_EQ(returnedHandoffBytes("PEOPLE", db.dataRecordLength()),
+              readFile(dirs.db / "CHAIN.EZ"));
+    EXPECT_EQ(std::vector<std::string>{}, [&] {
+      std::vector<std::string> asides;
+      for (const auto& entry : std::filesystem::directory_iterator(dirs.db))
+        if (entry.path().extension() == ".tmp") asides.push_back(entry.path().string());
+      return asides;
+    }());
   }
 }
 
