@@ -1,8 +1,9 @@
 // The module killed outright while it builds the index of 2000 records: whatever the moment,
 // the index is the old one or the complete new one, byte for byte, and so is CHAIN.EZ. An
 // aside file that a SIGKILL leaves behind is replaced by the next run, which then leaves
-// none. A SIGTERM in the build never leaves one.
+// none. A SIGTERM in the build, or the terminal closed under it, never leaves one.
 #include <gtest/gtest.h>
+
 #include <signal.h>
 #include <sys/stat.h>
 
