@@ -147,6 +147,7 @@ DiskResult diskResultOf(int error, bool creating) {
       return DiskResult::notFound;
     case ENOSPC:
     case EDQUOT:
+    case EFBIG:  // past the process's file-size limit: no more room for this file
       return DiskResult::diskFull;
     default:
       return creating ? DiskResult::cannotCreate : DiskResult::ioError;

@@ -256,7 +256,7 @@ TEST(DiskResultOf, ErrnoValues) {
       {EACCES, true, DiskResult::cannotCreate}, {EMFILE, true, DiskResult::cannotCreate},
       {EROFS, true, DiskResult::cannotCreate},  {EEXIST, true, DiskResult::cannotCreate},
       {EIO, false, DiskResult::ioError},        {EACCES, false, DiskResult::ioError},
-      {EISDIR, false, DiskResult::ioError},
+      {EISDIR, false, DiskResult::ioError},     {EFBIG, false, DiskResult::diskFull},
   };
   for (const auto& c : cases)
     EXPECT_EQ(c.result, diskResultOf(c.error, c.creating))
