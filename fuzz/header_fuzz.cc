@@ -30,8 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TextStore store;
 
   FieldTable table;
-  const bool read = fuzz::endsDefined(
-      [&] { table = readHeader(HandoffRecord{"PEOPLE", 10, 10, 80}, disk, store); });
+  const bool read = fuzz::endsDefined([&] {
+    table = readHeader(HandoffRecord{"PEOPLE", 10, 10, 80}, disk, store);
+  });
   fuzz::require(disk.files.size() == 1 && disk.contents("PEOPLE.HDR") == content,
                 "reading leaves the header as it was");
   fuzz::require(disk.created.empty() && disk.removed.empty() && disk.writes == 0,
