@@ -17,16 +17,8 @@ int main(int, char** argv) {
   platform::Platform& io = real.get();
   TextScreen screen(io.terminal.startWidth());
   screen.attach(&io.terminal, &io.speaker);
-  // Declared before the try, so files are still open while a stop is shown and closed after.
+  // Outlives the run, so files are still open while a stop is shown and closed after.
   auto run = std::make_unique<RunState>();
-  try {
-    runModule(*run, io, screen);
-  } catch (const FatalStop& stop) {
-    showStop(stop, screen);
-    run->files.closeAll();
-    io.terminal.release();
-    return 1;
-  }
-  // Only a main module that could not be loaded comes back here.
-  return 1;
+  // Only a stop, or a main module that could not be loaded, comes back here.
+  return runToExit(*run, io, screen);
 }

@@ -74,7 +74,10 @@ uint64_t RecordFile::offsetOf(int32_t record) const {
 
 size_t RecordFile::readBlocks(uint64_t from, char* out, size_t n) {
   size_t got = 0;
-  stopUnlessOk(file_->readAt(from, out, n, got), site::RECORD_FILE_READ);
+  // Reading takes no room on the disk: whatever a failing read reports, it is an I/O error,
+  // as it is for the text files.
+  if (file_->readAt(from, out, n, got) != DiskResult::ok)
+    fatalStop(StopMessage::deviceIoError, site::RECORD_FILE_READ);
   std::fill(out + got, out + n, '\0');
   return got;
 }

@@ -3,8 +3,8 @@
 // whole 128-byte blocks, bytes beyond the end of the file read as zero bytes, and the file is
 // always a whole number of blocks long.
 // Stops: "Bad file number", "Too many files", "Out of memory" (the record buffer), "Illegal
-// function call" (a record 8 MiB or more into the file, a negative view), "Disk full",
-// "Device I/O Error".
+// function call" (a record 8 MiB or more into the file, a negative view), "Disk full" (a write
+// that finds no room), "Device I/O Error" (any failing read, any other failing write).
 #pragma once
 
 #include <cstdint>

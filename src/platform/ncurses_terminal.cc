@@ -50,13 +50,19 @@ int appendToSink(int c) {
   return c;
 }
 
-// Written after endwin(), when ncurses has flushed all of its own output.
-void writeCapability(const char* sequence) {
-  if (sequence == nullptr) return;
+// The bytes that tputs sends for a capability (none when the terminal lacks it).
+std::string capabilityBytes(const char* sequence) {
   std::string bytes;
+  if (sequence == nullptr) return bytes;
   tputsSink = &bytes;
   tputs(sequence, 1, appendToSink);
   tputsSink = nullptr;
+  return bytes;
+}
+
+// Written after endwin(), when ncurses has flushed all of its own output.
+void writeCapability(const char* sequence) {
+  const std::string bytes = capabilityBytes(sequence);
   const char* p = bytes.data();
   size_t left = bytes.size();
   while (left > 0) {
@@ -89,7 +95,8 @@ NcursesTerminal::NcursesTerminal() {
   // The cursor is hidden, so where ncurses leaves it while drawing does not matter.
   leaveok(stdscr, TRUE);
   curs_set(0);
-  setCursorShowSequence(cursor_normal);
+  // What endwin() would undo, for a stop signal that leaves no time for it.
+  setRestoreSequence(capabilityBytes(keypad_local) + capabilityBytes(cursor_normal));
 
   lines_ = LINES;
   columns_ = COLS;

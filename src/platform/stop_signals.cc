@@ -26,9 +26,11 @@ struct AsideSlot {
 AsideSlot asideSlots[MAX_ASIDE_FILES];
 std::atomic<bool> haveModes{false};
 termios savedModes;
-std::atomic<bool> haveShowSequence{false};
-char showSequence[MAX_SEQUENCE_BYTES];
-size_t showSequenceLength = 0;
+std::atomic<bool> haveRestoreSequence{false};
+char restoreSequence[MAX_SEQUENCE_BYTES];
+size_t restoreSequenceLength = 0;
+
+constexpr int STOP_SIGNALS[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 
 static_assert(std::atomic<bool>::is_always_lock_free);
 
@@ -48,7 +50,8 @@ void writeAll(int fd, const char* bytes, size_t n) {
 void onStopSignal(int signal) {
   const int savedErrno = errno;
   if (haveModes.load()) tcsetattr(STDIN_FILENO, TCSANOW, &savedModes);
-  if (haveShowSequence.load()) writeAll(STDOUT_FILENO, showSequence, showSequenceLength);
+  if (haveRestoreSequence.load())
+    writeAll(STDOUT_FILENO, restoreSequence, restoreSequenceLength);
   for (AsideSlot& slot : asideSlots)
     if (slot.live.load()) unlink(slot.path);
   errno = savedErrno;
@@ -63,20 +66,16 @@ void installStopSignals() {
   std::memset(&action, 0, sizeof action);
   action.sa_handler = onStopSignal;
   sigemptyset(&action.sa_mask);
-  sigaddset(&action.sa_mask, SIGTERM);
-  sigaddset(&action.sa_mask, SIGHUP);
-  sigaction(SIGTERM, &action, nullptr);
-  sigaction(SIGHUP, &action, nullptr);
+  for (const int signal : STOP_SIGNALS) sigaddset(&action.sa_mask, signal);
+  for (const int signal : STOP_SIGNALS) sigaction(signal, &action, nullptr);
 }
 
-void setCursorShowSequence(const char* sequence) {
-  haveShowSequence.store(false);
-  if (sequence == nullptr) return;
-  const size_t length = std::strlen(sequence);
-  if (length > sizeof showSequence) return;
-  std::memcpy(showSequence, sequence, length);
-  showSequenceLength = length;
-  haveShowSequence.store(true);
+void setRestoreSequence(const std::string& sequence) {
+  haveRestoreSequence.store(false);
+  if (sequence.size() > sizeof restoreSequence) return;
+  std::memcpy(restoreSequence, sequence.data(), sequence.size());
+  restoreSequenceLength = sequence.size();
+  haveRestoreSequence.store(true);
 }
 
 int registerAside(const std::string& path) {

@@ -1,7 +1,9 @@
-// SIGTERM and SIGHUP while the module runs: the handler puts the tty modes back as they were at
-// start, shows the text cursor again, removes every aside file still registered and ends the
-// process with status 128 + the signal number. SIGINT and SIGQUIT are not generated while the
-// terminal is in raw mode, so they need no handler.
+// SIGTERM, SIGHUP, SIGINT and SIGQUIT while the module runs: the handler puts the tty modes
+// back as they were at start, writes the terminal's sequences that undo the adapter's modes
+// (keypad mode off, cursor shown), removes every aside file still registered and ends the
+// process with status 128 + the signal number. The keyboard cannot raise SIGINT or SIGQUIT
+// while the tty is raw, but another process can send them; left to ncurses, they would end
+// the process with the tty still raw.
 // The handler can reach only process-wide state, so what it needs is kept here in fixed
 // storage that it reads without allocating or locking.
 #pragma once
@@ -14,9 +16,9 @@ namespace vellumo::platform {
 // terminal is taken, so the saved modes are the ones the user had.
 void installStopSignals();
 
-// The terminal's sequence that shows the text cursor, written by the handler. Longer sequences
-// than the fixed buffer are ignored.
-void setCursorShowSequence(const char* sequence);
+// The bytes the handler writes to the terminal to undo the modes the terminal adapter set.
+// Longer sequences than the fixed buffer are ignored.
+void setRestoreSequence(const std::string& sequence);
 
 // Aside files the handler removes. registerAside returns a slot for forgetAside, or -1 when
 // every slot is taken or the path is too long (the file is then left to its owner alone).

@@ -12,34 +12,35 @@
 
 namespace vellumo {
 
-namespace {
-
-// The setup phase: everything up to the sorting line. No existing file is changed here.
-void prepareRun(RunState& run, platform::Platform& io, TextScreen& screen) {
+void readRunFiles(RunState& run, platform::Disk& disk, TextScreen& screen) {
   run.files.closeAll();
-  run.handoff = readHandoff(io.disk);
-  run.fields = readHeader(run.handoff, io.disk, run.store);
+  run.handoff = readHandoff(disk);
+  run.fields = readHeader(run.handoff, disk, run.store);
   applyScreenWidth(run.handoff, screen);
-  Console console{screen, io.keyboard, io.speaker};
-  run.sortSpec = chooseSortFields(run.fields, console);
-  run.sortSpec.ascending = chooseDirection(console);
-  run.recordCount =
-      extractKeys(run.handoff, run.sortSpec, io.disk, run.store, screen, run.keys, run.files);
-  showSortingLine(run.recordCount, screen, io.clock);
 }
 
-}  // namespace
+void runBatchPhases(RunState& run, platform::Disk& disk, platform::Clock& clock,
+                    TextScreen& screen) {
+  run.recordCount =
+      extractKeys(run.handoff, run.sortSpec, disk, run.store, screen, run.keys, run.files);
+  showSortingLine(run.recordCount, screen, clock);
+  shellSort(run.keys, run.recordCount, screen);
+  showBuildingLine(run.recordCount, screen, clock);
+  buildIndex(run.handoff, run.fields, run.sortSpec, run.recordCount, run.keys, run.store, disk,
+             screen, run.files);
+  writeHandoff(run.handoff, disk);
+}
 
 void runModule(RunState& run, platform::Platform& io, TextScreen& screen) {
   const int startWidth = screen.width();
   screen.clear();
   screen.present();
-  prepareRun(run, io, screen);
-  shellSort(run.keys, run.recordCount, screen);
-  showBuildingLine(run.recordCount, screen, io.clock);
-  buildIndex(run.handoff, run.fields, run.sortSpec, run.recordCount, run.keys, run.store,
-             io.disk, screen, run.files);
-  writeHandoff(run.handoff, io.disk);
+  // No existing file is changed before the batch phases.
+  readRunFiles(run, io.disk, screen);
+  Console console{screen, io.keyboard, io.speaker};
+  run.sortSpec = chooseSortFields(run.fields, console);
+  run.sortSpec.ascending = chooseDirection(console);
+  runBatchPhases(run, io.disk, io.clock, screen);
   chainToMain(startWidth, run.files, screen, io.terminal, io.exec);
 }
 
@@ -49,6 +50,17 @@ void showStop(const FatalStop& stop, TextScreen& screen) {
   screen.lineEnd();
   screen.lineEnd();
   screen.present();
+}
+
+int runToExit(RunState& run, platform::Platform& io, TextScreen& screen) {
+  try {
+    runModule(run, io, screen);
+  } catch (const FatalStop& stop) {
+    showStop(stop, screen);
+    run.files.closeAll();
+    io.terminal.release();
+  }
+  return 1;
 }
 
 }  // namespace vellumo

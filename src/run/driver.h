@@ -25,6 +25,14 @@ struct RunState {
   OpenFiles files;  // data file from extractKeys to buildIndex; index file in buildIndex
 };
 
+// The start of a run: the hand-off file and the header read, the screen width applied.
+void readRunFiles(RunState& run, platform::Disk& disk, TextScreen& screen);
+
+// What follows the dialogue, given run.sortSpec: the keys, the sort, the index and the new
+// hand-off file, with their progress lines. Leaves every file closed.
+void runBatchPhases(RunState& run, platform::Disk& disk, platform::Clock& clock,
+                    TextScreen& screen);
+
 // Runs every phase and chains to the main module. Returns only when the main module's program
 // file could not be loaded (the process must then end with a failure status); every other
 // failure is a FatalStop.
@@ -32,5 +40,11 @@ void runModule(RunState& run, platform::Platform& io, TextScreen& screen);
 
 // Shows a stop as the user sees it: a line end, the stop line, two line ends.
 void showStop(const FatalStop& stop, TextScreen& screen);
+
+// The module's whole life as its main runs it: runModule, and on a fatal stop the stop shown,
+// every file closed (an unfinished index discarded) and the terminal given back. Returns the
+// process's exit status, 1: it returns only after a stop or when the main module could not be
+// loaded. `run` stays the caller's, so the files are still open while the stop is shown.
+int runToExit(RunState& run, platform::Platform& io, TextScreen& screen);
 
 }  // namespace vellumo

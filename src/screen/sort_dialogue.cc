@@ -27,13 +27,6 @@ void showFieldList(const FieldTable& fields, TextScreen& screen) {
   }
 }
 
-// The first field whose name equals the answer exactly, or 0.
-int findField(const FieldTable& fields, const std::string& answer) {
-  for (int k = 1; k <= fields.fieldCount; ++k)
-    if (fields.fields[k].name == answer) return k;
-  return 0;
-}
-
 // The answer holds one or two digits (the question allows nothing else), so its value is
 // plain decimal.
 int digitsValue(const std::string& answer) {
@@ -56,6 +49,12 @@ int askKeyLength(int magnitude, Console& console) {
 }
 
 }  // namespace
+
+int findField(const FieldTable& fields, const std::string& answer) {
+  for (int k = 1; k <= fields.fieldCount; ++k)
+    if (fields.fields[k].name == answer) return k;
+  return 0;
+}
 
 SortSpec chooseSortFields(const FieldTable& fields, Console& console) {
   TextScreen& screen = console.screen;

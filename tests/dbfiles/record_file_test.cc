@@ -201,6 +201,7 @@ TEST(RecordFile, DiskFailuresStopTheRun) {
       {false, DiskResult::diskFull, "Disk full at address 0005:0007"},
       {false, DiskResult::ioError, "Device I/O Error at address 0005:0007"},
       {true, DiskResult::ioError, "Device I/O Error at address 0005:0006"},
+      {true, DiskResult::diskFull, "Device I/O Error at address 0005:0006"},
   };
   for (const auto& c : cases) {
     fakes::FakeDisk disk;

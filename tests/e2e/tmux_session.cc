@@ -181,6 +181,14 @@ bool TmuxSession::alternateOn() const {
   return !answer.empty() && answer[0] == "1";
 }
 
+std::string TmuxSession::terminalModes() const {
+  const std::vector<std::string> answer =
+      tmux({"display-message", "-p", "-t", SESSION,
+            "cursor #{cursor_flag} keypad-cursor #{keypad_cursor_flag} keypad #{keypad_flag} "
+            "insert #{insert_flag} mouse #{mouse_any_flag} alternate #{alternate_on}"});
+  return answer.empty() ? "" : answer[0];
+}
+
 bool TmuxSession::waitForText(const std::string& text, std::chrono::milliseconds limit) const {
   return pollUntil(limit, [&] {
     for (const std::string& row : screen()) {

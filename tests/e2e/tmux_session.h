@@ -56,6 +56,9 @@ class TmuxSession {
   std::vector<std::string> screenWithHistory() const;
   // The pane shows the alternate screen.
   bool alternateOn() const;
+  // The modes a program can leave the terminal in, as tmux sees them: cursor shown, cursor and
+  // keypad keys in application mode, insert mode, mouse reporting, the alternate screen.
+  std::string terminalModes() const;
 
   // Waits until some row of the screen holds `text`; false when the limit passes first.
   bool waitForText(const std::string& text,

@@ -1,0 +1,165 @@
+// The module's run without a user, for timing and for scripts. Started in a database directory,
+// it reads CHAIN.EZ and the header as the module does, types the answers given as arguments
+// into the module's own dialogue and runs the module's batch phases: the keys, the sort, the
+// index and the new CHAIN.EZ, byte for byte what a run with the same answers leaves. It does
+// not pass control to the main module, and its screen is drawn nowhere.
+//
+//   vellumo-batch NAME:KEYLENGTH... A|D
+//
+// The sort fields in order (1 to 10), each a field name as the dialogue takes it and a key
+// length of 1 up to the field's length (at most 99), then the direction. Exit status: 0 when
+// the index and CHAIN.EZ are written, 1 after a fatal stop (its line on standard error), 2 for
+// arguments that the dialogue would not accept (a line on standard error, no file changed).
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/keyboard.h"
+#include "platform/posix_disk.h"
+#include "platform/speaker.h"
+#include "platform/stop_signals.h"
+#include "platform/system_clock.h"
+#include "run/driver.h"
+#include "screen/console.h"
+#include "screen/sort_dialogue.h"
+#include "screen/text_screen.h"
+
+namespace {
+
+using namespace vellumo;
+
+constexpr int EXIT_STOPPED = 1;
+constexpr int EXIT_BAD_ARGUMENTS = 2;
+constexpr size_t MAX_NAME_ANSWER = 12;  // the sort-field question takes up to 12 characters
+constexpr size_t MAX_LENGTH_DIGITS = 2;
+
+// One sort field as typed: the name answer and the key-length answer.
+struct Answer {
+  std::string name;
+  std::string keyLength;
+};
+
+struct Answers {
+  std::vector<Answer> fields;
+  bool ascending = true;
+};
+
+[[noreturn]] void refuse(const std::string& line) {
+  std::fprintf(stderr, "vellumo-batch: %s\n", line.c_str());
+  std::exit(EXIT_BAD_ARGUMENTS);
+}
+
+bool allDigits(const std::string& text) {
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+// The name answer must be one that the sort-field question lets through: 1 to 12 characters
+// from ' ' to 'z'. The key-length answer is one or two digits, as its question allows.
+Answers parseAnswers(int argc, char** argv) {
+  const int fieldArguments = argc - 2;
+  if (fieldArguments < 1 || fieldArguments > MAX_SORT_FIELDS)
+    refuse("usage: vellumo-batch NAME:KEYLENGTH... A|D (1 to 10 sort fields, then A or D)");
+  Answers answers;
+  for (int i = 1; i <= fieldArguments; ++i) {
+    const std::string argument = argv[i];
+    const size_t colon = argument.rfind(':');
+    if (colon == std::string::npos) refuse("sort field \"" + argument + "\" is not NAME:KEYLENGTH");
+    Answer answer{argument.substr(0, colon), argument.substr(colon + 1)};
+    bool nameTakes = !answer.name.empty() && answer.name.size() <= MAX_NAME_ANSWER;
+    for (char c : answer.name) nameTakes = nameTakes && c >= ' ' && c <= 'z';
+    if (!nameTakes)
+      refuse("sort field \"" + argument + "\": a name is 1 to 12 characters from ' ' to 'z'");
+    if (answer.keyLength.empty() || answer.keyLength.size() > MAX_LENGTH_DIGITS ||
+        !allDigits(answer.keyLength))
+      refuse("sort field \"" + argument + "\": the key length is one or two digits");
+    answers.fields.push_back(answer);
+  }
+  const std::string direction = argv[argc - 1];
+  if (direction == "D" || direction == "d") {
+    answers.ascending = false;
+  } else if (direction != "A" && direction != "a") {
+    refuse("the direction is A or D, not \"" + direction + "\"");
+  }
+  return answers;
+}
+
+// Every answer names a field and gives a key length in range, so the dialogue takes each at
+// the first try: any other answer would be asked again, and no argument could answer that.
+void checkAnswers(const Answers& answers, const FieldTable& fields) {
+  for (const Answer& answer : answers.fields) {
+    const int k = findField(fields, answer.name);
+    if (k == 0) refuse("no field is named \"" + answer.name + "\"");
+    const int magnitude = std::abs(static_cast<int>(fields.fields[k].length));
+    const int keyLength = std::atoi(answer.keyLength.c_str());
+    if (keyLength < 1 || keyLength > magnitude)
+      refuse("key length " + answer.keyLength + " of " + answer.name + " is not in 1 to " +
+             std::to_string(magnitude));
+  }
+}
+
+// The keys a user types for these answers: each name and key length with Enter, an empty
+// answer when fewer than ten fields are chosen, then the direction.
+class AnswerKeys : public platform::Keyboard {
+ public:
+  explicit AnswerKeys(const Answers& answers) {
+    for (const Answer& answer : answers.fields) {
+      type(answer.name);
+      type(answer.keyLength);
+    }
+    if (answers.fields.size() < static_cast<size_t>(MAX_SORT_FIELDS)) type("");
+    type(answers.ascending ? "A" : "D");
+  }
+
+  platform::Key next() override {
+    if (next_ == keys_.size()) refuse("the dialogue asked for more than the arguments answer");
+    return keys_[next_++];
+  }
+
+ private:
+  void type(const std::string& answer) {
+    for (char c : answer) keys_.push_back(platform::Key(1, c));
+    keys_.push_back(platform::Key(1, platform::KEY_ENTER));
+  }
+
+  std::vector<platform::Key> keys_;
+  size_t next_ = 0;
+};
+
+// A beep is the dialogue refusing a key.
+class RefusingSpeaker : public platform::Speaker {
+ public:
+  void beep() override { refuse("the dialogue refused an answer"); }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Answers answers = parseAnswers(argc, argv);
+  // A SIGTERM or SIGHUP removes the aside files, as in the module.
+  platform::installStopSignals();
+  platform::PosixDisk disk;
+  platform::SystemClock clock;
+  TextScreen screen(80);
+  // Declared before the try, so files are still open while a stop is reported.
+  auto run = std::make_unique<RunState>();
+  try {
+    readRunFiles(*run, disk, screen);
+    checkAnswers(answers, run->fields);
+    // The dialogue itself, on the screen that nobody sees, fills the SortSpec as in a run.
+    AnswerKeys keys(answers);
+    RefusingSpeaker speaker;
+    Console console{screen, keys, speaker};
+    run->sortSpec = chooseSortFields(run->fields, console);
+    run->sortSpec.ascending = chooseDirection(console);
+    runBatchPhases(*run, disk, clock, screen);
+  } catch (const FatalStop& stop) {
+    std::fprintf(stderr, "%s\n", stop.line().c_str());
+    run->files.closeAll();
+    return EXIT_STOPPED;
+  }
+  return 0;
+}

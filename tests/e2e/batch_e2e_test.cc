@@ -1,0 +1,342 @@
+// The batch runner against the module: the same answers, given once as keys in a real terminal
+// and once as arguments, must leave the same files byte for byte; arguments that the dialogue
+// would not take are refused with status 2 and change nothing; a fatal stop is the module's.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "e2e/database_fixture.h"
+#include "e2e/tmux_session.h"
+
+namespace vellumo::e2e {
+namespace {
+
+const std::string DIRECTION_PROMPT = "Ascending or Descending(A or D):_";
+
+struct BatchResult {
+  int status = -1;      // the exit status; -1 when killed at the time limit
+  std::string errors;  // standard error
+};
+
+// Runs vellumo-batch in `directory`, standard input and output on /dev/null.
+BatchResult runBatch(const std::filesystem::path& directory,
+                     const std::vector<std::string>& arguments) {
+  int errorPipe[2];
+  if (pipe(errorPipe) != 0) throw std::runtime_error("pipe failed");
+  const pid_t child = fork();
+  if (child < 0) throw std::runtime_error("fork failed");
+  if (child == 0) {
+    const int devNull = open("/dev/null", O_RDWR);
+    dup2(devNull, STDIN_FILENO);
+    dup2(devNull, STDOUT_FILENO);
+    dup2(errorPipe[1], STDERR_FILENO);
+    close(errorPipe[0]);
+    close(errorPipe[1]);
+    if (chdir(directory.c_str()) != 0) _exit(126);
+    std::vector<char*> argv{const_cast<char*>(VELLUMO_BATCH_BINARY)};
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  close(errorPipe[1]);
+  BatchResult result;
+  const auto deadline = std::chrono::steady_clock::now() + WAIT_LIMIT;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    pollfd input{errorPipe[0], POLLIN, 0};
+    if (left.count() <= 0 || poll(&input, 1, static_cast<int>(left.count())) == 0) {
+      kill(child, SIGKILL);
+      break;
+    }
+    char buffer[4096];
+    const ssize_t got = read(errorPipe[0], buffer, sizeof buffer);
+    if (got <= 0) break;
+    result.errors.append(buffer, static_cast<size_t>(got));
+  }
+  close(errorPipe[0]);
+  int waitStatus = 0;
+  waitpid(child, &waitStatus, 0);
+  if (WIFEXITED(waitStatus)) result.status = WEXITSTATUS(waitStatus);
+  return result;
+}
+
+// Every file of a directory by name, with its bytes; the stand-in script, which names its own
+// side directory, is left out.
+std::map<std::string, std::string> filesIn(const std::filesystem::path& directory) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    const std::string name = entry.path().filename().string();
+    if (name != "vellumo") files[name] = readFile(entry.path()).value_or("");
+  }
+  return files;
+}
+
+// The same file names, each file with the same bytes.
+void expectSameFiles(const std::map<std::string, std::string>& expected,
+                     const std::map<std::string, std::string>& actual) {
+  std::vector<std::string> expectedNames;
+  std::vector<std::string> actualNames;
+  for (const auto& [name, bytes] : expected) expectedNames.push_back(name);
+  for (const auto& [name, bytes] : actual) actualNames.push_back(name);
+  EXPECT_EQ(expectedNames, actualNames);
+  for (const auto& [name, bytes] : expected) {
+    const auto found = actual.find(name);
+    if (found != actual.end()) {
+      EXPECT_EQ("", firstDifference(bytes, found->second)) << name;
+    }
+  }
+}
+
+struct SortAnswer {
+  std::string name;
+  int keyLength;
+};
+
+std::vector<std::string> batchArguments(const std::vector<SortAnswer>& answers,
+                                        const std::string& direction) {
+  std::vector<std::string> arguments;
+  for (const SortAnswer& answer : answers)
+    arguments.push_back(answer.name + ":" + std::to_string(answer.keyLength));
+  arguments.push_back(direction);
+  return arguments;
+}
+
+const TestField& firstField(const TestDatabase& db, const std::string& name, int* position) {
+  for (size_t i = 0; i < db.fields.size(); ++i) {
+    if (db.fields[i].name == name) {
+      if (position != nullptr) *position = static_cast<int>(i);
+      return db.fields[i];
+    }
+  }
+  throw std::runtime_error("no field " + name);
+}
+
+void expectPrompt(const TmuxSession& session, const std::string& prompt) {
+  ASSERT_TRUE(session.waitForRow(SCREEN_ROWS, prompt))
+      << "waiting for '" << prompt << "'\n" << shown(session.screen());
+}
+
+// Types the answers into the module's dialogue as a user would, each after its question.
+void answerDialogue(TmuxSession& session, const TestDatabase& db,
+                    const std::vector<SortAnswer>& answers, const std::string& direction) {
+  int number = 0;
+  for (const SortAnswer& answer : answers) {
+    ++number;
+    ASSERT_NO_FATAL_FAILURE(
+        expectPrompt(session, "SORT FIELD # " + std::to_string(number) + ":____________"));
+    session.type(answer.name);
+    session.press("Enter");
+    const int length = firstField(db, answer.name, nullptr).length;
+    ASSERT_NO_FATAL_FAILURE(expectPrompt(session, " " + std::to_string(length) + ":LENGTH?__"));
+    session.type(std::to_string(answer.keyLength));
+    session.press("Enter");
+  }
+  if (answers.size() < 10) {
+    ASSERT_NO_FATAL_FAILURE(expectPrompt(
+        session, "SORT FIELD # " + std::to_string(answers.size() + 1) + ":____________"));
+    session.press("Enter");
+  }
+  ASSERT_NO_FATAL_FAILURE(expectPrompt(session, DIRECTION_PROMPT));
+  session.type(direction);
+  session.press("Enter");
+}
+
+// Five short fields, one of its names twice (the dialogue takes the first) and one
+// right-justified; few distinct values, so that many records tie on their sort slices.
+TestDatabase shortFieldDatabase(int count) {
+  TestDatabase db{"SHORT", {{"K", 2}, {"L#", 3}, {"K", 4}, {"M", 1}, {"N", 5}}, {}};
+  for (int i = 0; i < count; ++i) {
+    std::string text;
+    text += std::string(1, static_cast<char>('a' + i % 3)) + static_cast<char>('A' + i % 2);
+    const std::string number = std::to_string(i % 7 * 11);
+    text += number + std::string(3 - number.size(), ' ');
+    text += "k" + std::to_string(1000 + i % 5).substr(1);
+    text += static_cast<char>('0' + i % 4);
+    text += std::string(1, static_cast<char>('v' + i % 2)) + "wxyz";
+    db.records.push_back(text);
+  }
+  return db;
+}
+
+TEST(BatchEndToEnd, LeavesTheIndexAndHandoffFileOfARunWithTheSameAnswers) {
+  const struct {
+    const char* what;
+    TestDatabase db;
+    std::vector<SortAnswer> answers;
+    std::string direction;
+    int indexRecordLength;
+    int screenWidth;
+  } cases[] = {
+      {"2300 records, two fields, descending", peopleDatabase(2300), {{"CITY", 8}, {"AGE#", 3}},
+       "D", 10, 80},
+      {"every field, shorter keys, 40 columns", peopleDatabase(700),
+       {{"ZIP", 5}, {"NAME", 4}, {"AGE#", 2}, {"CITY", 15}}, "a", 14, 40},
+      {"ten sort fields, a name twice in the header", shortFieldDatabase(400),
+       {{"K", 2}, {"L#", 3}, {"M", 1}, {"N", 5}, {"K", 1}, {"L#", 2}, {"N", 3}, {"M", 1},
+        {"K", 2}, {"N", 1}},
+       "A", 16, 80},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunDirectories interactive;
+    RunDirectories batch;
+    for (const RunDirectories* dirs : {&interactive, &batch}) {
+      c.db.writeTo(dirs->db);
+      writeStandInScript(*dirs, false);
+      writeFile(dirs->db / "CHAIN.EZ", handoffBytes(c.db.name, c.db.dataRecordLength(),
+                                                    c.indexRecordLength, c.screenWidth));
+    }
+
+    TmuxSession session(interactive.db, VELLUMO_SORT_BINARY, interactive.side / "status");
+    ASSERT_NO_FATAL_FAILURE(answerDialogue(session, c.db, c.answers, c.direction));
+    ASSERT_EQ(0, session.waitForExit(std::chrono::seconds(20))) << shown(session.screen());
+
+    const BatchResult result = runBatch(batch.db, batchArguments(c.answers, c.direction));
+    EXPECT_EQ(0, result.status);
+    EXPECT_EQ("", result.errors);
+    // Every file, the index and CHAIN.EZ among them, and no file more or less.
+    expectSameFiles(filesIn(interactive.db), filesIn(batch.db));
+    EXPECT_FALSE(std::filesystem::exists(batch.side / "chain_seen"));
+
+    std::vector<TestSortField> sortFields;
+    for (const SortAnswer& answer : c.answers) {
+      int position = 0;
+      firstField(c.db, answer.name, &position);
+      sortFields.push_back({position, answer.keyLength});
+    }
+    const bool ascending = c.direction == "A" || c.direction == "a";
+    EXPECT_EQ("", firstDifference(c.db.expectedIndex(sortFields, ascending, c.indexRecordLength),
+                                  readFile(batch.db / (c.db.name + ".INX"))));
+    EXPECT_EQ(returnedHandoffBytes(c.db.name, c.db.dataRecordLength()),
+              readFile(batch.db / "CHAIN.EZ"));
+  }
+}
+
+TEST(BatchEndToEnd, AnswersTheDialogueWouldNotTakeAreRefusedWithStatus2) {
+  const std::string usage =
+      "vellumo-batch: usage: vellumo-batch NAME:KEYLENGTH... A|D (1 to 10 sort fields, then A "
+      "or D)\n";
+  const std::vector<std::string> eleven(11, "ZIP:1");
+  std::vector<std::string> elevenAndDirection = eleven;
+  elevenAndDirection.push_back("A");
+  const struct {
+    std::vector<std::string> arguments;
+    std::string errors;
+  } cases[] = {
+      {{}, usage},
+      {{"A"}, usage},
+      {elevenAndDirection, usage},
+      {{"CITY:8"}, usage},
+      {{"CITY:8", "X"}, "vellumo-batch: the direction is A or D, not \"X\"\n"},
+      {{"CITY:8", "AD"}, "vellumo-batch: the direction is A or D, not \"AD\"\n"},
+      {{"CITY", "A"}, "vellumo-batch: sort field \"CITY\" is not NAME:KEYLENGTH\n"},
+      {{":3", "A"},
+       "vellumo-batch: sort field \":3\": a name is 1 to 12 characters from ' ' to 'z'\n"},
+      {{"CITY{:3", "A"},
+       "vellumo-batch: sort field \"CITY{:3\": a name is 1 to 12 characters from ' ' to 'z'\n"},
+      {{"ABCDEFGHIJKLM:3", "A"},
+       "vellumo-batch: sort field \"ABCDEFGHIJKLM:3\": a name is 1 to 12 characters from ' ' "
+       "to 'z'\n"},
+      {{"CITY:", "A"}, "vellumo-batch: sort field \"CITY:\": the key length is one or two digits\n"},
+      {{"CITY:x", "A"},
+       "vellumo-batch: sort field \"CITY:x\": the key length is one or two digits\n"},
+      {{"CITY:100", "A"},
+       "vellumo-batch: sort field \"CITY:100\": the key length is one or two digits\n"},
+      {{"city:8", "A"}, "vellumo-batch: no field is named \"city\"\n"},
+      {{"NAME:3", "CITY :8", "A"}, "vellumo-batch: no field is named \"CITY \"\n"},
+      {{"CITY:0", "A"}, "vellumo-batch: key length 0 of CITY is not in 1 to 15\n"},
+      {{"CITY:00", "A"}, "vellumo-batch: key length 00 of CITY is not in 1 to 15\n"},
+      {{"CITY:16", "A"}, "vellumo-batch: key length 16 of CITY is not in 1 to 15\n"},
+      {{"AGE#:4", "D"}, "vellumo-batch: key length 4 of AGE# is not in 1 to 3\n"},
+  };
+  RunDirectories dirs;
+  const TestDatabase db = peopleDatabase(30);
+  db.writeTo(dirs.db);
+  writeFile(dirs.db / "CHAIN.EZ", handoffBytes("PEOPLE", db.dataRecordLength(), 12, 80));
+  const std::map<std::string, std::string> before = filesIn(dirs.db);
+  for (const auto& c : cases) {
+    std::string arguments;
+    for (const std::string& argument : c.arguments) arguments += " '" + argument + "'";
+    SCOPED_TRACE("vellumo-batch" + arguments);
+    const BatchResult result = runBatch(dirs.db, c.arguments);
+    EXPECT_EQ(2, result.status);
+    EXPECT_EQ(c.errors, result.errors);
+    expectSameFiles(before, filesIn(dirs.db));
+  }
+  // The limits themselves are taken. Each run leaves CHAIN.EZ as the main module reads it
+  // back, so the next one starts from a new one.
+  std::vector<std::string> ten(10, "ZIP:5");
+  ten.push_back("A");
+  const std::vector<std::string> taken[] = {{"CITY:15", "AGE#:1", "A"}, {"CITY:01", "d"}, ten};
+  for (const std::vector<std::string>& arguments : taken) {
+    writeFile(dirs.db / "CHAIN.EZ", handoffBytes("PEOPLE", db.dataRecordLength(), 12, 80));
+    const BatchResult result = runBatch(dirs.db, arguments);
+    EXPECT_EQ(0, result.status) << arguments.front() << ": " << result.errors;
+  }
+}
+
+// A header of 22 fields: the 22nd stands in the second column of the field list.
+TestDatabase wideHeaderDatabase() {
+  TestDatabase db{"WIDE", {}, {}};
+  for (int i = 1; i <= 22; ++i) db.fields.push_back({"F" + std::to_string(i), 2});
+  for (int r = 0; r < 5; ++r) db.records.push_back(std::string(44, static_cast<char>('a' + r)));
+  return db;
+}
+
+TEST(BatchEndToEnd, AFatalStopIsTheModulesStopLineOnStandardErrorWithStatus1) {
+  const struct {
+    const char* what;
+    TestDatabase db;
+    bool removeIndex;
+    int screenWidth;
+    std::vector<SortAnswer> answers;
+  } cases[] = {
+      {"no old index", peopleDatabase(40), true, 80, {{"NAME", 6}}},
+      // The dialogue's field list does not fit 40 columns; the batch runner draws it too.
+      {"22 fields on 40 columns", wideHeaderDatabase(), false, 40, {{"F1", 2}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunDirectories interactive;
+    RunDirectories batch;
+    for (const RunDirectories* dirs : {&interactive, &batch}) {
+      c.db.writeTo(dirs->db);
+      if (c.removeIndex) std::filesystem::remove(dirs->db / (c.db.name + ".INX"));
+      writeStandInScript(*dirs, false);
+      writeFile(dirs->db / "CHAIN.EZ",
+                handoffBytes(c.db.name, c.db.dataRecordLength(), 12, c.screenWidth));
+    }
+    const std::map<std::string, std::string> before = filesIn(batch.db);
+
+    const BatchResult result = runBatch(batch.db, batchArguments(c.answers, "A"));
+    EXPECT_EQ(1, result.status);
+    ASSERT_FALSE(result.errors.empty());
+    EXPECT_EQ('\n', result.errors.back());
+    const std::string line = result.errors.substr(0, result.errors.size() - 1);
+    EXPECT_EQ(std::string::npos, line.find('\n')) << result.errors;
+    expectSameFiles(before, filesIn(batch.db));
+
+    TmuxSession session(interactive.db, VELLUMO_SORT_BINARY, interactive.side / "status");
+    if (c.removeIndex) {
+      ASSERT_NO_FATAL_FAILURE(answerDialogue(session, c.db, c.answers, "A"));
+    }
+    EXPECT_EQ(1, session.waitForExit()) << shown(session.screen());
+    // On a 40-column screen the line goes on in the next row.
+    const std::vector<std::string> rows = session.screen();
+    std::string text;
+    for (const std::string& row : rows) text += row + (row.size() < 40 ? "\n" : "");
+    EXPECT_NE(std::string::npos, text.find("\n" + line + "\n"))
+        << "'" << line << "' is not on the module's screen\n" << shown(rows);
+  }
+}
+
+}  // namespace
+}  // namespace vellumo::e2e

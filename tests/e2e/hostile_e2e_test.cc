@@ -1,0 +1,146 @@
+// The real module on hostile hand-off and header files. Database names that would reach
+// outside the directory or name no file in it are refused before any file is opened: a header
+// waits under every name the path could resolve to, beside and below the directory, and none
+// is read; nothing is created anywhere. Files of 1 MiB, random bytes and values past their
+// limits end in a stop line, status 1 and the terminal as the shell had it.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <regex>
+
+#include "e2e/database_fixture.h"
+#include "e2e/tmux_session.h"
+
+namespace vellumo::e2e {
+namespace {
+
+// Every file under `root` with its bytes, but the harness's own in side/.
+std::map<std::string, std::string> snapshot(const RunDirectories& dirs) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dirs.root.path())) {
+    if (entry.path().parent_path() == dirs.side) continue;
+    files[entry.path().string()] =
+        entry.is_regular_file() ? readFile(entry.path()).value_or("") : "<directory>";
+  }
+  return files;
+}
+
+// The pane's shell waits for side/start (at most 5 s) before it starts the module, so the test
+// can read the terminal's modes first.
+std::string gatedModule(const RunDirectories& dirs) {
+  const std::string start = "'" + (dirs.side / "start").string() + "'";
+  return "i=0; while [ ! -e " + start + " ] && [ $i -lt 500 ]; do sleep 0.01; i=$((i+1)); done; " +
+         VELLUMO_SORT_BINARY;
+}
+
+// Starts the module on `dirs` (answering the dialogue first when `answer` is set: NAME 4,
+// ascending) and expects it to end with `message` on a line of its own, status 1 and the
+// terminal's modes as before. A stop before the dialogue stands on row 2 of a blank screen.
+void expectStop(const RunDirectories& dirs, const std::string& message, bool answer = false) {
+  TmuxSession session(dirs.db, gatedModule(dirs), dirs.side / "status");
+  const std::string modes = session.terminalModes();
+  writeFile(dirs.side / "start", "");
+  if (answer) {
+    for (const auto& [prompt, typed] :
+         {std::pair<std::string, std::string>{"SORT FIELD # 1:____________", "NAME"},
+          {" 20:LENGTH?__", "4"},
+          {"SORT FIELD # 2:____________", ""},
+          {"Ascending or Descending(A or D):_", "A"}}) {
+      ASSERT_TRUE(session.waitForRow(SCREEN_ROWS, prompt)) << shown(session.screen());
+      if (!typed.empty()) session.type(typed);
+      session.press("Enter");
+    }
+  }
+  EXPECT_EQ(1, session.waitForExit());
+  const std::vector<std::string> rows = session.screen();
+  const std::regex line(message + " at address [0-9A-F]{4}:[0-9A-F]{4}");
+  size_t at = rows.size();
+  for (size_t row = 0; row < rows.size(); ++row)
+    if (std::regex_match(rows[row], line)) at = row;
+  EXPECT_NE(rows.size(), at) << shown(rows);
+  if (!answer) {
+    EXPECT_EQ(1u, at) << shown(rows);
+    for (size_t row = 0; row < rows.size(); ++row) {
+      if (row != 1) {
+        EXPECT_EQ("", rows[row]) << "row " << row + 1 << "\n" << shown(rows);
+      }
+    }
+  }
+  EXPECT_EQ(modes, session.terminalModes());
+}
+
+TEST(HostileEndToEnd, NamesOutsideTheDirectoryAreRefusedAndNothingIsReadOrCreated) {
+  const std::string names[] = {"../x",   "/etc/x", "a/b",       "a\\b", "C:../x", "..",
+                               "A\001B", "A\033B", "ABCDEFGHI", "A.B",  ""};
+  for (const std::string& name : names) {
+    SCOPED_TRACE("name '" + name + "'");
+    RunDirectories dirs;
+    const TestDatabase db = peopleDatabase(5);
+    db.writeTo(dirs.db);
+    writeStandInScript(dirs, false);
+    writeFile(dirs.db / "CHAIN.EZ", handoffBytes(name, db.dataRecordLength(), 12, 80));
+    // A header beside the directory, and one at the very place the name leads to when that is
+    // inside the test's own directory.
+    writeFile(dirs.root.path() / "x.HDR", db.headerBytes());
+    const std::filesystem::path led = std::filesystem::path(dirs.db.string() + "/" + name + ".HDR");
+    const std::string inside = std::filesystem::weakly_canonical(led).string();
+    if (inside.starts_with(dirs.root.path().string() + "/")) {
+      std::filesystem::create_directories(led.parent_path());
+      writeFile(led, db.headerBytes());
+    }
+    const bool etcBefore = std::filesystem::exists("/etc/x.HDR") ||
+                           std::filesystem::exists("/etc/x.INX") ||
+                           std::filesystem::exists("/etc/x.DTA");
+    const auto before = snapshot(dirs);
+
+    ASSERT_NO_FATAL_FAILURE(expectStop(dirs, "Bad file number"));
+    EXPECT_EQ(before, snapshot(dirs));
+    if (!etcBefore) {
+      EXPECT_FALSE(std::filesystem::exists("/etc/x.HDR") || std::filesystem::exists("/etc/x.INX") ||
+                   std::filesystem::exists("/etc/x.DTA"));
+    }
+    EXPECT_FALSE(std::filesystem::exists(dirs.side / "chain_seen"));
+  }
+}
+
+TEST(HostileEndToEnd, OddFilesAndValuesEndInAStopLine) {
+  std::mt19937 random(5);
+  std::string noise(1 << 20, '\0');
+  for (char& c : noise) c = static_cast<char>(random());
+  const TestDatabase db = peopleDatabase(5);
+  const struct {
+    const char* what;
+    std::string handoff;
+    std::string header;  // empty: the database's own
+    const char* message;
+    bool answers = false;  // the value is used only once the dialogue has been answered
+  } cases[] = {
+      {"a header of 1 MiB of one letter", handoffBytes("PEOPLE", 43, 12, 80),
+       std::string(1 << 20, 'A'), "Subscript out of range"},
+      {"a hand-off file of 1 MiB of random bytes", noise, "", "[A-Za-z/ ]+"},
+      {"a hand-off file of a 255-character name", handoffBytes(std::string(255, 'P'), 43, 12, 80),
+       "", "Bad file number"},
+      {"data record length -1", handoffBytes("PEOPLE", -1, 12, 80), "", "Illegal function call",
+       true},
+      {"index record length -5", handoffBytes("PEOPLE", 43, -5, 80), "", "Illegal function call",
+       true},
+      {"screen width 32767", handoffBytes("PEOPLE", 43, 12, 32767), "", "Illegal function call"},
+      {"screen width -40", handoffBytes("PEOPLE", 43, 12, -40), "", "Illegal function call"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunDirectories dirs;
+    db.writeTo(dirs.db);
+    writeStandInScript(dirs, false);
+    writeFile(dirs.db / "CHAIN.EZ", c.handoff);
+    if (!c.header.empty()) writeFile(dirs.db / "PEOPLE.HDR", c.header);
+    const auto before = snapshot(dirs);
+    ASSERT_NO_FATAL_FAILURE(expectStop(dirs, c.message, c.answers));
+    EXPECT_EQ(before, snapshot(dirs));
+    EXPECT_FALSE(std::filesystem::exists(dirs.side / "chain_seen"));
+  }
+}
+
+}  // namespace
+}  // namespace vellumo::e2e

@@ -1,0 +1,265 @@
+// The module killed outright while it builds the index of 2000 records: whatever the moment,
+// the index is the old one or the complete new one, byte for byte, and so is CHAIN.EZ. An
+// aside file that a SIGKILL leaves behind is replaced by the next run, which then leaves
+// none. A SIGTERM in the build never leaves one.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+#include "e2e/database_fixture.h"
+#include "e2e/tmux_session.h"
+
+namespace vellumo::e2e {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::microseconds;
+using std::chrono::milliseconds;
+
+// A large index record makes the index a few MiB, so writing and syncing it takes long enough
+// for kills to land while the aside file exists.
+constexpr int INDEX_RECORD_LENGTH = 1024;
+constexpr int RECORDS = 2000;
+
+// The pane's shell writes its process id beside the database and becomes the module, so the
+// test signals the module itself (and, after the hand-back, the stand-in in its place).
+std::string moduleCommand(const RunDirectories& dirs) {
+  return "sh -c 'echo $$ > \"$0/pid\"; exec \"$1\"' '" + dirs.side.string() + "' '" +
+         VELLUMO_SORT_BINARY + "'";
+}
+
+bool pathExists(const std::filesystem::path& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+// Names of the files in `directory` that end in ".tmp".
+std::vector<std::string> asideFiles(const std::filesystem::path& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() > 4 && name.ends_with(".tmp")) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The database of one run and what its files hold before and after a complete run.
+struct KillFixture {
+  KillFixture() {
+    db.writeTo(dirs.db);
+    writeStandInScript(dirs, false);
+    writeFile(dirs.db / "CHAIN.EZ", handoff);
+    oldIndex = readFile(dirs.db / "PEOPLE.INX").value_or("");
+  }
+
+  RunDirectories dirs;
+  TestDatabase db = peopleDatabase(RECORDS);
+  std::string handoff = handoffBytes("PEOPLE", db.dataRecordLength(), INDEX_RECORD_LENGTH, 80);
+  std::string returned = returnedHandoffBytes("PEOPLE", db.dataRecordLength());
+  std::string oldIndex;
+};
+
+const std::string& newIndex() {
+  static const std::string bytes =
+      peopleDatabase(RECORDS).expectedIndex({{1, 8}, {2, 3}}, true, INDEX_RECORD_LENGTH);
+  return bytes;
+}
+
+// Answers the dialogue (CITY 8, AGE# 3, ascending) up to the direction; the last Enter is
+// left to the caller, which times from it.
+void answerUpToTheDirection(TmuxSession& session) {
+  const struct {
+    const char* prompt;
+    const char* answer;
+  } steps[] = {{"SORT FIELD # 1:____________", "CITY"}, {" 15:LENGTH?__", "8"},
+               {"SORT FIELD # 2:____________", "AGE#"}, {" 3:LENGTH?__", "3"},
+               {"SORT FIELD # 3:____________", ""},     {"Ascending or Descending(A or D):_", "a"}};
+  for (const auto& step : steps) {
+    ASSERT_TRUE(session.waitForRow(SCREEN_ROWS, step.prompt))
+        << "waiting for '" << step.prompt << "'\n"
+        << shown(session.screen());
+    if (*step.answer != '\0') session.type(step.answer);
+    if (&step != &steps[std::size(steps) - 1]) session.press("Enter");
+  }
+}
+
+pid_t modulePid(const RunDirectories& dirs) {
+  const std::optional<std::string> text = readFile(dirs.side / "pid");
+  return text ? static_cast<pid_t>(std::atoi(text->c_str())) : 0;
+}
+
+// When, after the direction's Enter, a complete run was seen to create the aside index, to
+// commit it and to hand back.
+struct Timeline {
+  microseconds asideSeen{0};
+  microseconds committed{0};
+  microseconds handedBack{0};
+};
+
+Timeline cleanRunTimeline() {
+  KillFixture f;
+  TmuxSession session(f.dirs.db, moduleCommand(f.dirs), f.dirs.side / "status");
+  answerUpToTheDirection(session);
+  if (::testing::Test::HasFatalFailure()) return {};
+  session.press("Enter");
+  const Clock::time_point start = Clock::now();
+  const auto since = [&] { return std::chrono::duration_cast<microseconds>(Clock::now() - start); };
+  Timeline t;
+  const std::filesystem::path aside = f.dirs.db / "PEOPLE.INX.tmp";
+  const std::filesystem::path seen = f.dirs.side / "chain_seen";
+  while (since() < std::chrono::seconds(20)) {
+    const bool there = pathExists(aside);
+    if (there && t.asideSeen.count() == 0) t.asideSeen = since();
+    if (!there && t.asideSeen.count() != 0 && t.committed.count() == 0) t.committed = since();
+    if (pathExists(seen)) {
+      t.handedBack = since();
+      break;
+    }
+    std::this_thread::sleep_for(microseconds(50));
+  }
+  EXPECT_EQ(0, session.waitForExit()) << shown(session.screen());
+  EXPECT_EQ("", firstDifference(newIndex(), readFile(f.dirs.db / "PEOPLE.INX")));
+  return t;
+}
+
+// What a killed run left: each file old or new, and any aside files.
+struct Outcome {
+  bool indexOld = false;
+  bool indexNew = false;
+  bool handoffOld = false;
+  bool handoffNew = false;
+  std::vector<std::string> asides;
+};
+
+Outcome outcomeOf(const KillFixture& f) {
+  Outcome o;
+  const std::optional<std::string> index = readFile(f.dirs.db / "PEOPLE.INX");
+  const std::optional<std::string> handoff = readFile(f.dirs.db / "CHAIN.EZ");
+  o.indexOld = index == f.oldIndex;
+  o.indexNew = index == newIndex();
+  o.handoffOld = handoff == f.handoff;
+  o.handoffNew = handoff == f.returned;
+  o.asides = asideFiles(f.dirs.db);
+  return o;
+}
+
+// Runs the module on `f` to the end, as the main module would start it again.
+void runAgainToTheEnd(KillFixture& f) {
+  writeFile(f.dirs.db / "CHAIN.EZ", f.handoff);
+  std::filesystem::remove(f.dirs.side / "status");
+  std::filesystem::remove(f.dirs.side / "chain_seen");
+  TmuxSession session(f.dirs.db, moduleCommand(f.dirs), f.dirs.side / "status");
+  ASSERT_NO_FATAL_FAILURE(answerUpToTheDirection(session));
+  session.press("Enter");
+  EXPECT_EQ(0, session.waitForExit(std::chrono::seconds(20))) << shown(session.screen());
+  EXPECT_EQ("", firstDifference(newIndex(), readFile(f.dirs.db / "PEOPLE.INX")));
+  EXPECT_EQ(f.returned, readFile(f.dirs.db / "CHAIN.EZ"));
+  EXPECT_EQ(std::vector<std::string>{}, asideFiles(f.dirs.db));
+}
+
+// One kill: the dialogue answered, `sig` sent `delay` after the direction's Enter. Checks what
+// the run left and, when an aside file is among it, that the next run replaces it.
+struct KillResult {
+  Outcome outcome;
+  int status = -1;
+};
+
+KillResult killAfter(int sig, microseconds delay) {
+  KillFixture f;
+  KillResult result;
+  TmuxSession session(f.dirs.db, moduleCommand(f.dirs), f.dirs.side / "status");
+  answerUpToTheDirection(session);
+  if (::testing::Test::HasFatalFailure()) return result;
+  const pid_t pid = modulePid(f.dirs);
+  EXPECT_GT(pid, 1);
+  if (pid <= 1) return result;
+  session.press("Enter");
+  std::this_thread::sleep_until(Clock::now() + delay);
+  // After the hand-back the pid is the stand-in's, or gone: the kill then finds nothing to do.
+  ::kill(pid, sig);
+  result.status = session.waitForExit().value_or(-1);
+  result.outcome = outcomeOf(f);
+  const Outcome& o = result.outcome;
+
+  EXPECT_TRUE(result.status == 0 || result.status == 128 + sig) << result.status;
+  EXPECT_EQ(f.db.headerBytes(), readFile(f.dirs.db / "PEOPLE.HDR"));
+  EXPECT_EQ(f.db.dataBytes(), readFile(f.dirs.db / "PEOPLE.DTA"));
+  EXPECT_TRUE(o.indexOld || o.indexNew) << "the index is neither the old one nor the new one";
+  EXPECT_TRUE(o.handoffOld || o.handoffNew) << "CHAIN.EZ is neither the old one nor the new one";
+  // CHAIN.EZ is rewritten only after the index is complete.
+  EXPECT_TRUE(!o.handoffNew || o.indexNew);
+  for (const std::string& name : o.asides) {
+    EXPECT_TRUE(sig == SIGKILL) << "a " << strsignal(sig) << " left " << name;
+    EXPECT_TRUE(name == "PEOPLE.INX.tmp" || name == "CHAIN.EZ.tmp") << name;
+  }
+  if (!o.asides.empty()) {
+    SCOPED_TRACE("the run after the kill");
+    runAgainToTheEnd(f);
+  }
+  return result;
+}
+
+TEST(KillEndToEnd, KilledBuildsLeaveTheOldIndexOrTheCompleteNewOne) {
+  const Timeline t = cleanRunTimeline();
+  ASSERT_FALSE(::testing::Test::HasFailure());
+  ASSERT_GT(t.handedBack.count(), 0);
+
+  // SIGKILLs evenly over the whole run after the direction and a little beyond; SIGTERMs over
+  // the time the aside index exists.
+  constexpr int KILLS = 32;
+  constexpr int TERMS = 8;
+  struct Kill {
+    int sig;
+    microseconds delay;
+  };
+  std::vector<Kill> kills;
+  for (int i = 0; i < KILLS; ++i)
+    kills.push_back({SIGKILL, t.handedBack * 5 / 4 * i / (KILLS - 1)});
+  for (int i = 0; i < TERMS; ++i)
+    kills.push_back({SIGTERM, t.asideSeen + (t.committed - t.asideSeen) * i / (TERMS - 1)});
+
+  // Outcomes by signal: [0] SIGKILL, [1] SIGTERM.
+  struct Counts {
+    int runs = 0, intact = 0, beforeBuild = 0, duringBuild = 0, betweenCommits = 0, bothNew = 0;
+  } counts[2];
+  for (const Kill& kill : kills) {
+    SCOPED_TRACE(std::string(strsignal(kill.sig)) + " after " + std::to_string(kill.delay.count()) +
+                 " us");
+    Counts& c = counts[kill.sig == SIGKILL ? 0 : 1];
+    ++c.runs;
+    const KillResult r = killAfter(kill.sig, kill.delay);
+    if (::testing::Test::HasFailure()) break;
+    ++c.intact;
+    const Outcome& o = r.outcome;
+    if (o.indexOld && o.asides.empty()) ++c.beforeBuild;
+    if (o.indexOld && !o.asides.empty()) ++c.duringBuild;
+    if (o.indexNew && o.handoffOld) ++c.betweenCommits;
+    if (o.indexNew && o.handoffNew) ++c.bothNew;
+  }
+  std::printf("[ timeline ] aside index seen %lld us, committed %lld us, handed back %lld us\n",
+              static_cast<long long>(t.asideSeen.count()),
+              static_cast<long long>(t.committed.count()),
+              static_cast<long long>(t.handedBack.count()));
+  for (int i = 0; i < 2; ++i) {
+    const Counts& c = counts[i];
+    std::printf(
+        "[ figures  ] %s: %d runs, %d left each file old or complete new: old index "
+        "and no aside %d, old index and an aside file (the next run replaced it) %d, "
+        "new index and old CHAIN.EZ %d, both new %d\n",
+        i == 0 ? "SIGKILL" : "SIGTERM", c.runs, c.intact, c.beforeBuild, c.duringBuild,
+        c.betweenCommits, c.bothNew);
+  }
+  const Counts& c = counts[0];
+  // The kills must have hit the run before its end, or they proved nothing.
+  EXPECT_GT(c.beforeBuild + c.duringBuild, 0);
+}
+
+}  // namespace
+}  // namespace vellumo::e2e

@@ -1,0 +1,93 @@
+// Signals that end the module while it asks its questions: the terminal is given back as the
+// shell had it (the tty modes as `stty -g` reports them, the cursor shown, the keypad and the
+// screen as they were), no file is changed or left behind, and the exit status is not 0.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <set>
+
+#include "e2e/database_fixture.h"
+#include "e2e/tmux_session.h"
+
+namespace vellumo::e2e {
+namespace {
+
+// The pane's shell saves the tty modes and waits for side/start (at most 5 s), so that the
+// test can read the terminal's modes before the module changes them. Then it becomes the
+// module by way of a shell that writes its process id, saves the modes again and ends with
+// the module's status.
+std::string commandWithModes(const RunDirectories& dirs) {
+  const std::string side = "'" + dirs.side.string() + "'";
+  return "stty -g > " + side + "/modes_before; i=0; while [ ! -e " + side +
+         "/start ] && [ $i -lt 500 ]; do sleep 0.01; i=$((i+1)); done; sh -c 'echo $$ > " +
+         "\"$0/pid\"; exec \"$1\"' " + side + " '" + VELLUMO_SORT_BINARY + "'; s=$?; stty -g > " +
+         side + "/modes_after; (exit $s)";
+}
+
+std::set<std::string> filesIn(const std::filesystem::path& directory) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory))
+    names.insert(entry.path().filename().string());
+  return names;
+}
+
+// The dialogue's questions in order and the answer each gets.
+const struct {
+  const char* prompt;
+  const char* answer;
+} DIALOGUE[] = {{"SORT FIELD # 1:____________", "CITY"},
+                {" 15:LENGTH?__", "8"},
+                {"SORT FIELD # 2:____________", ""},
+                {"Ascending or Descending(A or D):_", "A"}};
+
+TEST(SignalEndToEnd, StopSignalsInTheDialogueGiveTheTerminalBackAndChangeNothing) {
+  const struct {
+    int sig;
+    int answered;       // questions answered before the signal
+    const char* typed;  // typed into the next one, without Enter
+  } cases[] = {
+      {SIGTERM, 0, ""}, {SIGHUP, 0, ""},   {SIGTERM, 1, "1"},
+      {SIGHUP, 3, "D"}, {SIGINT, 0, "CI"}, {SIGQUIT, 3, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(strsignal(c.sig)) + " at '" + DIALOGUE[c.answered].prompt + "'");
+    RunDirectories dirs;
+    const TestDatabase db = peopleDatabase(50);
+    db.writeTo(dirs.db);
+    writeStandInScript(dirs, false);
+    const std::string handoff = handoffBytes("PEOPLE", db.dataRecordLength(), 12, 80);
+    writeFile(dirs.db / "CHAIN.EZ", handoff);
+    const std::optional<std::string> index = readFile(dirs.db / "PEOPLE.INX");
+    const std::set<std::string> files = filesIn(dirs.db);
+    TmuxSession session(dirs.db, commandWithModes(dirs), dirs.side / "status");
+    ASSERT_TRUE(waitForFile(dirs.side / "modes_before"));
+    const std::string modesBefore = session.terminalModes();
+    writeFile(dirs.side / "start", "");
+
+    for (int step = 0; step <= c.answered; ++step) {
+      ASSERT_TRUE(session.waitForRow(SCREEN_ROWS, DIALOGUE[step].prompt))
+          << shown(session.screen());
+      const std::string answer = step < c.answered ? DIALOGUE[step].answer : c.typed;
+      if (!answer.empty()) session.type(answer);
+      if (step < c.answered) session.press("Enter");
+    }
+    const std::optional<std::string> pid = readFile(dirs.side / "pid");
+    ASSERT_TRUE(pid.has_value());
+    ASSERT_EQ(0, ::kill(std::atoi(pid->c_str()), c.sig));
+
+    EXPECT_EQ(128 + c.sig, session.waitForExit());
+    EXPECT_EQ(readFile(dirs.side / "modes_before"), readFile(dirs.side / "modes_after"));
+    EXPECT_EQ(modesBefore, session.terminalModes());
+    EXPECT_EQ(handoff, readFile(dirs.db / "CHAIN.EZ"));
+    EXPECT_EQ(index, readFile(dirs.db / "PEOPLE.INX"));
+    EXPECT_EQ(db.headerBytes(), readFile(dirs.db / "PEOPLE.HDR"));
+    EXPECT_EQ(db.dataBytes(), readFile(dirs.db / "PEOPLE.DTA"));
+    EXPECT_EQ(files, filesIn(dirs.db));
+    EXPECT_FALSE(std::filesystem::exists(dirs.side / "chain_seen"));
+  }
+}
+
+}  // namespace
+}  // namespace vellumo::e2e
