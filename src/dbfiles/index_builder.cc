@@ -3,6 +3,7 @@
 #include <cassert>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "dbfiles/file_layout.h"
 #include "dbfiles/key_extraction.h"
@@ -42,16 +43,26 @@ RankTable buildRankTable(const KeyArray& keys, int16_t recordCount, bool ascendi
 std::string makeIndexEntry(const FieldTable& fields, std::string_view recordText,
                            int recordNumber) {
   std::string entry;
+  appendIndexEntry(entry, fields, recordText, recordNumber);
+  return entry;
+}
+
+void appendIndexEntry(std::string& text, const FieldTable& fields, std::string_view recordText,
+                      int recordNumber) {
+  text.reserve(text.size() + 2 * static_cast<size_t>(fields.fieldCount) + FOUR_DIGITS);
   for (int k = 1; k <= fields.fieldCount; ++k) {
     const int start = fields.fields[k].startColumn;
     if (start < 1) fatalStop(StopMessage::illegalFunctionCall, site::BUILD_PAIR_POSITION);
     const size_t at = static_cast<size_t>(start - 1);
-    std::string pair(at < recordText.size() ? recordText.substr(at, 2) : std::string_view());
-    pair += ' ';
-    entry += pair.substr(0, 2);
+    // Two characters, a blank for one past the end; a single blank beyond it.
+    if (at >= recordText.size()) {
+      text += ' ';
+    } else {
+      text += recordText[at];
+      text += at + 1 < recordText.size() ? recordText[at + 1] : ' ';
+    }
   }
-  entry += fourDigitNumber(recordNumber);
-  return entry;
+  appendFourDigits(text, recordNumber);
 }
 
 void flushBatch(KeyArray& keys, int16_t& pendingCount, IndexWriter& index, TextScreen& screen) {
@@ -87,8 +98,9 @@ void buildIndex(const HandoffRecord& handoff, const FieldTable& fields, const So
   for (int record = 1; record <= recordCount; ++record) {
     data.read(record);
     ++pendingCount;
-    storeKey(keys, store, pendingCount,
-             fourDigitNumber(ranks[record]) + makeIndexEntry(fields, data.view(), record));
+    std::string pending = fourDigitNumber(ranks[record]);
+    appendIndexEntry(pending, fields, data.view(), record);
+    storeKey(keys, store, pendingCount, std::move(pending));
     if (pendingCount == BATCH_SIZE) flushBatch(keys, pendingCount, index, screen);
   }
   if (pendingCount > 0) flushBatch(keys, pendingCount, index, screen);

@@ -37,6 +37,9 @@ RankTable buildRankTable(const KeyArray& keys, int16_t recordCount, bool ascendi
 
 // Two characters of the record text at every field's start column, then the record number.
 std::string makeIndexEntry(const FieldTable& fields, std::string_view recordText, int recordNumber);
+// Appends makeIndexEntry(fields, recordText, recordNumber) to text.
+void appendIndexEntry(std::string& text, const FieldTable& fields, std::string_view recordText,
+                      int recordNumber);
 
 // Sorts keys[1..pendingCount], each the four-digit rank and an entry, writes every entry at
 // its rank and sets pendingCount to 0.

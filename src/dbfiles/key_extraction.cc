@@ -33,7 +33,12 @@ int16_t extractKeys(const HandoffRecord& handoff, const SortSpec& spec, platform
 }
 
 std::string makeSortKey(const SortSpec& spec, std::string_view recordText, int recordNumber) {
+  // The key is built in place: one allocation per key, none per slice.
+  size_t keyLength = FOUR_DIGITS;
+  for (int i = 1; i <= spec.count; ++i)
+    keyLength += static_cast<size_t>(std::abs(static_cast<int>(spec.fields[i].keyLength)));
   std::string key;
+  key.reserve(keyLength);
   for (int i = 1; i <= spec.count; ++i) {
     const SortField& field = spec.fields[i];
     if (field.startPosition < 1)
@@ -43,26 +48,41 @@ std::string makeSortKey(const SortSpec& spec, std::string_view recordText, int r
     const std::string_view slice =
         start < recordText.size() ? recordText.substr(start, length) : std::string_view();
     if (field.keyLength < 0) {
-      key += rightJustify(slice);
+      appendRightJustified(key, slice);
     } else {
       key += slice;
     }
   }
-  key += fourDigitNumber(recordNumber);
+  appendFourDigits(key, recordNumber);
   return key;
 }
 
 std::string rightJustify(std::string_view slice) {
+  std::string justified;
+  justified.reserve(slice.size());
+  appendRightJustified(justified, slice);
+  return justified;
+}
+
+void appendRightJustified(std::string& text, std::string_view slice) {
   size_t kept = slice.size();
   while (kept > 0 && slice[kept - 1] == ' ') --kept;
-  return std::string(slice.size() - kept, ' ') + std::string(slice.substr(0, kept));
+  text.append(slice.size() - kept, ' ');
+  text += slice.substr(0, kept);
 }
 
 std::string fourDigitNumber(int n) {
-  assert(n >= 0 && n <= 9999);
-  std::string digits(FOUR_DIGITS, '0');
-  for (int i = FOUR_DIGITS - 1; i >= 0; --i, n /= 10) digits[static_cast<size_t>(i)] += n % 10;
+  std::string digits;
+  appendFourDigits(digits, n);
   return digits;
+}
+
+void appendFourDigits(std::string& text, int n) {
+  assert(n >= 0 && n <= 9999);
+  char digits[FOUR_DIGITS];
+  for (int i = FOUR_DIGITS - 1; i >= 0; --i, n /= 10)
+    digits[static_cast<size_t>(i)] = static_cast<char>('0' + n % 10);
+  text.append(digits, FOUR_DIGITS);
 }
 
 }  // namespace vellumo

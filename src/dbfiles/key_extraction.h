@@ -39,7 +39,11 @@ int16_t extractKeys(const HandoffRecord& handoff, const SortSpec& spec, platform
 std::string makeSortKey(const SortSpec& spec, std::string_view recordText, int recordNumber);
 // Moves trailing blanks to the front, one at a time: "42 " -> " 42".
 std::string rightJustify(std::string_view slice);
+// Appends rightJustify(slice) to text.
+void appendRightJustified(std::string& text, std::string_view slice);
 // Requires: 0 <= n <= 9999. 12 -> "0012".
 std::string fourDigitNumber(int n);
+// Appends fourDigitNumber(n) to text.
+void appendFourDigits(std::string& text, int n);
 
 }  // namespace vellumo

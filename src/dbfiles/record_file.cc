@@ -89,10 +89,10 @@ bool RecordFile::read(int32_t record) {
   const uint64_t end = offset + buffer_.size();
   const uint64_t last = (end + BLOCK_SIZE - 1) / BLOCK_SIZE * BLOCK_SIZE;
   // The blocks the record touches are read in one go.
-  std::vector<char> blocks(last - first);
-  const size_t got = readBlocks(first, blocks.data(), blocks.size());
+  blocks_.resize(last - first);
+  const size_t got = readBlocks(first, blocks_.data(), blocks_.size());
   const size_t skip = static_cast<size_t>(offset - first);
-  std::copy_n(blocks.begin() + static_cast<std::ptrdiff_t>(skip), buffer_.size(), buffer_.begin());
+  std::copy_n(blocks_.begin() + static_cast<std::ptrdiff_t>(skip), buffer_.size(), buffer_.begin());
   return got > skip;
 }
 
@@ -114,15 +114,15 @@ void RecordFile::write(int32_t record) {
   const uint64_t first = offset / BLOCK_SIZE * BLOCK_SIZE;
   const uint64_t end = offset + buffer_.size();
   const uint64_t last = (end + BLOCK_SIZE - 1) / BLOCK_SIZE * BLOCK_SIZE;
-  std::vector<char> blocks(last - first);
+  blocks_.resize(last - first);
   // A partial record still rewrites its whole block, so the neighbours' bytes are read first.
-  if (offset != first) readBlocks(first, blocks.data(), BLOCK_SIZE);
+  if (offset != first) readBlocks(first, blocks_.data(), BLOCK_SIZE);
   const uint64_t lastBlock = last - BLOCK_SIZE;
   if (end != last && (lastBlock != first || offset == first))
-    readBlocks(lastBlock, blocks.data() + (lastBlock - first), BLOCK_SIZE);
+    readBlocks(lastBlock, blocks_.data() + (lastBlock - first), BLOCK_SIZE);
   std::copy(buffer_.begin(), buffer_.end(),
-            blocks.begin() + static_cast<std::ptrdiff_t>(offset - first));
-  stopUnlessOk(file_->writeAt(first, blocks.data(), blocks.size()), site::RECORD_FILE_WRITE);
+            blocks_.begin() + static_cast<std::ptrdiff_t>(offset - first));
+  stopUnlessOk(file_->writeAt(first, blocks_.data(), blocks_.size()), site::RECORD_FILE_WRITE);
 }
 
 void RecordFile::close() {

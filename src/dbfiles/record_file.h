@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/disk.h"
 #include "run/text_store.h"
@@ -62,6 +63,9 @@ class RecordFile {
   std::unique_ptr<platform::DiskFile> file_;
   TextStore& store_;
   std::string buffer_;
+  // The blocks a read or write touches, kept from one call to the next so that no call
+  // allocates. Only the record buffer is the record file's own memory in the text store.
+  std::vector<char> blocks_;
   int viewWidth_ = 0;
   bool holdsBuffer_ = false;
 };

@@ -5,9 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <limits>
 #include <utility>
+#include <vector>
 
 #include "platform/stop_signals.h"
 
@@ -49,16 +51,7 @@ class PosixFile : public DiskFile {
   DiskResult readAt(uint64_t offset, char* buffer, size_t n, size_t& got) override {
     got = 0;
     if (!fitsOffset(offset, n)) return DiskResult::ioError;
-    while (got < n) {
-      ssize_t r = ::pread(fd_, buffer + got, n - got, static_cast<off_t>(offset + got));
-      if (r < 0) {
-        if (errno == EINTR) continue;
-        return diskResultOf(errno, false);
-      }
-      if (r == 0) break;
-      got += static_cast<size_t>(r);
-    }
-    return DiskResult::ok;
+    return preadAll(offset, buffer, n, got);
   }
 
   DiskResult writeAt(uint64_t offset, const char* data, size_t n) override {
@@ -86,8 +79,64 @@ class PosixFile : public DiskFile {
     return fsyncRetrying(fd_) < 0 ? diskResultOf(errno, false) : DiskResult::ok;
   }
 
+ protected:
+  DiskResult preadAll(uint64_t offset, char* buffer, size_t n, size_t& got) {
+    got = 0;
+    while (got < n) {
+      ssize_t r = ::pread(fd_, buffer + got, n - got, static_cast<off_t>(offset + got));
+      if (r < 0) {
+        if (errno == EINTR) continue;
+        return diskResultOf(errno, false);
+      }
+      if (r == 0) break;
+      got += static_cast<size_t>(r);
+    }
+    return DiskResult::ok;
+  }
+
  private:
   int fd_;
+};
+
+// A file opened for reading only, read record by record from the start to the end: one
+// system call per record would cost more than the work done with it. Reads are served from a
+// window of the file that is read ahead in one call; nobody writes the file through this
+// handle, so the window cannot go stale within the run.
+class ReadAheadFile : public PosixFile {
+ public:
+  using PosixFile::PosixFile;
+
+  DiskResult readAt(uint64_t offset, char* buffer, size_t n, size_t& got) override {
+    got = 0;
+    if (!fitsOffset(offset, n)) return DiskResult::ioError;
+    if (n > WINDOW_BYTES) return preadAll(offset, buffer, n, got);
+    const bool inWindow = offset >= windowStart_ && offset + n <= windowStart_ + windowLength_;
+    if (!inWindow) {
+      // A window that the end of the file cut short already holds everything up to it.
+      const bool pastShortWindow = windowShort_ && offset >= windowStart_;
+      if (!pastShortWindow) {
+        if (window_.empty()) window_.resize(WINDOW_BYTES);
+        size_t filled = 0;
+        const DiskResult r = preadAll(offset, window_.data(), WINDOW_BYTES, filled);
+        windowStart_ = offset;
+        windowLength_ = r == DiskResult::ok ? filled : 0;
+        windowShort_ = r == DiskResult::ok && filled < WINDOW_BYTES;
+        if (r != DiskResult::ok) return r;
+      }
+    }
+    const uint64_t end = windowStart_ + windowLength_;
+    if (offset >= end) return DiskResult::ok;
+    got = static_cast<size_t>(std::min<uint64_t>(n, end - offset));
+    std::copy_n(window_.data() + (offset - windowStart_), got, buffer);
+    return DiskResult::ok;
+  }
+
+ private:
+  static constexpr size_t WINDOW_BYTES = 64 * 1024;
+  std::vector<char> window_;
+  uint64_t windowStart_ = 0;
+  size_t windowLength_ = 0;
+  bool windowShort_ = false;
 };
 
 }  // namespace
@@ -98,6 +147,7 @@ DiskResult diskResultOf(int error, bool creating) {
       return DiskResult::notFound;
     case ENOSPC:
     case EDQUOT:
+    case EFBIG:  // past the process's file-size limit: no more room for this file
       return DiskResult::diskFull;
     default:
       return creating ? DiskResult::cannotCreate : DiskResult::ioError;
@@ -156,7 +206,10 @@ DiskResult PosixDisk::open(const std::string& name, OpenMode mode,
   }
   const int fd = openRetrying(pathOf(real), flags);
   if (fd < 0) return diskResultOf(errno, creating);
-  file = std::make_unique<PosixFile>(fd);
+  if (mode == OpenMode::readOnly)
+    file = std::make_unique<ReadAheadFile>(fd);
+  else
+    file = std::make_unique<PosixFile>(fd);
   return DiskResult::ok;
 }
 

@@ -23,7 +23,7 @@ struct RealPlatform::Adapters {
 };
 
 // The handler is installed before ncurses starts: the tty modes it saves are the user's, and
-// ncurses leaves alone a SIGTERM that already has a handler.
+// ncurses leaves alone the stop signals, which then already have a handler.
 RealPlatform::RealPlatform(char** argv) {
   installStopSignals();
   adapters_ = std::make_unique<Adapters>(argv);

@@ -58,6 +58,12 @@ void onStopSignal(int signal) {
   _exit(128 + signal);
 }
 
+// A write past the process's file-size limit raises SIGXFSZ, whose default ends the process
+// on the spot. Caught, it lets the write fail with EFBIG, which the disk reports as no room,
+// so the run ends in a fatal stop like any full disk. A handler, unlike SIG_IGN, does not
+// pass on to the main module that is started later.
+void onFileSizeLimit(int) {}
+
 }  // namespace
 
 void installStopSignals() {
@@ -68,6 +74,8 @@ void installStopSignals() {
   sigemptyset(&action.sa_mask);
   for (const int signal : STOP_SIGNALS) sigaddset(&action.sa_mask, signal);
   for (const int signal : STOP_SIGNALS) sigaction(signal, &action, nullptr);
+  action.sa_handler = onFileSizeLimit;
+  sigaction(SIGXFSZ, &action, nullptr);
 }
 
 void setRestoreSequence(const std::string& sequence) {

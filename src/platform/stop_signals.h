@@ -13,7 +13,8 @@
 namespace vellumo::platform {
 
 // Saves the tty modes of standard input and installs the handler. Call once, before the
-// terminal is taken, so the saved modes are the ones the user had.
+// terminal is taken, so the saved modes are the ones the user had. Also catches SIGXFSZ, so
+// that a write past the file-size limit fails (as a full disk) instead of ending the process.
 void installStopSignals();
 
 // The bytes the handler writes to the terminal to undo the modes the terminal adapter set.

@@ -1,5 +1,7 @@
 #include "run/driver.h"
 
+#include <new>
+
 #include "dbfiles/header_file.h"
 #include "dbfiles/index_builder.h"
 #include "dbfiles/key_extraction.h"
@@ -58,6 +60,13 @@ int runToExit(RunState& run, platform::Platform& io, TextScreen& screen) {
   } catch (const FatalStop& stop) {
     showStop(stop, screen);
     run.files.closeAll();
+    io.terminal.release();
+  } catch (const std::bad_alloc&) {
+    // The memory the text store does not account for (the index image above all) ran out.
+    // The files are closed first: that gives back the index image, and showing the stop
+    // needs a little memory again.
+    run.files.closeAll();
+    showStop(FatalStop(StopMessage::outOfMemory, site::RUN_OUT_OF_MEMORY), screen);
     io.terminal.release();
   }
   return 1;

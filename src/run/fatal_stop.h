@@ -54,6 +54,8 @@ class FatalStop : public std::exception {
 // Units: 1 driver, 2 hand-off and chaining, 3 text files and numbers, 4 header, 5 record files,
 // 6 key extraction, 7 index builder, 8 text screen, 9 dialogue, 10 text store.
 namespace site {
+// driver
+inline constexpr StopSite RUN_OUT_OF_MEMORY{0x0001, 0x0001};  // memory outside the text store
 // hand-off file and chaining
 inline constexpr StopSite READ_HANDOFF_OPEN{0x0002, 0x0001};
 inline constexpr StopSite READ_HANDOFF_ITEM{0x0002, 0x0002};    // the name item is missing

@@ -1,8 +1,13 @@
 #include "sort/shell_sort.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cassert>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <string>
 #include <utility>
 
 namespace vellumo {
@@ -33,6 +38,34 @@ GapPlan planGaps(int n) {
   return plan;
 }
 
+// Character-code order, as std::string's operator<: unsigned codes, and where one text begins
+// the other, the shorter first. Eight characters at a time are compared as one big-endian
+// number, whose order is that of its bytes; keys and entries mostly differ within the first
+// eight.
+inline bool codeOrderLess(const std::string& a, const std::string& b) {
+  const size_t n = std::min(a.size(), b.size());
+  const char* x = a.data();
+  const char* y = b.data();
+  size_t i = 0;
+  for (; i + sizeof(uint64_t) <= n; i += sizeof(uint64_t)) {
+    uint64_t u;
+    uint64_t v;
+    std::memcpy(&u, x + i, sizeof u);
+    std::memcpy(&v, y + i, sizeof v);
+    if (u != v) {
+      if constexpr (std::endian::native == std::endian::little) {
+        u = __builtin_bswap64(u);
+        v = __builtin_bswap64(v);
+      }
+      return u < v;
+    }
+  }
+  for (; i < n; ++i) {
+    if (x[i] != y[i]) return static_cast<unsigned char>(x[i]) < static_cast<unsigned char>(y[i]);
+  }
+  return a.size() < b.size();
+}
+
 }  // namespace
 
 std::vector<int> shellGaps(int n) {
@@ -59,7 +92,7 @@ void shellSort(KeyArray& keys, int n, TextScreen& screen) {
       int k = j - g;
       // Equal keys are passed over; the scan always stops at slot 0, the empty text.
       while (k >= 0) {
-        if (keys[k] < held) break;
+        if (codeOrderLess(keys[k], held)) break;
         keys[k + g] = std::move(keys[k]);
         k -= g;
       }

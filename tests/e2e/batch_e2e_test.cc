@@ -2,12 +2,11 @@
 // and once as arguments, must leave the same files byte for byte; arguments that the dialogue
 // would not take are refused with status 2 and change nothing; a fatal stop is the module's.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <map>
 
@@ -20,7 +19,7 @@ namespace {
 const std::string DIRECTION_PROMPT = "Ascending or Descending(A or D):_";
 
 struct BatchResult {
-  int status = -1;      // the exit status; -1 when killed at the time limit
+  int status = -1;     // the exit status; -1 when killed at the time limit
   std::string errors;  // standard error
 };
 
@@ -40,7 +39,8 @@ BatchResult runBatch(const std::filesystem::path& directory,
     close(errorPipe[1]);
     if (chdir(directory.c_str()) != 0) _exit(126);
     std::vector<char*> argv{const_cast<char*>(VELLUMO_BATCH_BINARY)};
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    for (const std::string& argument : arguments)
+      argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     execv(argv[0], argv.data());
     _exit(127);
@@ -120,8 +120,8 @@ const TestField& firstField(const TestDatabase& db, const std::string& name, int
 }
 
 void expectPrompt(const TmuxSession& session, const std::string& prompt) {
-  ASSERT_TRUE(session.waitForRow(SCREEN_ROWS, prompt))
-      << "waiting for '" << prompt << "'\n" << shown(session.screen());
+  ASSERT_TRUE(session.waitForRow(SCREEN_ROWS, prompt)) << "waiting for '" << prompt << "'\n"
+                                                       << shown(session.screen());
 }
 
 // Types the answers into the module's dialogue as a user would, each after its question.
@@ -175,14 +175,33 @@ TEST(BatchEndToEnd, LeavesTheIndexAndHandoffFileOfARunWithTheSameAnswers) {
     int indexRecordLength;
     int screenWidth;
   } cases[] = {
-      {"2300 records, two fields, descending", peopleDatabase(2300), {{"CITY", 8}, {"AGE#", 3}},
-       "D", 10, 80},
-      {"every field, shorter keys, 40 columns", peopleDatabase(700),
-       {{"ZIP", 5}, {"NAME", 4}, {"AGE#", 2}, {"CITY", 15}}, "a", 14, 40},
-      {"ten sort fields, a name twice in the header", shortFieldDatabase(400),
-       {{"K", 2}, {"L#", 3}, {"M", 1}, {"N", 5}, {"K", 1}, {"L#", 2}, {"N", 3}, {"M", 1},
-        {"K", 2}, {"N", 1}},
-       "A", 16, 80},
+      {"2300 records, two fields, descending",
+       peopleDatabase(2300),
+       {{"CITY", 8}, {"AGE#", 3}},
+       "D",
+       10,
+       80},
+      {"every field, shorter keys, 40 columns",
+       peopleDatabase(700),
+       {{"ZIP", 5}, {"NAME", 4}, {"AGE#", 2}, {"CITY", 15}},
+       "a",
+       14,
+       40},
+      {"ten sort fields, a name twice in the header",
+       shortFieldDatabase(400),
+       {{"K", 2},
+        {"L#", 3},
+        {"M", 1},
+        {"N", 5},
+        {"K", 1},
+        {"L#", 2},
+        {"N", 3},
+        {"M", 1},
+        {"K", 2},
+        {"N", 1}},
+       "A",
+       16,
+       80},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -245,7 +264,8 @@ TEST(BatchEndToEnd, AnswersTheDialogueWouldNotTakeAreRefusedWithStatus2) {
       {{"ABCDEFGHIJKLM:3", "A"},
        "vellumo-batch: sort field \"ABCDEFGHIJKLM:3\": a name is 1 to 12 characters from ' ' "
        "to 'z'\n"},
-      {{"CITY:", "A"}, "vellumo-batch: sort field \"CITY:\": the key length is one or two digits\n"},
+      {{"CITY:", "A"},
+       "vellumo-batch: sort field \"CITY:\": the key length is one or two digits\n"},
       {{"CITY:x", "A"},
        "vellumo-batch: sort field \"CITY:x\": the key length is one or two digits\n"},
       {{"CITY:100", "A"},
@@ -334,7 +354,8 @@ TEST(BatchEndToEnd, AFatalStopIsTheModulesStopLineOnStandardErrorWithStatus1) {
     std::string text;
     for (const std::string& row : rows) text += row + (row.size() < 40 ? "\n" : "");
     EXPECT_NE(std::string::npos, text.find("\n" + line + "\n"))
-        << "'" << line << "' is not on the module's screen\n" << shown(rows);
+        << "'" << line << "' is not on the module's screen\n"
+        << shown(rows);
   }
 }
 

@@ -1,9 +1,11 @@
 // The real module on hostile hand-off and header files. Database names that would reach
 // outside the directory or name no file in it are refused before any file is opened: a header
 // waits under every name the path could resolve to, beside and below the directory, and none
-// is read; nothing is created anywhere. Files of 1 MiB, random bytes and values past their
-// limits end in a stop line, status 1 and the terminal as the shell had it.
+// is read; nothing is created anywhere. Files of 1 MiB, random bytes, values past their
+// limits and directories in place of files end in a stop line, status 1 and the terminal as
+// the shell had it. Links out of the directory are replaced, never written through.
 #include <gtest/gtest.h>
+#include <strings.h>
 
 #include <map>
 #include <random>
@@ -114,7 +116,8 @@ TEST(HostileEndToEnd, OddFilesAndValuesEndInAStopLine) {
     std::string handoff;
     std::string header;  // empty: the database's own
     const char* message;
-    bool answers = false;  // the value is used only once the dialogue has been answered
+    bool answers = false;        // the value is used only once the dialogue has been answered
+    const char* directory = "";  // a name that is a directory in place of a file
   } cases[] = {
       {"a header of 1 MiB of one letter", handoffBytes("PEOPLE", 43, 12, 80),
        std::string(1 << 20, 'A'), "Subscript out of range"},
@@ -127,6 +130,14 @@ TEST(HostileEndToEnd, OddFilesAndValuesEndInAStopLine) {
        true},
       {"screen width 32767", handoffBytes("PEOPLE", 43, 12, 32767), "", "Illegal function call"},
       {"screen width -40", handoffBytes("PEOPLE", 43, 12, -40), "", "Illegal function call"},
+      {"a directory for CHAIN.EZ", "", "", "Device I/O Error", false, "CHAIN.EZ"},
+      {"a directory for the header", handoffBytes("PEOPLE", 43, 12, 80), "", "Device I/O Error",
+       false, "people.hdr"},
+      {"a directory for the data file", handoffBytes("PEOPLE", 43, 12, 80), "", "Device I/O Error",
+       true, "PEOPLE.DTA"},
+      // Left by the user, it is not removed: the index cannot be made beside the old one.
+      {"a directory for the aside index", handoffBytes("PEOPLE", 43, 12, 80), "", "Too many files",
+       true, "PEOPLE.INX.tmp"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -135,11 +146,116 @@ TEST(HostileEndToEnd, OddFilesAndValuesEndInAStopLine) {
     writeStandInScript(dirs, false);
     writeFile(dirs.db / "CHAIN.EZ", c.handoff);
     if (!c.header.empty()) writeFile(dirs.db / "PEOPLE.HDR", c.header);
+    if (*c.directory != '\0') {
+      // The file it stands for goes, whatever the case of the directory's name.
+      for (const char* name : {"CHAIN.EZ", "PEOPLE.HDR", "PEOPLE.DTA"})
+        if (strcasecmp(c.directory, name) == 0) std::filesystem::remove(dirs.db / name);
+      std::filesystem::create_directory(dirs.db / c.directory);
+      writeFile(dirs.db / c.directory / "inside", "");
+    }
     const auto before = snapshot(dirs);
     ASSERT_NO_FATAL_FAILURE(expectStop(dirs, c.message, c.answers));
     EXPECT_EQ(before, snapshot(dirs));
     EXPECT_FALSE(std::filesystem::exists(dirs.side / "chain_seen"));
   }
+}
+
+// A main module that is missing or cannot be started: the index and CHAIN.EZ are already
+// rewritten; the run ends with its line, status 1 and the terminal's modes as before.
+TEST(HostileEndToEnd, MainModuleThatCannotBeStartedEndsTheRunWithItsLine) {
+  const TestDatabase db = peopleDatabase(5);
+  const struct {
+    const char* what;
+    const char* line;
+    void (*make)(const std::filesystem::path& program);
+  } cases[] = {
+      {"missing", "File not found at address 0002:0008", [](const std::filesystem::path&) {}},
+      {"random bytes", "Error in EXE file",
+       [](const std::filesystem::path& program) {
+         std::mt19937 random(3);
+         std::string bytes(4096, '\0');
+         for (char& c : bytes) c = static_cast<char>(random());
+         writeFile(program, bytes);
+         std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+       }},
+      {"not executable", "Error in EXE file",
+       [](const std::filesystem::path& program) { writeFile(program, "#!/bin/sh\n"); }},
+      {"a directory", "Error in EXE file",
+       [](const std::filesystem::path& program) { std::filesystem::create_directory(program); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("main module ") + c.what);
+    RunDirectories dirs;
+    db.writeTo(dirs.db);
+    writeFile(dirs.db / "CHAIN.EZ", handoffBytes("PEOPLE", db.dataRecordLength(), 12, 80));
+    c.make(dirs.db / "vellumo");
+    TmuxSession session(dirs.db, gatedModule(dirs), dirs.side / "status");
+    const std::string modes = session.terminalModes();
+    writeFile(dirs.side / "start", "");
+    for (const auto& [prompt, typed] :
+         {std::pair<std::string, std::string>{"SORT FIELD # 1:____________", "NAME"},
+          {" 20:LENGTH?__", "4"},
+          {"SORT FIELD # 2:____________", ""},
+          {"Ascending or Descending(A or D):_", "A"}}) {
+      ASSERT_TRUE(session.waitForRow(SCREEN_ROWS, prompt)) << shown(session.screen());
+      if (!typed.empty()) session.type(typed);
+      session.press("Enter");
+    }
+    EXPECT_EQ(1, session.waitForExit()) << shown(session.screen());
+    EXPECT_TRUE(session.waitForText(c.line)) << shown(session.screen());
+    EXPECT_EQ(modes, session.terminalModes());
+    EXPECT_EQ(db.expectedIndex({{0, 4}}, true, 12), readFile(dirs.db / "PEOPLE.INX"));
+    EXPECT_EQ(returnedHandoffBytes("PEOPLE", db.dataRecordLength()),
+              readFile(dirs.db / "CHAIN.EZ"));
+    EXPECT_EQ(std::vector<std::string>{}, [&] {
+      std::vector<std::string> asides;
+      for (const auto& entry : std::filesystem::directory_iterator(dirs.db))
+        if (entry.path().extension() == ".tmp") asides.push_back(entry.path().string());
+      return asides;
+    }());
+  }
+}
+
+// Links that lead out of the directory, where the module writes: the index replaced, and the
+// aside files a killed run might have left, are links to files beside the directory. The run
+// replaces the links; what they lead to stays as it was.
+TEST(HostileEndToEnd, LinksOutOfTheDirectoryAreReplacedNotWrittenThrough) {
+  RunDirectories dirs;
+  const TestDatabase db = peopleDatabase(5);
+  db.writeTo(dirs.db);
+  writeStandInScript(dirs, false);
+  writeFile(dirs.db / "CHAIN.EZ", handoffBytes("PEOPLE", db.dataRecordLength(), 12, 80));
+  const std::filesystem::path outside = dirs.root.path();
+  writeFile(outside / "index", readFile(dirs.db / "PEOPLE.INX").value_or(""));
+  writeFile(outside / "index aside", "left beside the directory");
+  writeFile(outside / "hand-off aside", "left beside the directory too");
+  std::filesystem::remove(dirs.db / "PEOPLE.INX");
+  std::filesystem::create_symlink(outside / "index", dirs.db / "PEOPLE.INX");
+  std::filesystem::create_symlink(outside / "index aside", dirs.db / "PEOPLE.INX.tmp");
+  std::filesystem::create_symlink(outside / "hand-off aside", dirs.db / "CHAIN.EZ.tmp");
+  const auto before = snapshot(dirs);
+
+  TmuxSession session(dirs.db, VELLUMO_SORT_BINARY, dirs.side / "status");
+  for (const auto& [prompt, typed] :
+       {std::pair<std::string, std::string>{"SORT FIELD # 1:____________", "NAME"},
+        {" 20:LENGTH?__", "4"},
+        {"SORT FIELD # 2:____________", ""},
+        {"Ascending or Descending(A or D):_", "A"}}) {
+    ASSERT_TRUE(session.waitForRow(SCREEN_ROWS, prompt)) << shown(session.screen());
+    if (!typed.empty()) session.type(typed);
+    session.press("Enter");
+  }
+  EXPECT_EQ(0, session.waitForExit()) << shown(session.screen());
+
+  for (const char* name : {"index", "index aside", "hand-off aside"})
+    EXPECT_EQ(before.at((outside / name).string()), readFile(outside / name)) << name;
+  EXPECT_FALSE(std::filesystem::is_symlink(dirs.db / "PEOPLE.INX"));
+  EXPECT_EQ(db.expectedIndex({{0, 4}}, true, 12), readFile(dirs.db / "PEOPLE.INX"));
+  EXPECT_EQ(returnedHandoffBytes("PEOPLE", db.dataRecordLength()), readFile(dirs.db / "CHAIN.EZ"));
+  EXPECT_FALSE(std::filesystem::is_symlink(dirs.db / "PEOPLE.INX.tmp") ||
+               std::filesystem::exists(dirs.db / "PEOPLE.INX.tmp"));
+  EXPECT_FALSE(std::filesystem::is_symlink(dirs.db / "CHAIN.EZ.tmp") ||
+               std::filesystem::exists(dirs.db / "CHAIN.EZ.tmp"));
 }
 
 }  // namespace

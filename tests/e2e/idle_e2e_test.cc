@@ -1,8 +1,7 @@
 // While the dialogue waits for a key the module sleeps: over five seconds of waiting at the first
 // question its process uses no measurable CPU time (its own utime and stime in /proc/PID/stat).
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -69,8 +68,8 @@ TEST(IdleEndToEnd, WaitingFiveSecondsForAKeyUsesNoMeasurableCpu) {
   const ProcessTimes after = timesOf(pid);
   ASSERT_GE(before.ticks, 0);
   EXPECT_EQ('S', after.state);
-  const double seconds = static_cast<double>(after.ticks - before.ticks) /
-                         static_cast<double>(sysconf(_SC_CLK_TCK));
+  const double seconds =
+      static_cast<double>(after.ticks - before.ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
   RecordProperty("idle_cpu_seconds", std::to_string(seconds));
   std::printf("CPU time while waiting 5 s for a key: %.2f s\n", seconds);
   EXPECT_LT(seconds, 0.01);

@@ -1,8 +1,9 @@
 // The module killed outright while it builds the index of 2000 records: whatever the moment,
 // the index is the old one or the complete new one, byte for byte, and so is CHAIN.EZ. An
 // aside file that a SIGKILL leaves behind is replaced by the next run, which then leaves
-// none. A SIGTERM in the build never leaves one.
+// none. A SIGTERM in the build, or the terminal closed under it, never leaves one.
 #include <gtest/gtest.h>
+
 #include <signal.h>
 #include <sys/stat.h>
 
@@ -26,6 +27,18 @@ using std::chrono::milliseconds;
 // for kills to land while the aside file exists.
 constexpr int INDEX_RECORD_LENGTH = 1024;
 constexpr int RECORDS = 2000;
+
+// Kills per test. Built with the sanitizers every run is several times slower and what the
+// kills prove does not depend on the build, so that build kills less often.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int KILLS = 8;
+constexpr int TERMS = 3;
+constexpr int HANG_UPS = 2;
+#else
+constexpr int KILLS = 32;
+constexpr int TERMS = 8;
+constexpr int HANG_UPS = 5;
+#endif
 
 // The pane's shell writes its process id beside the database and becomes the module, so the
 // test signals the module itself (and, after the hand-back, the stand-in in its place).
@@ -213,8 +226,6 @@ TEST(KillEndToEnd, KilledBuildsLeaveTheOldIndexOrTheCompleteNewOne) {
 
   // SIGKILLs evenly over the whole run after the direction and a little beyond; SIGTERMs over
   // the time the aside index exists.
-  constexpr int KILLS = 32;
-  constexpr int TERMS = 8;
   struct Kill {
     int sig;
     microseconds delay;
@@ -259,6 +270,57 @@ TEST(KillEndToEnd, KilledBuildsLeaveTheOldIndexOrTheCompleteNewOne) {
   const Counts& c = counts[0];
   // The kills must have hit the run before its end, or they proved nothing.
   EXPECT_GT(c.beforeBuild + c.duringBuild, 0);
+}
+
+// Whether process `pid` has ended: gone, or a zombie that nobody reaps.
+bool ended(pid_t pid) {
+  if (::kill(pid, 0) != 0) return true;
+  const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat").value_or("");
+  const size_t close = stat.rfind(')');
+  return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z';
+}
+
+// The terminal closed `delay` after the direction's Enter: the tmux server is stopped, so the
+// module's terminal hangs up while it builds the index.
+Outcome hangUpAfter(microseconds delay) {
+  KillFixture f;
+  pid_t pid = 0;
+  {
+    TmuxSession session(f.dirs.db, moduleCommand(f.dirs), f.dirs.side / "status");
+    answerUpToTheDirection(session);
+    if (::testing::Test::HasFatalFailure()) return {};
+    pid = modulePid(f.dirs);
+    session.press("Enter");
+    std::this_thread::sleep_until(Clock::now() + delay);
+  }
+  const Clock::time_point limit = Clock::now() + WAIT_LIMIT;
+  while (pid > 1 && !ended(pid) && Clock::now() < limit)
+    std::this_thread::sleep_for(milliseconds(5));
+  EXPECT_TRUE(pid > 1 && ended(pid)) << "the module outlived its terminal";
+  const Outcome o = outcomeOf(f);
+  EXPECT_TRUE(o.indexOld || o.indexNew) << "the index is neither the old one nor the new one";
+  EXPECT_TRUE(o.handoffOld || o.handoffNew) << "CHAIN.EZ is neither the old one nor the new one";
+  EXPECT_TRUE(!o.handoffNew || o.indexNew);
+  EXPECT_EQ(std::vector<std::string>{}, o.asides);
+  return o;
+}
+
+TEST(KillEndToEnd, ClosingTheTerminalInTheBuildLeavesNoAsideFile) {
+  const Timeline t = cleanRunTimeline();
+  ASSERT_FALSE(::testing::Test::HasFailure());
+  ASSERT_GT(t.committed.count(), 0);
+  int oldIndex = 0, newIndex = 0;
+  for (int i = 0; i < HANG_UPS; ++i) {
+    const microseconds delay = t.asideSeen + (t.committed - t.asideSeen) * i / (HANG_UPS - 1);
+    SCOPED_TRACE("hang-up after " + std::to_string(delay.count()) + " us");
+    const Outcome o = hangUpAfter(delay);
+    if (::testing::Test::HasFailure()) break;
+    ++(o.indexOld ? oldIndex : newIndex);
+  }
+  std::printf(
+      "[ figures  ] hang-ups: %d runs, %d with the old index, %d with the new, none "
+      "with an aside file\n",
+      HANG_UPS, oldIndex, newIndex);
 }
 
 }  // namespace

@@ -75,6 +75,11 @@ void FakeDisk::failReadNumber(int n, DiskResult result) {
   failReadResult_ = result;
 }
 
+void FakeDisk::failCommitNumber(int n, DiskResult result) {
+  failCommitAt_ = commits + n;
+  failCommitResult_ = result;
+}
+
 DiskResult FakeDisk::countWrite() {
   ++writes;
   if (failWriteAt_ && writes >= *failWriteAt_) return failWriteResult_;
@@ -153,6 +158,8 @@ DiskResult FakeDisk::createAside(const std::string& target,
 }
 
 DiskResult FakeDisk::commitAside(const std::string& target) {
+  ++commits;
+  if (failCommitAt_ && commits >= *failCommitAt_) return failCommitResult_;
   const std::string name = existingName(files, target);
   auto it = files.find(asideName(name));
   if (it == files.end()) return DiskResult::ioError;

@@ -22,11 +22,15 @@ class FakeDisk : public platform::Disk {
   std::vector<std::string> removed;
   int writes = 0;  // writeAt calls so far
   int reads = 0;   // readAt calls so far
+  int commits = 0;  // commitAside calls so far
 
   // The n-th writeAt (1-based, counted from now on) fails with `result`, and so does every
   // later one.
   void failWriteNumber(int n, platform::DiskResult result = platform::DiskResult::diskFull);
   void failReadNumber(int n, platform::DiskResult result = platform::DiskResult::ioError);
+  // The n-th commitAside fails with `result` before anything is renamed, as when the aside
+  // file cannot be flushed; the aside file stays until it is discarded.
+  void failCommitNumber(int n, platform::DiskResult result = platform::DiskResult::diskFull);
   // Creating any new file fails.
   bool refuseCreate = false;
 
@@ -56,6 +60,8 @@ class FakeDisk : public platform::Disk {
   platform::DiskResult failWriteResult_ = platform::DiskResult::ok;
   std::optional<int> failReadAt_;
   platform::DiskResult failReadResult_ = platform::DiskResult::ok;
+  std::optional<int> failCommitAt_;
+  platform::DiskResult failCommitResult_ = platform::DiskResult::ok;
 };
 
 }  // namespace vellumo::fakes

@@ -141,6 +141,33 @@ TEST_F(PosixDiskTest, ReadAtIsShortOnlyAtTheEnd) {
   }
 }
 
+// A file opened for reading is read ahead in windows: every read, in any order and of any
+// size, must still give exactly the bytes at its offset and be short only at the end.
+TEST_F(PosixDiskTest, ReadsOfAFileOpenedForReadingGiveTheBytesAtTheirOffset) {
+  std::string bytes(200 * 1024 + 77, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 131 % 251);
+  put("BIG.DTA", bytes);
+  PosixDisk disk(dir_.string());
+  std::unique_ptr<DiskFile> file;
+  ASSERT_EQ(DiskResult::ok, disk.open("BIG.DTA", OpenMode::readOnly, file));
+  const struct {
+    uint64_t offset;
+    size_t n;
+  } reads[] = {{0, 256},          {256, 128},        {65408, 256},   {65536, 128},
+               {128, 128},        {131072, 70000},   {204800, 256},  {204800 + 77, 128},
+               {300000, 128},     {65536 * 3, 1000}, {1000, 65536},  {0, bytes.size() + 10},
+               {bytes.size() - 1, 128}};
+  for (const auto& r : reads) {
+    std::string out(r.n, 'x');
+    size_t got = 99;
+    ASSERT_EQ(DiskResult::ok, file->readAt(r.offset, out.data(), r.n, got)) << r.offset;
+    const std::string expected =
+        r.offset >= bytes.size() ? "" : bytes.substr(static_cast<size_t>(r.offset), r.n);
+    EXPECT_EQ(expected.size(), got) << r.offset << "+" << r.n;
+    EXPECT_TRUE(out.compare(0, got, expected) == 0) << r.offset << "+" << r.n;
+  }
+}
+
 TEST_F(PosixDiskTest, CommittedAsideReplacesTheTargetUnderItsName) {
   put("people.inx", "old index");
   PosixDisk disk(dir_.string());
@@ -229,7 +256,7 @@ TEST(DiskResultOf, ErrnoValues) {
       {EACCES, true, DiskResult::cannotCreate}, {EMFILE, true, DiskResult::cannotCreate},
       {EROFS, true, DiskResult::cannotCreate},  {EEXIST, true, DiskResult::cannotCreate},
       {EIO, false, DiskResult::ioError},        {EACCES, false, DiskResult::ioError},
-      {EISDIR, false, DiskResult::ioError},
+      {EISDIR, false, DiskResult::ioError},     {EFBIG, false, DiskResult::diskFull},
   };
   for (const auto& c : cases)
     EXPECT_EQ(c.result, diskResultOf(c.error, c.creating))

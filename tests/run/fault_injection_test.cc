@@ -1,5 +1,6 @@
-// Whole runs on the fakes over a database of 700 records, with the disk failing at every read
-// and at every write of the run in turn, once reporting "disk full" and once an I/O error.
+// Whole runs on the fakes over a database of 700 records, with the disk failing at every read,
+// every write and every commit of an aside file in turn, once reporting "disk full" and once an
+// I/O error.
 // Every such run must end in the stop that names the failing file's step, leave the index and
 // CHAIN.EZ as they were (or, once the index has been committed, the complete new index), leave
 // no aside file and no open file, give the terminal back and never start the main module.
@@ -7,6 +8,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +30,15 @@ constexpr int RECORDS = 700;
 // 701 index records of 100 bytes are more than two of the index writer's large writes.
 constexpr int INDEX_RECORD_LENGTH = 100;
 
+// Built with the sanitizers, a run takes some thirty times as long. There the data-file reads
+// are failed at a stride, and next to the ends of both passes over the file; every other call
+// is failed all the same. The plain build fails every call.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr size_t DATA_READ_STRIDE = 25;
+#else
+constexpr size_t DATA_READ_STRIDE = 1;
+#endif
+
 std::string textBlock(const std::string& lines) {
   std::string bytes = lines + '\x1a';
   bytes.resize((bytes.size() + 127) / 128 * 128, '\0');
@@ -40,7 +51,7 @@ std::string cell(std::string text, size_t length) {
 }
 
 // NAME 12, CITY 8, AGE# 3: records of 23 + 1 bytes, then the end-marker record.
-std::string dataFile() {
+std::string makeDataFile() {
   static const char* const cities[] = {"Ashby", "Brume", "Corran", "Eskar", "Fallow"};
   std::string bytes;
   for (int i = 0; i < RECORDS; ++i) {
@@ -60,6 +71,9 @@ class TracingDisk : public platform::Disk {
 
   std::vector<std::string> reads;
   std::vector<std::string> writes;
+  std::vector<std::string> commits;
+  // The read or write of this number (counting both, from 1) finds no memory left.
+  size_t exhaustMemoryAt = 0;
 
   DiskResult open(const std::string& name, platform::OpenMode mode,
                   std::unique_ptr<platform::DiskFile>& file) override {
@@ -75,7 +89,10 @@ class TracingDisk : public platform::Disk {
     if (file) file = std::make_unique<TracedFile>(*this, target + " aside", std::move(file));
     return result;
   }
-  DiskResult commitAside(const std::string& target) override { return inner_.commitAside(target); }
+  DiskResult commitAside(const std::string& target) override {
+    commits.push_back(target + " commit");
+    return inner_.commitAside(target);
+  }
   void discardAside(const std::string& target) override { inner_.discardAside(target); }
 
  private:
@@ -85,10 +102,12 @@ class TracingDisk : public platform::Disk {
         : disk_(disk), name_(std::move(name)), inner_(std::move(inner)) {}
     DiskResult readAt(uint64_t offset, char* buffer, size_t n, size_t& got) override {
       disk_.reads.push_back(name_);
+      disk_.spendMemory();
       return inner_->readAt(offset, buffer, n, got);
     }
     DiskResult writeAt(uint64_t offset, const char* data, size_t n) override {
       disk_.writes.push_back(name_);
+      disk_.spendMemory();
       return inner_->writeAt(offset, data, n);
     }
     DiskResult size(uint64_t& bytes) override { return inner_->size(bytes); }
@@ -99,6 +118,10 @@ class TracingDisk : public platform::Disk {
     std::string name_;
     std::unique_ptr<platform::DiskFile> inner_;
   };
+
+  void spendMemory() const {
+    if (reads.size() + writes.size() == exhaustMemoryAt) throw std::bad_alloc();
+  }
 
   platform::Disk& inner_;
 };
@@ -119,7 +142,8 @@ struct ModuleRun {
     disk.files["CHAIN.EZ"] =
         textBlock("\"PEOPLE\",23," + std::to_string(INDEX_RECORD_LENGTH) + ",80\r\n");
     disk.files["PEOPLE.HDR"] = textBlock("\"NAME\",12\r\n\"CITY\",8\r\n\"AGE#\",3\r\n");
-    disk.files["PEOPLE.DTA"] = dataFile();
+    static const std::string data = makeDataFile();
+    disk.files["PEOPLE.DTA"] = data;
     disk.files["PEOPLE.INX"] = textBlock("an index as the main module left it");
     keyboard.type("CITY\r8\rAGE#\r3\r\rA\r");
   }
@@ -141,25 +165,39 @@ struct ModuleRun {
   }
 };
 
-// The stop a failing call gives, by the file it went to.
-std::string expectedStop(const std::string& file, bool write, DiskResult result) {
+enum class Call { read, write, commit };
+
+// Whether read n is one of the first or last two of a pass over the data file: reads 1 and 2
+// are the text files, then the keys are extracted from records 1 to RECORDS and the end
+// marker, and the index is built from records 1 to RECORDS again.
+bool nearPassEnd(size_t n) {
+  const size_t extractFirst = 3, extractLast = 2 + RECORDS + 1;
+  const size_t buildFirst = extractLast + 1, buildLast = extractLast + RECORDS;
+  for (const size_t end : {extractFirst, extractLast, buildFirst, buildLast})
+    if (n + 1 >= end && n <= end + 1) return true;
+  return false;
+}
+
+// The stop a failing call gives, by the file it went to. Reading takes no room on the disk, so
+// a failing read is an I/O error whatever the disk reports.
+std::string expectedStop(const std::string& file, Call call, DiskResult result) {
   const std::string message =
-      write && result == DiskResult::diskFull ? "Disk full" : "Device I/O Error";
+      call != Call::read && result == DiskResult::diskFull ? "Disk full" : "Device I/O Error";
   const struct {
     const char* file;
-    bool write;
     const char* site;
   } sites[] = {
-      {"CHAIN.EZ", false, "0002:000B"},      {"PEOPLE.HDR", false, "0004:0006"},
-      {"PEOPLE.DTA", false, "0005:0006"},    {"PEOPLE.INX aside", true, "0007:0005"},
-      {"CHAIN.EZ aside", true, "0002:0006"},
+      {"CHAIN.EZ", "0002:000B"},          {"PEOPLE.HDR", "0004:0006"},
+      {"PEOPLE.DTA", "0005:0006"},        {"PEOPLE.INX aside", "0007:0005"},
+      {"PEOPLE.INX commit", "0007:0006"}, {"CHAIN.EZ aside", "0002:0006"},
+      {"CHAIN.EZ commit", "0002:0007"},
   };
   for (const auto& s : sites)
-    if (file == s.file && write == s.write) return message + " at address " + s.site;
+    if (file == s.file) return message + " at address " + s.site;
   return "a failure in " + file + " that no stop is known for";
 }
 
-TEST(FaultInjection, EveryFailingReadOrWriteStopsTheRunAndKeepsTheFiles) {
+TEST(FaultInjection, EveryFailingReadWriteOrCommitStopsTheRunAndKeepsTheFiles) {
   ModuleRun clean;
   const auto before = clean.disk.files;
   TracingDisk tracing(clean.disk);
@@ -172,30 +210,43 @@ TEST(FaultInjection, EveryFailingReadOrWriteStopsTheRunAndKeepsTheFiles) {
   ASSERT_EQ(static_cast<size_t>(2 + (RECORDS + 1) + RECORDS), tracing.reads.size());
   ASSERT_LE(3u, tracing.writes.size());
   ASSERT_EQ("CHAIN.EZ aside", tracing.writes.back());
+  ASSERT_EQ((std::vector<std::string>{"PEOPLE.INX commit", "CHAIN.EZ commit"}), tracing.commits);
 
   int runs = 0;
   int intact = 0;
   int newIndexKept = 0;
-  for (const bool write : {false, true}) {
-    const std::vector<std::string>& calls = write ? tracing.writes : tracing.reads;
+  for (const Call call : {Call::read, Call::write, Call::commit}) {
+    const std::vector<std::string>& calls = call == Call::read    ? tracing.reads
+                                            : call == Call::write ? tracing.writes
+                                                                  : tracing.commits;
     for (const DiskResult result : {DiskResult::diskFull, DiskResult::ioError}) {
       for (size_t n = 1; n <= calls.size(); ++n) {
         const std::string& file = calls[n - 1];
-        SCOPED_TRACE((write ? "write " : "read ") + std::to_string(n) + " (" + file + "), " +
+        if (file == "PEOPLE.DTA" && n % DATA_READ_STRIDE != 0 && !nearPassEnd(n)) continue;
+        SCOPED_TRACE("call " + std::to_string(n) + " (" + file + "), " +
                      (result == DiskResult::diskFull ? "disk full" : "I/O error"));
         ModuleRun run;
-        if (write) {
-          run.disk.failWriteNumber(static_cast<int>(n), result);
-        } else {
-          run.disk.failReadNumber(static_cast<int>(n), result);
+        const int number = static_cast<int>(n);
+        switch (call) {
+          case Call::read:
+            run.disk.failReadNumber(number, result);
+            break;
+          case Call::write:
+            run.disk.failWriteNumber(number, result);
+            break;
+          case Call::commit:
+            run.disk.failCommitNumber(number, result);
+            break;
         }
         ++runs;
         const std::string stop = run.go(run.disk);
-        EXPECT_EQ(expectedStop(file, write, result), stop);
+        EXPECT_EQ(expectedStop(file, call, result), stop);
 
-        // Only the hand-off file is written after the index has been committed.
+        // Once the index is committed, only the hand-off file is still to be replaced: a
+        // failure from then on leaves the complete new index and the old CHAIN.EZ.
+        const bool afterIndex = file.starts_with("CHAIN.EZ ");
         auto expected = before;
-        if (file == "CHAIN.EZ aside") expected["PEOPLE.INX"] = *newIndex;
+        if (afterIndex) expected["PEOPLE.INX"] = *newIndex;
         const bool kept = run.disk.files == expected;
         EXPECT_TRUE(kept) << "files changed";
         EXPECT_TRUE(run.disk.asideFiles().empty());
@@ -204,7 +255,7 @@ TEST(FaultInjection, EveryFailingReadOrWriteStopsTheRunAndKeepsTheFiles) {
         EXPECT_TRUE(run.exec.started.empty());
         if (kept && !stop.empty()) {
           ++intact;
-          if (file == "CHAIN.EZ aside") ++newIndexKept;
+          if (afterIndex) ++newIndexKept;
         }
         if (::testing::Test::HasFailure()) return;
       }
@@ -212,10 +263,29 @@ TEST(FaultInjection, EveryFailingReadOrWriteStopsTheRunAndKeepsTheFiles) {
   }
   // For the report: how many runs were failed, and how many left the files as the rule says.
   std::printf(
-      "[ figures  ] %d reads and %zu writes in a clean run; %d runs with a failing call, "
-      "%d left the old files (%d of them with the complete new index)\n",
-      static_cast<int>(tracing.reads.size()), tracing.writes.size(), runs, intact, newIndexKept);
+      "[ figures  ] a clean run makes %zu reads, %zu writes and %zu commits; %d runs with a "
+      "failing call, %d left the files intact (%d of them with the complete new index)\n",
+      tracing.reads.size(), tracing.writes.size(), tracing.commits.size(), runs, intact,
+      newIndexKept);
   EXPECT_EQ(runs, intact);
+}
+
+// Memory outside the text store runs out, while the keys are extracted, while the index is
+// built and while it is written: the stop "Out of memory", and the files as they were.
+TEST(FaultInjection, MemoryRunningOutStopsTheRunAndKeepsTheFiles) {
+  for (const size_t call :
+       {size_t{3}, size_t{2 + RECORDS + 1 + 350}, size_t{2 + 2 * RECORDS + 2}}) {
+    SCOPED_TRACE("no memory at disk call " + std::to_string(call));
+    ModuleRun run;
+    const auto before = run.disk.files;
+    TracingDisk disk(run.disk);
+    disk.exhaustMemoryAt = call;
+    EXPECT_EQ("Out of memory at address 0001:0001", run.go(disk));
+    EXPECT_EQ(before, run.disk.files);
+    EXPECT_TRUE(run.state->files.empty());
+    EXPECT_TRUE(run.terminal.released);
+    EXPECT_TRUE(run.exec.started.empty());
+  }
 }
 
 // Creating the index aside fails: the run stops before anything is written.

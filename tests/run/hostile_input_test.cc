@@ -241,6 +241,9 @@ std::string repeated(const std::string& unit, size_t bytes) {
 
 TEST(HostileInput, HeaderFilesOfOddShapes) {
   const std::string long255(255, 'Z');
+  std::string long255s;  // 42 fields in all, the last 39 of length 0
+  for (int k = 0; k < 39; ++k)
+    long255s += "\"" + std::string(255, static_cast<char>('A' + k)) + "\",0\r\n";
   const struct {
     const char* what;
     std::string header;
@@ -262,6 +265,7 @@ TEST(HostileInput, HeaderFilesOfOddShapes) {
       {"one item a line", "NAME\r\n6\r\nAGE#\r\n3\r\nX\r\n1", ""},
       {"a name of 255 characters after the others", std::string(HEADER) + "\"" + long255 + "\",0",
        ""},
+      {"39 names of 255 characters after the others", std::string(HEADER) + long255s, ""},
       // The running total wraps: Z starts at -32758, where no pair can be taken.
       {"start columns past 32767", std::string(HEADER) + "\"Y\",32767\r\n\"Z\",1\r\n",
        "Illegal function call at address 0007:0003"},
@@ -280,9 +284,12 @@ TEST(HostileInput, HeaderFilesOfOddShapes) {
     }
     ASSERT_TRUE(ending.handedBack);
     std::vector<std::string> entries = ENTRIES;
-    // The fourth field starts past the record text: a lone blank before the record number.
+    // Fields from the fourth start past the record text: a lone blank each, then the number,
+    // cut to the record.
     if (c.header.find(long255) != std::string::npos)
       entries = {"AD10c  000", "SM 4a  000", "BA  b  000"};
+    if (c.header.find(long255s) != std::string::npos)
+      entries = {"AD10c     ", "SM 4a     ", "BA  b     "};
     EXPECT_EQ(indexFile(entries, 10), run.disk.contents("PEOPLE.INX"));
   }
 }

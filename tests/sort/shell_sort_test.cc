@@ -169,6 +169,26 @@ TEST(ShellSort, RandomTextsOfRandomLengthsSortLikeStdSort) {
   expectSortsLikeStdSort(texts, "random lengths and codes");
 }
 
+// Keys compare eight characters at a time: the first difference decides wherever it falls,
+// in or after the first eight, on either side of code 128, and a key that begins another
+// comes first.
+TEST(ShellSort, TextsSharingLongPrefixesSortByTheirFirstDifference) {
+  std::vector<std::string> texts;
+  const std::string prefix = "SMITH JOHN 0042 X";  // 17 characters
+  for (size_t at = 0; at <= prefix.size(); ++at) {
+    for (const char c : {'\x00', ' ', 'A', '\x7f', '\x80', '\xff'}) {
+      std::string text = prefix.substr(0, at) + c + prefix.substr(at);
+      texts.push_back(text);
+      texts.push_back(text.substr(0, at + 1));
+    }
+  }
+  std::sort(texts.begin(), texts.end());
+  texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
+  std::mt19937 random(8);
+  std::shuffle(texts.begin(), texts.end(), random);
+  expectSortsLikeStdSort(texts, "long common prefixes");
+}
+
 TEST(ShellSort, SmallCountsLeaveTheSlotsAsTheyWere) {
   for (int n : {0, 1}) {
     KeyArray keys = keyArrayOf({"ZZZ0001", "AAA0002"});
