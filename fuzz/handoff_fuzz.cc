@@ -32,9 +32,9 @@ void checkScreenWidth(const HandoffRecord& handoff, int startWidth) {
   TextScreen screen = markedScreen(startWidth);
   const bool applied = fuzz::endsDefined([&] { applyScreenWidth(handoff, screen); });
   if (!applied) {
-    fuzz::require(handoff.screenWidth != 40 && handoff.screenWidth != 80 &&
-                      handoff.screenWidth != startWidth,
-                  "only a width other than 40 and 80 stops");
+    fuzz::require(
+        handoff.screenWidth != 40 && handoff.screenWidth != 80 && handoff.screenWidth != startWidth,
+        "only a width other than 40 and 80 stops");
     fuzz::require(screen.width() == startWidth && screen.row(7).substr(2, 4) == "MARK",
                   "a refused width leaves the screen as it was");
     return;
@@ -61,7 +61,8 @@ void checkWritten(const HandoffRecord& handoff) {
   ItemReader reader(bytes);
   fuzz::require(reader.readTextItem(READ_BACK) == handoff.databaseName, "the name reads back");
   int16_t length = 0;
-  const bool readBack = fuzz::endsDefined([&] { length = reader.readIntegerItem(READ_BACK, READ_BACK); });
+  const bool readBack =
+      fuzz::endsDefined([&] { length = reader.readIntegerItem(READ_BACK, READ_BACK); });
   if (handoff.dataRecordLength == INT16_MIN) {
     fuzz::require(!readBack, "32768 is beyond a whole number");
   } else {
@@ -82,9 +83,9 @@ void checkFailedWrite(const HandoffRecord& handoff, bool refuseCreate) {
     stopped = stop.message() == (refuseCreate ? StopMessage::tooManyFiles : StopMessage::diskFull);
   }
   fuzz::require(stopped, "a failed write stops with its own message");
-  fuzz::require(disk.contents(HANDOFF_FILE) == "old" && disk.files.size() == 1 &&
-                    disk.asideFiles().empty(),
-                "a failed write leaves the old CHAIN.EZ alone");
+  fuzz::require(
+      disk.contents(HANDOFF_FILE) == "old" && disk.files.size() == 1 && disk.asideFiles().empty(),
+      "a failed write leaves the old CHAIN.EZ alone");
 }
 
 }  // namespace

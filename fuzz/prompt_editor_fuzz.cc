@@ -53,7 +53,8 @@ struct Edit {
 
 bool inSomeRange(const std::string& ranges, unsigned char c) {
   for (size_t i = 0; i + 1 < ranges.size(); i += 2) {
-    if (static_cast<unsigned char>(ranges[i]) <= c && c <= static_cast<unsigned char>(ranges[i + 1]))
+    if (static_cast<unsigned char>(ranges[i]) <= c &&
+        c <= static_cast<unsigned char>(ranges[i + 1]))
       return true;
   }
   return false;
@@ -63,7 +64,8 @@ bool inSomeRange(const std::string& ranges, unsigned char c) {
 bool outsidePromptLineKept(const TextScreen& screen, const TextScreen& before) {
   for (int r = 1; r < PROMPT_ROW; ++r)
     if (screen.row(r) != before.row(r)) return false;
-  return screen.row(PROMPT_ROW).substr(PROMPT_COLUMNS) == before.row(PROMPT_ROW).substr(PROMPT_COLUMNS);
+  return screen.row(PROMPT_ROW).substr(PROMPT_COLUMNS) ==
+         before.row(PROMPT_ROW).substr(PROMPT_COLUMNS);
 }
 
 // Hands out the keys of the input and checks the prompt line before each one.
@@ -159,13 +161,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const std::string& answer = request.prompt;
     fuzz::require(answer == keyboard.shownAnswer(), "the answer is the one shown");
-    fuzz::require(static_cast<int>(answer.size()) >= least &&
-                      static_cast<int>(answer.size()) <= edit.maximum,
-                  "the answer's length is allowed");
+    fuzz::require(
+        static_cast<int>(answer.size()) >= least && static_cast<int>(answer.size()) <= edit.maximum,
+        "the answer's length is allowed");
     fuzz::require(request.ranges == edit.ranges && request.mode == edit.maximum,
                   "the ranges stay, the mode keeps the maximum alone");
-    fuzz::require(screen.row(PROMPT_ROW).substr(0, PROMPT_COLUMNS) == std::string(PROMPT_COLUMNS, ' '),
-                  "the prompt line is blank afterwards");
+    fuzz::require(
+        screen.row(PROMPT_ROW).substr(0, PROMPT_COLUMNS) == std::string(PROMPT_COLUMNS, ' '),
+        "the prompt line is blank afterwards");
     fuzz::require(screen.cursorRow() == PROMPT_ROW && screen.cursorColumn() == 1,
                   "the cursor ends at row 25, column 1");
     fuzz::require(outsidePromptLineKept(screen, before), "only the prompt line changes");

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "dbfiles/file_layout.h"
 #include "fakes/fake_disk.h"
 #include "run/fatal_stop.h"
 
@@ -137,7 +138,7 @@ TEST(HeaderFile, OpensDatabaseNamePlusHdr) {
   };
   for (const auto& c : cases) {
     fakes::FakeDisk disk;
-    disk.files["PEOPLE.HDR"] = "A,3\r\n\x1a";
+    disk.files[std::string("PEOPLE") + HEADER_EXTENSION] = "A,3\r\n\x1a";
     disk.files["PEOPLEXYZ.HDR"] = "A,3\r\n\x1a";
     disk.files["PEOPLE.HDR.HDR"] = "A,3\r\n\x1a";
     TextStore store;
