@@ -9,10 +9,10 @@
 
 #include <map>
 #include <random>
-#include <regex>
 
 #include "e2e/database_fixture.h"
 #include "e2e/tmux_session.h"
+#include "fakes/text_shapes.h"
 
 namespace vellumo::e2e {
 namespace {
@@ -39,6 +39,7 @@ std::string gatedModule(const RunDirectories& dirs) {
 // Starts the module on `dirs` (answering the dialogue first when `answer` is set: NAME 4,
 // ascending) and expects it to end with `message` on a line of its own, status 1 and the
 // terminal's modes as before. A stop before the dialogue stands on row 2 of a blank screen.
+// An empty `message` accepts any stop.
 void expectStop(const RunDirectories& dirs, const std::string& message, bool answer = false) {
   TmuxSession session(dirs.db, gatedModule(dirs), dirs.side / "status");
   const std::string modes = session.terminalModes();
@@ -56,10 +57,10 @@ void expectStop(const RunDirectories& dirs, const std::string& message, bool ans
   }
   EXPECT_EQ(1, session.waitForExit());
   const std::vector<std::string> rows = session.screen();
-  const std::regex line(message + " at address [0-9A-F]{4}:[0-9A-F]{4}");
   size_t at = rows.size();
   for (size_t row = 0; row < rows.size(); ++row)
-    if (std::regex_match(rows[row], line)) at = row;
+    if (message.empty() ? fakes::isAnyStopLine(rows[row]) : fakes::isStopLine(rows[row], message))
+      at = row;
   EXPECT_NE(rows.size(), at) << shown(rows);
   if (!answer) {
     EXPECT_EQ(1u, at) << shown(rows);
@@ -121,7 +122,7 @@ TEST(HostileEndToEnd, OddFilesAndValuesEndInAStopLine) {
   } cases[] = {
       {"a header of 1 MiB of one letter", handoffBytes("PEOPLE", 43, 12, 80),
        std::string(1 << 20, 'A'), "Subscript out of range"},
-      {"a hand-off file of 1 MiB of random bytes", noise, "", "[A-Za-z/ ]+"},
+      {"a hand-off file of 1 MiB of random bytes", noise, "", ""},  // any stop
       {"a hand-off file of a 255-character name", handoffBytes(std::string(255, 'P'), 43, 12, 80),
        "", "Bad file number"},
       {"data record length -1", handoffBytes("PEOPLE", -1, 12, 80), "", "Illegal function call",

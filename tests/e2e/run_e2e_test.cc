@@ -2,10 +2,10 @@
 // the user sees and types it, the progress screen, and every byte of the files left behind.
 #include <gtest/gtest.h>
 
-#include <regex>
 
 #include "e2e/database_fixture.h"
 #include "e2e/tmux_session.h"
+#include "fakes/text_shapes.h"
 
 namespace vellumo::e2e {
 namespace {
@@ -146,8 +146,8 @@ TEST(RunEndToEnd, LargeDatabasesAreIndexedByteForByteUpTo2000Records) {
           EXPECT_EQ("         Estimate 154 Seconds.", rows[row]);
           break;
         case 13:
-          EXPECT_TRUE(std::regex_match(
-              rows[row], std::regex("         Started at ([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9]")))
+          EXPECT_TRUE(rows[row].starts_with("         Started at ") &&
+                      fakes::isTimeOfDay(std::string_view(rows[row]).substr(20)))
               << rows[row];
           break;
         default:

@@ -2,10 +2,10 @@
 // ends with status 1 on the normal screen, and no file is changed.
 #include <gtest/gtest.h>
 
-#include <regex>
 
 #include "e2e/database_fixture.h"
 #include "e2e/tmux_session.h"
+#include "fakes/text_shapes.h"
 
 namespace vellumo::e2e {
 namespace {
@@ -13,8 +13,7 @@ namespace {
 // The screen a stop leaves when nothing else was on it: the line end before the message puts
 // it on row 2, and every other row is blank.
 void expectOnlyStopLine(const std::vector<std::string>& rows, const std::string& message) {
-  const std::regex line(message + " at address [0-9A-F]{4}:[0-9A-F]{4}");
-  EXPECT_TRUE(std::regex_match(rows[1], line)) << shown(rows);
+  EXPECT_TRUE(fakes::isStopLine(rows[1], message)) << shown(rows);
   for (size_t row = 0; row < rows.size(); ++row) {
     if (row != 1) {
       EXPECT_EQ("", rows[row]) << "row " << row + 1 << "\n" << shown(rows);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <regex>
 #include <string>
 
 #include "fakes/counting_speaker.h"
@@ -12,6 +11,7 @@
 #include "fakes/fake_terminal.h"
 #include "fakes/recording_exec.h"
 #include "fakes/scripted_keyboard.h"
+#include "fakes/text_shapes.h"
 
 namespace vellumo {
 namespace {
@@ -84,7 +84,7 @@ TEST_F(SmallRun, SortsByRightJustifiedAgeDescendingAndHandsBack) {
 TEST_F(SmallRun, MissingHandoffStopsOnBlankScreenWithoutChaining) {
   disk.files.erase("CHAIN.EZ");
   const std::string line = runToEnd();
-  EXPECT_TRUE(std::regex_match(line, std::regex("File not found at address [0-9A-F]{4}:[0-9A-F]{4}")))
+  EXPECT_TRUE(fakes::isStopLine(line, "File not found"))
       << line;
   EXPECT_EQ(line + std::string(80 - line.size(), ' '), screen.row(2));
   for (int r : {1, 3, 4, 25}) EXPECT_EQ(std::string(80, ' '), screen.row(r)) << r;
