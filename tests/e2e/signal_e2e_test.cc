@@ -91,24 +91,24 @@ TEST(SignalEndToEnd, StopSignalsInTheDialogueGiveTheTerminalBackAndChangeNothing
   }
 }
 
-// A file-size limit of the module's process is a disk that fills as the index is written: the
-// write past the limit fails instead of ending the process, and the run ends in the stop for a
-// full disk, with the terminal back, the old files and no aside file.
-TEST(SignalEndToEnd, FileSizeLimitInTheBuildStopsAsADiskFull) {
+// Runs the module under a limit of its process (`ulimit` arguments) over 2000 records whose
+// index records are `indexRecordLength` bytes, answers the dialogue, and expects the run to
+// end in `stopLine` with the terminal back, the old files and no aside file.
+void expectLimitEndsInStop(const std::string& limit, int indexRecordLength,
+                           const std::string& stopLine) {
   RunDirectories dirs;
   const TestDatabase db = peopleDatabase(2000);
   db.writeTo(dirs.db);
   writeStandInScript(dirs, false);
-  // 2001 index records of 1024 bytes, far past a limit of some 50 or 100 KiB.
-  const std::string handoff = handoffBytes("PEOPLE", db.dataRecordLength(), 1024, 80);
+  const std::string handoff = handoffBytes("PEOPLE", db.dataRecordLength(), indexRecordLength, 80);
   writeFile(dirs.db / "CHAIN.EZ", handoff);
   const std::set<std::string> files = filesIn(dirs.db);
   const std::optional<std::string> index = readFile(dirs.db / "PEOPLE.INX");
   const std::string side = "'" + dirs.side.string() + "'";
   TmuxSession session(dirs.db,
-                      "stty -g > " + side + "/modes_before; sh -c 'ulimit -f 100; exec \"$0\"' '" +
-                          VELLUMO_SORT_BINARY + "'; s=$?; stty -g > " + side +
-                          "/modes_after; (exit $s)",
+                      "stty -g > " + side + "/modes_before; sh -c 'ulimit " + limit +
+                          "; exec \"$0\"' '" + VELLUMO_SORT_BINARY + "'; s=$?; stty -g > " +
+                          side + "/modes_after; (exit $s)",
                       dirs.side / "status");
   for (int step = 0; step < 4; ++step) {
     ASSERT_TRUE(session.waitForRow(SCREEN_ROWS, DIALOGUE[step].prompt)) << shown(session.screen());
@@ -117,7 +117,7 @@ TEST(SignalEndToEnd, FileSizeLimitInTheBuildStopsAsADiskFull) {
   }
 
   EXPECT_EQ(1, session.waitForExit(std::chrono::seconds(20))) << shown(session.screen());
-  EXPECT_TRUE(session.waitForText("Disk full at address 0007:0005")) << shown(session.screen());
+  EXPECT_TRUE(session.waitForText(stopLine)) << shown(session.screen());
   EXPECT_EQ(readFile(dirs.side / "modes_before"), readFile(dirs.side / "modes_after"));
   EXPECT_EQ(handoff, readFile(dirs.db / "CHAIN.EZ"));
   EXPECT_EQ(index, readFile(dirs.db / "PEOPLE.INX"));
@@ -125,39 +125,21 @@ TEST(SignalEndToEnd, FileSizeLimitInTheBuildStopsAsADiskFull) {
   EXPECT_FALSE(std::filesystem::exists(dirs.side / "chain_seen"));
 }
 
+// A file-size limit of the module's process is a disk that fills as the index is written: the
+// write past the limit fails instead of ending the process, and the run ends in the stop for a
+// full disk. 2001 index records of 1024 bytes go far past a limit of 100 KiB.
+TEST(SignalEndToEnd, FileSizeLimitInTheBuildStopsAsADiskFull) {
+  expectLimitEndsInStop("-f 100", 1024, "Disk full at address 0007:0005");
+}
+
 // A memory limit of the module's process: it starts in some 7 MB and reaches the dialogue, but
 // an index image of 8 MB cannot be assembled in 16 MB. The run ends in the stop "Out of
-// memory", with the terminal back, the old files and no aside file.
+// memory".
 TEST(SignalEndToEnd, MemoryLimitInTheBuildStopsAsOutOfMemory) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sanitizers reserve more address space than any such limit";
 #endif
-  RunDirectories dirs;
-  const TestDatabase db = peopleDatabase(2000);
-  db.writeTo(dirs.db);
-  writeStandInScript(dirs, false);
-  const std::string handoff = handoffBytes("PEOPLE", db.dataRecordLength(), 4000, 80);
-  writeFile(dirs.db / "CHAIN.EZ", handoff);
-  const std::set<std::string> files = filesIn(dirs.db);
-  const std::optional<std::string> index = readFile(dirs.db / "PEOPLE.INX");
-  const std::string side = "'" + dirs.side.string() + "'";
-  TmuxSession session(
-      dirs.db,
-      "stty -g > " + side + "/modes_before; sh -c 'ulimit -v 16000; exec \"$0\"' '" +
-          VELLUMO_SORT_BINARY + "'; s=$?; stty -g > " + side + "/modes_after; (exit $s)",
-      dirs.side / "status");
-  for (int step = 0; step < 4; ++step) {
-    ASSERT_TRUE(session.waitForRow(SCREEN_ROWS, DIALOGUE[step].prompt)) << shown(session.screen());
-    if (*DIALOGUE[step].answer != '\0') session.type(DIALOGUE[step].answer);
-    session.press("Enter");
-  }
-
-  EXPECT_EQ(1, session.waitForExit(std::chrono::seconds(20))) << shown(session.screen());
-  EXPECT_TRUE(session.waitForText("Out of memory at address 0001:0001")) << shown(session.screen());
-  EXPECT_EQ(readFile(dirs.side / "modes_before"), readFile(dirs.side / "modes_after"));
-  EXPECT_EQ(handoff, readFile(dirs.db / "CHAIN.EZ"));
-  EXPECT_EQ(index, readFile(dirs.db / "PEOPLE.INX"));
-  EXPECT_EQ(files, filesIn(dirs.db));
+  expectLimitEndsInStop("-v 16000", 4000, "Out of memory at address 0001:0001");
 }
 
 }  // namespace
