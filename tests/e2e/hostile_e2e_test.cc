@@ -36,6 +36,19 @@ std::string gatedModule(const RunDirectories& dirs) {
          VELLUMO_SORT_BINARY;
 }
 
+// Answers the dialogue: NAME with a key length of 4, no second field, ascending.
+void answerNameFourAscending(TmuxSession& session) {
+  for (const auto& [prompt, typed] :
+       {std::pair<std::string, std::string>{"SORT FIELD # 1:____________", "NAME"},
+        {" 20:LENGTH?__", "4"},
+        {"SORT FIELD # 2:____________", ""},
+        {"Ascending or Descending(A or D):_", "A"}}) {
+    ASSERT_TRUE(session.waitForRow(SCREEN_ROWS, prompt)) << shown(session.screen());
+    if (!typed.empty()) session.type(typed);
+    session.press("Enter");
+  }
+}
+
 // Starts the module on `dirs` (answering the dialogue first when `answer` is set: NAME 4,
 // ascending) and expects it to end with `message` on a line of its own, status 1 and the
 // terminal's modes as before. A stop before the dialogue stands on row 2 of a blank screen.
@@ -45,15 +58,7 @@ void expectStop(const RunDirectories& dirs, const std::string& message, bool ans
   const std::string modes = session.terminalModes();
   writeFile(dirs.side / "start", "");
   if (answer) {
-    for (const auto& [prompt, typed] :
-         {std::pair<std::string, std::string>{"SORT FIELD # 1:____________", "NAME"},
-          {" 20:LENGTH?__", "4"},
-          {"SORT FIELD # 2:____________", ""},
-          {"Ascending or Descending(A or D):_", "A"}}) {
-      ASSERT_TRUE(session.waitForRow(SCREEN_ROWS, prompt)) << shown(session.screen());
-      if (!typed.empty()) session.type(typed);
-      session.press("Enter");
-    }
+    ASSERT_NO_FATAL_FAILURE(answerNameFourAscending(session));
   }
   EXPECT_EQ(1, session.waitForExit());
   const std::vector<std::string> rows = session.screen();
@@ -193,15 +198,7 @@ TEST(HostileEndToEnd, MainModuleThatCannotBeStartedEndsTheRunWithItsLine) {
     TmuxSession session(dirs.db, gatedModule(dirs), dirs.side / "status");
     const std::string modes = session.terminalModes();
     writeFile(dirs.side / "start", "");
-    for (const auto& [prompt, typed] :
-         {std::pair<std::string, std::string>{"SORT FIELD # 1:____________", "NAME"},
-          {" 20:LENGTH?__", "4"},
-          {"SORT FIELD # 2:____________", ""},
-          {"Ascending or Descending(A or D):_", "A"}}) {
-      ASSERT_TRUE(session.waitForRow(SCREEN_ROWS, prompt)) << shown(session.screen());
-      if (!typed.empty()) session.type(typed);
-      session.press("Enter");
-    }
+    ASSERT_NO_FATAL_FAILURE(answerNameFourAscending(session));
     EXPECT_EQ(1, session.waitForExit()) << shown(session.screen());
     EXPECT_TRUE(session.waitForText(c.line)) << shown(session.screen());
     EXPECT_EQ(modes, session.terminalModes());
@@ -237,15 +234,7 @@ TEST(HostileEndToEnd, LinksOutOfTheDirectoryAreReplacedNotWrittenThrough) {
   const auto before = snapshot(dirs);
 
   TmuxSession session(dirs.db, VELLUMO_SORT_BINARY, dirs.side / "status");
-  for (const auto& [prompt, typed] :
-       {std::pair<std::string, std::string>{"SORT FIELD # 1:____________", "NAME"},
-        {" 20:LENGTH?__", "4"},
-        {"SORT FIELD # 2:____________", ""},
-        {"Ascending or Descending(A or D):_", "A"}}) {
-    ASSERT_TRUE(session.waitForRow(SCREEN_ROWS, prompt)) << shown(session.screen());
-    if (!typed.empty()) session.type(typed);
-    session.press("Enter");
-  }
+  ASSERT_NO_FATAL_FAILURE(answerNameFourAscending(session));
   EXPECT_EQ(0, session.waitForExit()) << shown(session.screen());
 
   for (const char* name : {"index", "index aside", "hand-off aside"})
