@@ -5,12 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "fakes/counting_speaker.h"
-#include "fakes/fake_clock.h"
-#include "fakes/fake_disk.h"
-#include "fakes/fake_terminal.h"
-#include "fakes/recording_exec.h"
-#include "fakes/scripted_keyboard.h"
+#include "fakes/fake_platform.h"
 #include "fakes/text_shapes.h"
 
 namespace vellumo {
@@ -24,14 +19,8 @@ std::string textBlock(const std::string& lines) {
 }
 
 // Three fields: NAME (columns 1-6), AGE# (7-9), X (10). Records are 10 + 1 bytes.
-struct SmallRun : ::testing::Test {
-  fakes::FakeDisk disk;
-  fakes::ScriptedKeyboard keyboard;
-  fakes::CountingSpeaker speaker;
-  fakes::FakeClock clock;
-  fakes::FakeTerminal terminal;
-  fakes::RecordingExec exec;
-  platform::Platform io{terminal, keyboard, speaker, clock, disk, exec};
+struct SmallRun : ::testing::Test, fakes::FakePlatform {
+  platform::Platform io = all();
   TextScreen screen{80};
   std::unique_ptr<RunState> run = std::make_unique<RunState>();
 

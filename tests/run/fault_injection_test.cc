@@ -13,12 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "fakes/counting_speaker.h"
-#include "fakes/fake_clock.h"
-#include "fakes/fake_disk.h"
-#include "fakes/fake_terminal.h"
-#include "fakes/recording_exec.h"
-#include "fakes/scripted_keyboard.h"
+#include "fakes/fake_platform.h"
 #include "run/driver.h"
 
 namespace vellumo {
@@ -127,13 +122,7 @@ class TracingDisk : public platform::Disk {
 };
 
 // One run of the module from CHAIN.EZ to the hand-back, as its main runs it.
-struct ModuleRun {
-  fakes::FakeDisk disk;
-  fakes::ScriptedKeyboard keyboard;
-  fakes::CountingSpeaker speaker;
-  fakes::FakeClock clock;
-  fakes::FakeTerminal terminal;
-  fakes::RecordingExec exec;
+struct ModuleRun : fakes::FakePlatform {
   TextScreen screen{80};
   std::unique_ptr<RunState> state = std::make_unique<RunState>();
 
@@ -150,7 +139,7 @@ struct ModuleRun {
 
   // The stop line, or "" when control passed to the main module.
   std::string go(platform::Disk& through) {
-    platform::Platform io{terminal, keyboard, speaker, clock, through, exec};
+    platform::Platform io = with(through);
     try {
       EXPECT_EQ(1, runToExit(*state, io, screen));
     } catch (const fakes::ProgramStarted&) {

@@ -12,12 +12,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "fakes/counting_speaker.h"
-#include "fakes/fake_clock.h"
-#include "fakes/fake_disk.h"
-#include "fakes/fake_terminal.h"
-#include "fakes/recording_exec.h"
-#include "fakes/scripted_keyboard.h"
+#include "fakes/fake_platform.h"
 #include "run/driver.h"
 
 namespace vellumo {
@@ -58,13 +53,7 @@ struct Ending {
   bool waitedForKeys = false;  // it asked more than the answers given
 };
 
-struct OddRun {
-  fakes::FakeDisk disk;
-  fakes::ScriptedKeyboard keyboard;
-  fakes::CountingSpeaker speaker;
-  fakes::FakeClock clock;
-  fakes::FakeTerminal terminal;
-  fakes::RecordingExec exec;
+struct OddRun : fakes::FakePlatform {
   TextScreen screen{80};
   std::unique_ptr<RunState> state = std::make_unique<RunState>();
 
@@ -82,7 +71,7 @@ struct OddRun {
 
   Ending go() {
     Ending ending;
-    platform::Platform io{terminal, keyboard, speaker, clock, disk, exec};
+    platform::Platform io = all();
     try {
       runToExit(*state, io, screen);
       for (int row = 1; row <= 25; ++row) {
