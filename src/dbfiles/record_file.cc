@@ -72,6 +72,13 @@ uint64_t RecordFile::offsetOf(int32_t record) const {
   return static_cast<uint64_t>(offset);
 }
 
+RecordFile::Span RecordFile::spanOf(int32_t record) const {
+  const uint64_t offset = offsetOf(record);
+  const uint64_t end = offset + buffer_.size();
+  return {offset, end, offset / BLOCK_SIZE * BLOCK_SIZE,
+          (end + BLOCK_SIZE - 1) / BLOCK_SIZE * BLOCK_SIZE};
+}
+
 size_t RecordFile::readBlocks(uint64_t from, char* out, size_t n) {
   size_t got = 0;
   // Reading takes no room on the disk: whatever a failing read reports, it is an I/O error,
@@ -84,10 +91,7 @@ size_t RecordFile::readBlocks(uint64_t from, char* out, size_t n) {
 
 bool RecordFile::read(int32_t record) {
   assert(file_);
-  const uint64_t offset = offsetOf(record);
-  const uint64_t first = offset / BLOCK_SIZE * BLOCK_SIZE;
-  const uint64_t end = offset + buffer_.size();
-  const uint64_t last = (end + BLOCK_SIZE - 1) / BLOCK_SIZE * BLOCK_SIZE;
+  const auto [offset, end, first, last] = spanOf(record);
   // The blocks the record touches are read in one go.
   blocks_.resize(last - first);
   const size_t got = readBlocks(first, blocks_.data(), blocks_.size());
@@ -110,10 +114,7 @@ void RecordFile::setView(std::string_view text) {
 
 void RecordFile::write(int32_t record) {
   assert(file_);
-  const uint64_t offset = offsetOf(record);
-  const uint64_t first = offset / BLOCK_SIZE * BLOCK_SIZE;
-  const uint64_t end = offset + buffer_.size();
-  const uint64_t last = (end + BLOCK_SIZE - 1) / BLOCK_SIZE * BLOCK_SIZE;
+  const auto [offset, end, first, last] = spanOf(record);
   blocks_.resize(last - first);
   // A partial record still rewrites its whole block, so the neighbours' bytes are read first.
   if (offset != first) readBlocks(first, blocks_.data(), BLOCK_SIZE);

@@ -54,8 +54,17 @@ class RecordFile {
   void close();
 
  private:
+  // Where record r lies: its bytes [offset, end) within the whole blocks [first, last).
+  struct Span {
+    uint64_t offset;
+    uint64_t end;
+    uint64_t first;
+    uint64_t last;
+  };
+
   // File offset of record r, or a stop when it lies 8 MiB or more into the file.
   uint64_t offsetOf(int32_t record) const;
+  Span spanOf(int32_t record) const;
   // Reads bytes [from, from + n) of the file into out, zero bytes past the end; returns the
   // number of bytes the file held.
   size_t readBlocks(uint64_t from, char* out, size_t n);
