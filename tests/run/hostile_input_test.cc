@@ -104,6 +104,18 @@ void expectNothingChanged(const OddRun& run, const std::map<std::string, std::st
   EXPECT_TRUE(run.exec.started.empty());
 }
 
+// Runs `run` and checks that it ends in `stop` ("" for none). A run that stops must leave the
+// files as they were; its ending is then not given back, so that only a run that went through
+// is checked further.
+std::optional<Ending> runExpecting(OddRun& run, const std::string& stop) {
+  const auto before = run.disk.files;
+  const Ending ending = run.go();
+  EXPECT_EQ(stop, ending.stop);
+  if (stop.empty()) return ending;
+  expectNothingChanged(run, before);
+  return std::nullopt;
+}
+
 TEST(HostileInput, RecordLengthsAndScreenWidthsAtAndPastTheirLimits) {
   // With record length 0 each byte of the 44-byte data file is a record of no text: no end
   // marker, 44 records with entries of three lone blanks, in reverse record order.
@@ -138,14 +150,9 @@ TEST(HostileInput, RecordLengthsAndScreenWidthsAtAndPastTheirLimits) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     OddRun run(handoffLine("PEOPLE", c.dataLength, c.indexLength, c.width));
-    const auto before = run.disk.files;
-    const Ending ending = run.go();
-    EXPECT_EQ(c.stop, ending.stop);
-    if (*c.stop != '\0') {
-      expectNothingChanged(run, before);
-      continue;
-    }
-    EXPECT_TRUE(ending.handedBack);
+    const std::optional<Ending> ending = runExpecting(run, c.stop);
+    if (!ending) continue;
+    EXPECT_TRUE(ending->handedBack);
     EXPECT_EQ(indexFile(c.entries, c.indexLength), run.disk.contents("PEOPLE.INX"));
     EXPECT_EQ(textBlock("\"PEOPLE\"," + std::to_string(-c.dataLength) + "\r\n"),
               run.disk.contents("CHAIN.EZ"));
@@ -210,13 +217,8 @@ TEST(HostileInput, NamesAtTheLimitsAreLookedUp) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     OddRun run(handoffLine(c.name, 10, 10, 80));
-    const auto before = run.disk.files;
-    const Ending ending = run.go();
-    EXPECT_EQ(c.stop, ending.stop);
-    if (*c.stop != '\0') {
-      expectNothingChanged(run, before);
-    } else {
-      EXPECT_TRUE(ending.handedBack);
+    if (const std::optional<Ending> ending = runExpecting(run, c.stop)) {
+      EXPECT_TRUE(ending->handedBack);
       EXPECT_EQ(indexFile(ENTRIES, 10), run.disk.contents("PEOPLE.INX"));
     }
   }
@@ -264,14 +266,9 @@ TEST(HostileInput, HeaderFilesOfOddShapes) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     OddRun run(handoffLine("PEOPLE", 10, 10, 80), c.header);
-    const auto before = run.disk.files;
-    const Ending ending = run.go();
-    EXPECT_EQ(c.stop, ending.stop);
-    if (*c.stop != '\0') {
-      expectNothingChanged(run, before);
-      continue;
-    }
-    ASSERT_TRUE(ending.handedBack);
+    const std::optional<Ending> ending = runExpecting(run, c.stop);
+    if (!ending) continue;
+    ASSERT_TRUE(ending->handedBack);
     std::vector<std::string> entries = ENTRIES;
     // Fields from the fourth start past the record text: a lone blank each, then the number,
     // cut to the record.
@@ -307,13 +304,8 @@ TEST(HostileInput, HandoffFilesOfOddShapes) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     OddRun run(c.handoff);
-    const auto before = run.disk.files;
-    const Ending ending = run.go();
-    EXPECT_EQ(c.stop, ending.stop);
-    if (*c.stop != '\0') {
-      expectNothingChanged(run, before);
-    } else {
-      EXPECT_TRUE(ending.handedBack);
+    if (const std::optional<Ending> ending = runExpecting(run, c.stop)) {
+      EXPECT_TRUE(ending->handedBack);
       EXPECT_EQ(indexFile(ENTRIES, 10), run.disk.contents("PEOPLE.INX"));
     }
   }
