@@ -7,20 +7,15 @@
 
 #include "fakes/fake_clock.h"
 #include "fakes/fake_terminal.h"
+#include "fakes/screen_rows.h"
 #include "run/shared_types.h"
 #include "screen/text_screen.h"
 
 namespace vellumo {
 namespace {
 
-// A row of 80 blanks with `text` from `column` on.
-std::string rowWith(int column, const std::string& text, int width = 80) {
-  std::string row(static_cast<size_t>(width), ' ');
-  row.replace(static_cast<size_t>(column - 1), text.size(), text);
-  return row;
-}
-
-std::string blankRow(int width = 80) { return std::string(static_cast<size_t>(width), ' '); }
+using fakes::blankRow;
+using fakes::rowWith;
 
 // Fills every row but its last column (a full bottom row would scroll) so that a missing
 // clear shows.

@@ -6,19 +6,14 @@
 
 #include "fakes/counting_speaker.h"
 #include "fakes/fake_terminal.h"
+#include "fakes/screen_rows.h"
 #include "run/fatal_stop.h"
 
 namespace vellumo {
 namespace {
 
-// A row of `width` blanks with `text` from `column` on.
-std::string rowWith(int column, const std::string& text, int width = 80) {
-  std::string row(static_cast<size_t>(width), ' ');
-  row.replace(static_cast<size_t>(column - 1), text.size(), text);
-  return row;
-}
-
-std::string blankRow(int width = 80) { return std::string(static_cast<size_t>(width), ' '); }
+using fakes::blankRow;
+using fakes::rowWith;
 
 // Row r reads "row r" from column 1, so a scroll shows where every row went.
 void labelRows(TextScreen& screen, int lastRow) {
