@@ -156,6 +156,16 @@ TestDatabase peopleDatabase(int count) {
   return db;
 }
 
+std::vector<std::string> asideFiles(const std::filesystem::path& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() > 4 && name.ends_with(".tmp")) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 std::string firstDifference(const std::string& expected, const std::optional<std::string>& actual) {
   if (!actual) return "the file is missing";
   if (expected == *actual) return "";

@@ -67,6 +67,9 @@ void writeStandInScript(const RunDirectories& dirs, bool hold);
 // few cities and ages, so many records share their sort slices.
 TestDatabase peopleDatabase(int count);
 
+// Names of the files in `directory` that end in ".tmp": aside files a run left, sorted.
+std::vector<std::string> asideFiles(const std::filesystem::path& directory);
+
 // Empty when `actual` holds exactly `expected`; else where and how they first differ, for a
 // failure message that a byte dump of two thousand records would bury.
 std::string firstDifference(const std::string& expected, const std::optional<std::string>& actual);

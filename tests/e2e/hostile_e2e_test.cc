@@ -205,12 +205,7 @@ TEST(HostileEndToEnd, MainModuleThatCannotBeStartedEndsTheRunWithItsLine) {
     EXPECT_EQ(db.expectedIndex({{0, 4}}, true, 12), readFile(dirs.db / "PEOPLE.INX"));
     EXPECT_EQ(returnedHandoffBytes("PEOPLE", db.dataRecordLength()),
               readFile(dirs.db / "CHAIN.EZ"));
-    EXPECT_EQ(std::vector<std::string>{}, [&] {
-      std::vector<std::string> asides;
-      for (const auto& entry : std::filesystem::directory_iterator(dirs.db))
-        if (entry.path().extension() == ".tmp") asides.push_back(entry.path().string());
-      return asides;
-    }());
+    EXPECT_EQ(std::vector<std::string>{}, asideFiles(dirs.db));
   }
 }
 

@@ -52,17 +52,6 @@ bool pathExists(const std::filesystem::path& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
-// Names of the files in `directory` that end in ".tmp".
-std::vector<std::string> asideFiles(const std::filesystem::path& directory) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-    const std::string name = entry.path().filename().string();
-    if (name.size() > 4 && name.ends_with(".tmp")) names.push_back(name);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 // The database of one run and what its files hold before and after a complete run.
 struct KillFixture {
   KillFixture() {
