@@ -49,20 +49,27 @@ std::string makeIndexEntry(const FieldTable& fields, std::string_view recordText
 
 void appendIndexEntry(std::string& text, const FieldTable& fields, std::string_view recordText,
                       int recordNumber) {
-  text.reserve(text.size() + 2 * static_cast<size_t>(fields.fieldCount) + FOUR_DIGITS);
+  // The pairs are measured first, so the text grows once and is written in place.
+  size_t length = FOUR_DIGITS;
   for (int k = 1; k <= fields.fieldCount; ++k) {
     const int start = fields.fields[k].startColumn;
     if (start < 1) fatalStop(StopMessage::illegalFunctionCall, site::BUILD_PAIR_POSITION);
-    const size_t at = static_cast<size_t>(start - 1);
+    length += static_cast<size_t>(start - 1) >= recordText.size() ? 1 : 2;
+  }
+  const size_t at = text.size();
+  text.resize(at + length);
+  char* out = text.data() + at;
+  for (int k = 1; k <= fields.fieldCount; ++k) {
+    const size_t column = static_cast<size_t>(fields.fields[k].startColumn - 1);
     // Two characters, a blank for one past the end; a single blank beyond it.
-    if (at >= recordText.size()) {
-      text += ' ';
+    if (column >= recordText.size()) {
+      *out++ = ' ';
     } else {
-      text += recordText[at];
-      text += at + 1 < recordText.size() ? recordText[at + 1] : ' ';
+      *out++ = recordText[column];
+      *out++ = column + 1 < recordText.size() ? recordText[column + 1] : ' ';
     }
   }
-  appendFourDigits(text, recordNumber);
+  putFourDigits(out, recordNumber);
 }
 
 void flushBatch(KeyArray& keys, int16_t& pendingCount, IndexWriter& index, TextScreen& screen) {
@@ -95,12 +102,14 @@ void buildIndex(const HandoffRecord& handoff, const FieldTable& fields, const So
   IndexWriter& index = *files.index;
   RecordFile& data = *files.data;
   int16_t pendingCount = 0;
+  std::string pending;  // built here, then copied over the key its slot still holds
   for (int record = 1; record <= recordCount; ++record) {
     data.read(record);
     ++pendingCount;
-    std::string pending = fourDigitNumber(ranks[record]);
+    pending.clear();
+    appendFourDigits(pending, ranks[record]);
     appendIndexEntry(pending, fields, data.view(), record);
-    storeKey(keys, store, pendingCount, std::move(pending));
+    storeKey(keys, store, pendingCount, pending);
     if (pendingCount == BATCH_SIZE) flushBatch(keys, pendingCount, index, screen);
   }
   if (pendingCount > 0) flushBatch(keys, pendingCount, index, screen);

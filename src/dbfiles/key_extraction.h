@@ -37,6 +37,9 @@ int16_t extractKeys(const HandoffRecord& handoff, const SortSpec& spec, platform
 // A slice that runs past the end of the record text is cut short there; one that starts
 // beyond it is empty.
 std::string makeSortKey(const SortSpec& spec, std::string_view recordText, int recordNumber);
+// Sets key to makeSortKey(spec, recordText, recordNumber), reusing its room.
+void makeSortKeyInto(std::string& key, const SortSpec& spec, std::string_view recordText,
+                     int recordNumber);
 // Moves trailing blanks to the front, one at a time: "42 " -> " 42".
 std::string rightJustify(std::string_view slice);
 // Appends rightJustify(slice) to text.
@@ -45,5 +48,9 @@ void appendRightJustified(std::string& text, std::string_view slice);
 std::string fourDigitNumber(int n);
 // Appends fourDigitNumber(n) to text.
 void appendFourDigits(std::string& text, int n);
+// Writes fourDigitNumber(n) at out; returns the position after it.
+char* putFourDigits(char* out, int n);
+// Writes rightJustify(slice) at out; returns the position after it.
+char* putRightJustified(char* out, std::string_view slice);
 
 }  // namespace vellumo

@@ -53,6 +53,10 @@ RecordFile::RecordFile(std::unique_ptr<platform::DiskFile> file, TextStore& stor
   store_.takeBuffer(static_cast<size_t>(bytes));
   holdsBuffer_ = true;
   buffer_.assign(static_cast<size_t>(bytes), '\0');
+  // Room for the most blocks a record can touch: its length in blocks, and one more where it
+  // does not begin at a block's start.
+  blocks_.resize((static_cast<size_t>(bytes) + BLOCK_SIZE - 1) / BLOCK_SIZE * BLOCK_SIZE +
+                 BLOCK_SIZE);
   viewWidth_ = viewWidth;
 }
 
@@ -85,7 +89,7 @@ size_t RecordFile::readBlocks(uint64_t from, char* out, size_t n) {
   // as it is for the text files.
   if (file_->readAt(from, out, n, got) != DiskResult::ok)
     fatalStop(StopMessage::deviceIoError, site::RECORD_FILE_READ);
-  std::fill(out + got, out + n, '\0');
+  if (got < n) std::fill(out + got, out + n, '\0');
   return got;
 }
 
@@ -93,8 +97,8 @@ bool RecordFile::read(int32_t record) {
   assert(file_);
   const auto [offset, end, first, last] = spanOf(record);
   // The blocks the record touches are read in one go.
-  blocks_.resize(last - first);
-  const size_t got = readBlocks(first, blocks_.data(), blocks_.size());
+  assert(last - first <= blocks_.size());
+  const size_t got = readBlocks(first, blocks_.data(), last - first);
   const size_t skip = static_cast<size_t>(offset - first);
   std::copy_n(blocks_.begin() + static_cast<std::ptrdiff_t>(skip), buffer_.size(), buffer_.begin());
   return got > skip;
@@ -115,7 +119,7 @@ void RecordFile::setView(std::string_view text) {
 void RecordFile::write(int32_t record) {
   assert(file_);
   const auto [offset, end, first, last] = spanOf(record);
-  blocks_.resize(last - first);
+  assert(last - first <= blocks_.size());
   // A partial record still rewrites its whole block, so the neighbours' bytes are read first.
   if (offset != first) readBlocks(first, blocks_.data(), BLOCK_SIZE);
   const uint64_t lastBlock = last - BLOCK_SIZE;
@@ -123,7 +127,7 @@ void RecordFile::write(int32_t record) {
     readBlocks(lastBlock, blocks_.data() + (lastBlock - first), BLOCK_SIZE);
   std::copy(buffer_.begin(), buffer_.end(),
             blocks_.begin() + static_cast<std::ptrdiff_t>(offset - first));
-  stopUnlessOk(file_->writeAt(first, blocks_.data(), blocks_.size()), site::RECORD_FILE_WRITE);
+  stopUnlessOk(file_->writeAt(first, blocks_.data(), last - first), site::RECORD_FILE_WRITE);
 }
 
 void RecordFile::close() {

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <limits>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -115,9 +117,10 @@ class ReadAheadFile : public PosixFile {
       // A window that the end of the file cut short already holds everything up to it.
       const bool pastShortWindow = windowShort_ && offset >= windowStart_;
       if (!pastShortWindow) {
-        if (window_.empty()) window_.resize(WINDOW_BYTES);
+        // Not cleared: only the bytes the file gave are ever served from it.
+        if (!window_) window_ = std::make_unique_for_overwrite<char[]>(WINDOW_BYTES);
         size_t filled = 0;
-        const DiskResult r = preadAll(offset, window_.data(), WINDOW_BYTES, filled);
+        const DiskResult r = preadAll(offset, window_.get(), WINDOW_BYTES, filled);
         windowStart_ = offset;
         windowLength_ = r == DiskResult::ok ? filled : 0;
         windowShort_ = r == DiskResult::ok && filled < WINDOW_BYTES;
@@ -127,13 +130,13 @@ class ReadAheadFile : public PosixFile {
     const uint64_t end = windowStart_ + windowLength_;
     if (offset >= end) return DiskResult::ok;
     got = static_cast<size_t>(std::min<uint64_t>(n, end - offset));
-    std::copy_n(window_.data() + (offset - windowStart_), got, buffer);
+    std::memcpy(buffer, window_.get() + (offset - windowStart_), got);
     return DiskResult::ok;
   }
 
  private:
   static constexpr size_t WINDOW_BYTES = 64 * 1024;
-  std::vector<char> window_;
+  std::unique_ptr<char[]> window_;
   uint64_t windowStart_ = 0;
   size_t windowLength_ = 0;
   bool windowShort_ = false;

@@ -35,9 +35,10 @@ void TextStore::releaseBuffer(size_t bytes) {
   assert(used_ >= 0);
 }
 
-void storeKey(KeyArray& keys, TextStore& store, int slot, std::string text) {
+void storeKey(KeyArray& keys, TextStore& store, int slot, std::string_view text) {
   store.replaceText(keys[slot].size(), text.size());
-  keys[slot] = std::move(text);
+  // Copied into the room the slot already has, if it is enough.
+  keys[slot].assign(text);
 }
 
 void releaseKey(KeyArray& keys, TextStore& store, int slot) {

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "run/shared_types.h"
 
@@ -36,7 +37,7 @@ class TextStore {
 };
 
 // Puts `text` into keys[slot], accounting for the text it replaces.
-void storeKey(KeyArray& keys, TextStore& store, int slot, std::string text);
+void storeKey(KeyArray& keys, TextStore& store, int slot, std::string_view text);
 
 // Empties keys[slot] and gives its room back.
 void releaseKey(KeyArray& keys, TextStore& store, int slot);

@@ -40,13 +40,13 @@ GapPlan planGaps(int n) {
 
 // Character-code order, as std::string's operator<: unsigned codes, and where one text begins
 // the other, the shorter first. Eight characters at a time are compared as one big-endian
-// number, whose order is that of its bytes; keys and entries mostly differ within the first
-// eight.
-inline bool codeOrderLess(const std::string& a, const std::string& b) {
+// number, whose order is that of its bytes. Both texts are known to agree on their first
+// `from` characters.
+inline bool codeOrderLess(const std::string& a, const std::string& b, size_t from) {
   const size_t n = std::min(a.size(), b.size());
   const char* x = a.data();
   const char* y = b.data();
-  size_t i = 0;
+  size_t i = from;
   for (; i + sizeof(uint64_t) <= n; i += sizeof(uint64_t)) {
     uint64_t u;
     uint64_t v;
@@ -66,6 +66,48 @@ inline bool codeOrderLess(const std::string& a, const std::string& b) {
   return a.size() < b.size();
 }
 
+// A slot as the passes see it: the first eight characters of its text as one big-endian
+// number, zero bytes after a shorter text, and the slot the text stands in before the sort.
+// Where two heads differ they order their texts as the texts themselves would; where they
+// are equal the texts decide.
+struct SortSlot {
+  uint64_t head;
+  int16_t slot;
+  bool full;  // the text has eight characters or more
+};
+
+SortSlot sortSlotOf(const std::string& text, int slot) {
+  unsigned char bytes[sizeof(uint64_t)] = {};
+  std::memcpy(bytes, text.data(), std::min(text.size(), sizeof bytes));
+  uint64_t head = 0;
+  for (const unsigned char b : bytes) head = head << 8 | b;
+  return {head, static_cast<int16_t>(slot), text.size() >= sizeof(uint64_t)};
+}
+
+// Whether slot a's text comes before slot b's in character-code order.
+inline bool comesBefore(const SortSlot& a, const SortSlot& b, const KeyArray& keys) {
+  if (a.head != b.head) return a.head < b.head;
+  return codeOrderLess(keys[a.slot], keys[b.slot], a.full && b.full ? sizeof(uint64_t) : 0);
+}
+
+// Puts the texts where the passes have put their slots: slot i receives the text that stood
+// in slots[i].slot, each text moved once along its cycle.
+void moveIntoPlace(KeyArray& keys, std::array<SortSlot, MAX_RECORDS + 1>& slots, int n) {
+  for (int i = 1; i <= n; ++i) {
+    if (slots[i].slot == i) continue;
+    std::string held = std::move(keys[i]);
+    int to = i;
+    while (slots[to].slot != i) {
+      const int from = slots[to].slot;
+      keys[to] = std::move(keys[from]);
+      slots[to].slot = static_cast<int16_t>(to);
+      to = from;
+    }
+    keys[to] = std::move(held);
+    slots[to].slot = static_cast<int16_t>(to);
+  }
+}
+
 }  // namespace
 
 std::vector<int> shellGaps(int n) {
@@ -80,6 +122,10 @@ void shellSort(KeyArray& keys, int n, TextScreen& screen) {
   assert(n >= 0 && n <= MAX_RECORDS);
   assert(keys[0].empty());
   const GapPlan plan = planGaps(n);
+  // The passes move slot numbers with the first characters of their texts beside them, so
+  // most comparisons touch no text; the texts themselves move once, after the last pass.
+  std::array<SortSlot, MAX_RECORDS + 1> slots;
+  for (int i = 0; i <= n; ++i) slots[i] = sortSlotOf(keys[i], i);
   for (int q = plan.passCount; q >= 1; --q) {
     screen.moveTo(PASS_ROW, PASS_COLUMN);
     screen.writeNumber(static_cast<int16_t>(q));
@@ -88,17 +134,19 @@ void shellSort(KeyArray& keys, int n, TextScreen& screen) {
     screen.present();
     const int g = plan.gapTable[q + 1];
     for (int j = g; j <= n; ++j) {
-      std::string held = std::move(keys[j]);
+      const SortSlot held = slots[j];
       int k = j - g;
       // Equal keys are passed over; the scan always stops at slot 0, the empty text.
       while (k >= 0) {
-        if (codeOrderLess(keys[k], held)) break;
-        keys[k + g] = std::move(keys[k]);
+        const SortSlot& at = slots[k];
+        if (comesBefore(at, held, keys)) break;
+        slots[k + g] = at;
         k -= g;
       }
-      keys[k + g] = std::move(held);
+      slots[k + g] = held;
     }
   }
+  moveIntoPlace(keys, slots, n);
   screen.moveTo(PASS_ROW, PASS_COLUMN + 1);
   screen.write(" ");
   screen.lineEnd();

@@ -15,8 +15,9 @@ namespace vellumo {
 std::vector<int> shellGaps(int n);
 
 // Orders slots 1 to n ascending in character-code order (std::string's operator<, which
-// compares unsigned codes). Keys are moved, never copied. Each pass shows its number at row
-// 11 so the digit stands in column 19; the digit is blanked at the end.
+// compares unsigned codes). The passes work on a table of slot numbers and first characters
+// (16 bytes a slot); each key is moved once, after the last pass, and never copied. Each pass
+// shows its number at row 11 so the digit stands in column 19; the digit is blanked at the end.
 // Requires: 0 <= n <= MAX_RECORDS, keys[0] empty, keys[1..n] non-empty.
 void shellSort(KeyArray& keys, int n, TextScreen& screen);
 

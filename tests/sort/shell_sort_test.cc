@@ -189,6 +189,22 @@ TEST(ShellSort, TextsSharingLongPrefixesSortByTheirFirstDifference) {
   expectSortsLikeStdSort(texts, "long common prefixes");
 }
 
+// Zero bytes are characters like any other: a text of zero bytes is longer than the empty
+// slot 0 and so after it, and of two texts that differ only by trailing zero bytes the
+// shorter comes first, also where they agree on their first eight or sixteen characters.
+TEST(ShellSort, TrailingZeroBytesMakeATextLonger) {
+  std::vector<std::string> texts;
+  for (const size_t n : {1, 2, 7, 8, 9, 15, 16, 17}) {
+    texts.push_back(std::string(n, '\0'));
+    texts.push_back("AB" + std::string(n, '\0'));
+    texts.push_back(std::string(n, '\0') + "0005");
+  }
+  texts.push_back("AB");
+  std::mt19937 random(5);
+  std::shuffle(texts.begin(), texts.end(), random);
+  expectSortsLikeStdSort(texts, "zero bytes");
+}
+
 TEST(ShellSort, SmallCountsLeaveTheSlotsAsTheyWere) {
   for (int n : {0, 1}) {
     KeyArray keys = keyArrayOf({"ZZZ0001", "AAA0002"});
