@@ -77,17 +77,24 @@ struct SortSlot {
 };
 
 SortSlot sortSlotOf(const std::string& text, int slot) {
-  unsigned char bytes[sizeof(uint64_t)] = {};
-  std::memcpy(bytes, text.data(), std::min(text.size(), sizeof bytes));
   uint64_t head = 0;
-  for (const unsigned char b : bytes) head = head << 8 | b;
+  std::memcpy(&head, text.data(), std::min(text.size(), sizeof head));
+  if constexpr (std::endian::native == std::endian::little) head = __builtin_bswap64(head);
   return {head, static_cast<int16_t>(slot), text.size() >= sizeof(uint64_t)};
+}
+
+// The texts of two slots whose heads are equal: kept out of the passes' loop, which it would
+// otherwise crowd out of the registers.
+[[gnu::noinline]] bool textComesBefore(const KeyArray& keys, const SortSlot& a,
+                                       const SortSlot& b) {
+  return codeOrderLess(keys[a.slot], keys[b.slot], a.full && b.full ? sizeof(uint64_t) : 0);
 }
 
 // Whether slot a's text comes before slot b's in character-code order.
 inline bool comesBefore(const SortSlot& a, const SortSlot& b, const KeyArray& keys) {
-  if (a.head != b.head) return a.head < b.head;
-  return codeOrderLess(keys[a.slot], keys[b.slot], a.full && b.full ? sizeof(uint64_t) : 0);
+  if (a.head != b.head) [[likely]]
+    return a.head < b.head;
+  return textComesBefore(keys, a, b);
 }
 
 // Puts the texts where the passes have put their slots: slot i receives the text that stood
