@@ -1,5 +1,6 @@
 #include "dbfiles/index_builder.h"
 
+#include <algorithm>
 #include <cassert>
 #include <memory>
 #include <optional>
@@ -42,34 +43,45 @@ RankTable buildRankTable(const KeyArray& keys, int16_t recordCount, bool ascendi
 
 std::string makeIndexEntry(const FieldTable& fields, std::string_view recordText,
                            int recordNumber) {
-  std::string entry;
-  appendIndexEntry(entry, fields, recordText, recordNumber);
+  const EntryLayout layout(fields, recordText.size());
+  std::string entry(layout.entryLength(), ' ');
+  layout.put(entry.data(), recordText, recordNumber);
   return entry;
 }
 
-void appendIndexEntry(std::string& text, const FieldTable& fields, std::string_view recordText,
-                      int recordNumber) {
-  // The pairs are measured first, so the text grows once and is written in place.
-  size_t length = FOUR_DIGITS;
+EntryLayout::EntryLayout(const FieldTable& fields, size_t textWidth) {
+  pairs_.reserve(static_cast<size_t>(std::max<int>(fields.fieldCount, 0)));
+  entryLength_ = FOUR_DIGITS;
   for (int k = 1; k <= fields.fieldCount; ++k) {
     const int start = fields.fields[k].startColumn;
     if (start < 1) fatalStop(StopMessage::illegalFunctionCall, site::BUILD_PAIR_POSITION);
-    length += static_cast<size_t>(start - 1) >= recordText.size() ? 1 : 2;
-  }
-  const size_t at = text.size();
-  text.resize(at + length);
-  char* out = text.data() + at;
-  for (int k = 1; k <= fields.fieldCount; ++k) {
-    const size_t column = static_cast<size_t>(fields.fields[k].startColumn - 1);
+    const size_t column = static_cast<size_t>(start - 1);
     // Two characters, a blank for one past the end; a single blank beyond it.
-    if (column >= recordText.size()) {
-      *out++ = ' ';
-    } else {
-      *out++ = recordText[column];
-      *out++ = column + 1 < recordText.size() ? recordText[column + 1] : ' ';
+    const Pair pair{column, column >= textWidth       ? Pair::blank
+                            : column + 1 < textWidth  ? Pair::two
+                                                      : Pair::oneAndBlank};
+    pairs_.push_back(pair);
+    entryLength_ += pair.kind == Pair::blank ? 1 : 2;
+  }
+}
+
+char* EntryLayout::put(char* out, std::string_view recordText, int recordNumber) const {
+  for (const Pair& pair : pairs_) {
+    switch (pair.kind) {
+      case Pair::two:
+        *out++ = recordText[pair.column];
+        *out++ = recordText[pair.column + 1];
+        break;
+      case Pair::oneAndBlank:
+        *out++ = recordText[pair.column];
+        *out++ = ' ';
+        break;
+      case Pair::blank:
+        *out++ = ' ';
+        break;
     }
   }
-  putFourDigits(out, recordNumber);
+  return putFourDigits(out, recordNumber);
 }
 
 void flushBatch(KeyArray& keys, int16_t& pendingCount, IndexWriter& index, TextScreen& screen) {
@@ -102,13 +114,17 @@ void buildIndex(const HandoffRecord& handoff, const FieldTable& fields, const So
   IndexWriter& index = *files.index;
   RecordFile& data = *files.data;
   int16_t pendingCount = 0;
-  std::string pending;  // built here, then copied over the key its slot still holds
+  // As for the keys, the pairs lie in the same place in every record text. Each batch entry
+  // is built here, then copied over the key its slot still holds.
+  std::optional<EntryLayout> layout;
+  std::string pending;
   for (int record = 1; record <= recordCount; ++record) {
     data.read(record);
     ++pendingCount;
-    pending.clear();
-    appendFourDigits(pending, ranks[record]);
-    appendIndexEntry(pending, fields, data.view(), record);
+    const std::string_view text = data.view();
+    if (!layout) layout.emplace(fields, text.size());
+    pending.resize(FOUR_DIGITS + layout->entryLength());
+    layout->put(putFourDigits(pending.data(), ranks[record]), text, record);
     storeKey(keys, store, pendingCount, pending);
     if (pendingCount == BATCH_SIZE) flushBatch(keys, pendingCount, index, screen);
   }

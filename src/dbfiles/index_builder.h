@@ -16,9 +16,11 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dbfiles/index_writer.h"
 #include "dbfiles/open_files.h"
@@ -37,9 +39,26 @@ RankTable buildRankTable(const KeyArray& keys, int16_t recordCount, bool ascendi
 
 // Two characters of the record text at every field's start column, then the record number.
 std::string makeIndexEntry(const FieldTable& fields, std::string_view recordText, int recordNumber);
-// Appends makeIndexEntry(fields, recordText, recordNumber) to text.
-void appendIndexEntry(std::string& text, const FieldTable& fields, std::string_view recordText,
-                      int recordNumber);
+
+// Where each field's pair lies in record texts of one width: the same for every record of a
+// run, since every record text is as wide as the view.
+class EntryLayout {
+ public:
+  // Stops "Illegal function call" for a pair before the first column.
+  EntryLayout(const FieldTable& fields, size_t textWidth);
+  size_t entryLength() const { return entryLength_; }
+  // Writes makeIndexEntry(fields, recordText, recordNumber), entryLength() characters, at out
+  // and returns the position after it. Requires: recordText is textWidth characters.
+  char* put(char* out, std::string_view recordText, int recordNumber) const;
+
+ private:
+  struct Pair {
+    size_t column;  // 0-based
+    enum Kind : uint8_t { two, oneAndBlank, blank } kind;
+  };
+  std::vector<Pair> pairs_;
+  size_t entryLength_ = 0;
+};
 
 // Sorts keys[1..pendingCount], each the four-digit rank and an entry, writes every entry at
 // its rank and sets pendingCount to 0.

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "dbfiles/file_layout.h"
+#include "dbfiles/record_file.h"
 #include "run/fatal_stop.h"
 
 namespace vellumo {
@@ -15,28 +16,6 @@ namespace {
 
 // Bytes per write of the finished file: a whole number of blocks.
 constexpr size_t WRITE_CHUNK = 256 * BLOCK_SIZE;
-
-// The file being assembled: bytes in memory, zero bytes beyond their end.
-class MemoryFile : public platform::DiskFile {
- public:
-  DiskResult readAt(uint64_t offset, char* buffer, size_t n, size_t& got) override {
-    got = offset < bytes.size() ? std::min<uint64_t>(n, bytes.size() - offset) : 0;
-    if (got > 0) std::copy_n(bytes.data() + offset, got, buffer);
-    return DiskResult::ok;
-  }
-  DiskResult writeAt(uint64_t offset, const char* data, size_t n) override {
-    if (bytes.size() < offset + n) bytes.resize(offset + n, '\0');
-    std::copy_n(data, n, bytes.begin() + static_cast<std::ptrdiff_t>(offset));
-    return DiskResult::ok;
-  }
-  DiskResult size(uint64_t& size) override {
-    size = bytes.size();
-    return DiskResult::ok;
-  }
-  DiskResult flush() override { return DiskResult::ok; }
-
-  std::string bytes;
-};
 
 StopMessage messageFor(DiskResult result) {
   switch (result) {
@@ -53,13 +32,14 @@ StopMessage messageFor(DiskResult result) {
 
 IndexWriter::IndexWriter(platform::Disk& disk, std::string target, int recordLength,
                          TextStore& store)
-    : disk_(disk), target_(std::move(target)) {
-  // The buffer comes first: a constructor that stops after the aside file exists would leave
-  // it behind, since no destructor runs for it.
-  auto memory = std::make_unique<MemoryFile>();
-  image_ = &memory->bytes;
-  records_ = std::make_unique<RecordFile>(std::move(memory), store, recordLength,
-                                          RecordFile::effectiveLength(recordLength));
+    : disk_(disk), target_(std::move(target)), store_(store) {
+  // As for any record file: a negative length is a negative view, and the record buffer
+  // comes out of the store. The buffer comes before the aside file: a constructor that
+  // stops after the aside file exists would leave it behind, since no destructor runs for it.
+  if (recordLength < 0) fatalStop(StopMessage::illegalFunctionCall, site::RECORD_FILE_VIEW);
+  length_ = static_cast<size_t>(RecordFile::effectiveLength(recordLength));
+  store_.takeBuffer(length_);
+  holdsBuffer_ = true;
   const DiskResult created = disk_.createAside(target_, aside_);
   if (created != DiskResult::ok) fatalStop(messageFor(created), site::BUILD_INDEX_CREATE);
   open_ = true;
@@ -68,24 +48,38 @@ IndexWriter::IndexWriter(platform::Disk& disk, std::string target, int recordLen
 IndexWriter::~IndexWriter() { discard(); }
 
 void IndexWriter::writeRecord(int32_t record, std::string_view entry) {
-  records_->setView(entry);
-  records_->write(record);
+  assert(record >= 1);
+  const int64_t offset = static_cast<int64_t>(record - 1) * static_cast<int64_t>(length_);
+  if (offset >= MAX_RECORD_OFFSET)
+    fatalStop(StopMessage::illegalFunctionCall, site::RECORD_FILE_POSITION);
+  // What the block rules give: the record's bytes in place, the file grown to the end of the
+  // block holding its last byte, zero bytes wherever no record has been written.
+  const size_t at = static_cast<size_t>(offset);
+  const size_t blocksEnd = (at + length_ + BLOCK_SIZE - 1) / BLOCK_SIZE * BLOCK_SIZE;
+  if (image_.size() < blocksEnd) {
+    // Zero bytes ahead of the file's end, as far as the room already taken, so that most
+    // records need no growing.
+    image_.resize(std::max(blocksEnd, image_.capacity()), '\0');
+  }
+  fileLength_ = std::max(fileLength_, blocksEnd);
+  const size_t kept = std::min(length_, entry.size());
+  char* out = image_.data() + at;
+  std::copy_n(entry.data(), kept, out);
+  std::fill_n(out + kept, length_ - kept, ' ');
 }
 
 void IndexWriter::commit() {
   assert(open_);
-  const std::string& bytes = *image_;
-  for (size_t at = 0; at < bytes.size(); at += WRITE_CHUNK) {
-    const size_t n = std::min(WRITE_CHUNK, bytes.size() - at);
-    const DiskResult written = aside_->writeAt(at, bytes.data() + at, n);
+  for (size_t at = 0; at < fileLength_; at += WRITE_CHUNK) {
+    const size_t n = std::min(WRITE_CHUNK, fileLength_ - at);
+    const DiskResult written = aside_->writeAt(at, image_.data() + at, n);
     if (written != DiskResult::ok) fatalStop(messageFor(written), site::BUILD_INDEX_WRITE);
   }
   const DiskResult renamed = disk_.commitAside(target_);
   if (renamed != DiskResult::ok) fatalStop(messageFor(renamed), site::BUILD_INDEX_REPLACE);
   open_ = false;
   aside_.reset();
-  records_->close();
-  image_ = nullptr;
+  release();
 }
 
 void IndexWriter::discard() {
@@ -93,8 +87,14 @@ void IndexWriter::discard() {
   aside_.reset();
   if (open_) disk_.discardAside(target_);
   open_ = false;
-  if (records_) records_->close();
-  image_ = nullptr;
+  release();
+}
+
+void IndexWriter::release() {
+  std::string().swap(image_);
+  fileLength_ = 0;
+  if (holdsBuffer_) store_.releaseBuffer(length_);
+  holdsBuffer_ = false;
 }
 
 }  // namespace vellumo

@@ -1,18 +1,18 @@
-// The new index file while it is built. Its records are assembled in memory by the same
-// block rules as any record file (whole 128-byte blocks, zero bytes that no record covers),
-// because nobody can see the file before it is complete. commit writes the bytes to a file
+// The new index file while it is built. Its records are assembled in memory with the bytes
+// the block rules of any record file give (whole 128-byte blocks, zero bytes that no record
+// covers), because nobody can see the file before it is complete. commit writes the bytes to a file
 // aside in large writes and renames that over the old index; until then the old index stays
 // as it was, and a writer that is destroyed or discarded uncommitted removes the aside file.
 // Stops: "Too many files", "Disk full", "Device I/O Error", "Out of memory" (the record
 // buffer), "Illegal function call" (a record 8 MiB or more in, a negative record length).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
-#include "dbfiles/record_file.h"
 #include "platform/disk.h"
 #include "run/text_store.h"
 
@@ -36,11 +36,17 @@ class IndexWriter {
   void discard();
 
  private:
+  // Gives back the assembled bytes and the record buffer's room in the store.
+  void release();
+
   platform::Disk& disk_;
   std::string target_;
+  TextStore& store_;
   std::unique_ptr<platform::DiskFile> aside_;
-  const std::string* image_ = nullptr;  // the assembled bytes, owned by records_'s file
-  std::unique_ptr<RecordFile> records_;
+  std::string image_;      // the file as assembled so far, then zero bytes
+  size_t fileLength_ = 0;  // how much of image_ the file holds
+  size_t length_ = 0;  // the record length, 0 taken as 128
+  bool holdsBuffer_ = false;
   bool open_ = false;
 };
 

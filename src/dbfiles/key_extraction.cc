@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdlib>
+#include <optional>
 
 #include "dbfiles/file_layout.h"
 #include "dbfiles/record_file.h"
@@ -22,61 +23,61 @@ int16_t extractKeys(const HandoffRecord& handoff, const SortSpec& spec, platform
   RecordFile& data = *files.data;
   showExtractionLine(screen);
   int16_t count = 0;
-  std::string key;  // built here, then copied into its slot: its room serves every record
+  // Every record text is as wide as the view, so the slices lie in the same place in each;
+  // they are worked out with the first key. The key is built here, then copied into its
+  // slot, so its room serves every record.
+  std::optional<KeyLayout> layout;
+  std::string key;
   while (count < MAX_RECORDS) {
     const int record = count + 1;
     if (!data.read(record)) break;
     const std::string_view text = data.view();
     if (!text.empty() && text.front() == END_MARKER) break;
-    makeSortKeyInto(key, spec, text, record);
+    if (!layout) layout.emplace(spec, text.size());
+    layout->build(key, text, record);
     storeKey(keys, store, record, key);
     count = static_cast<int16_t>(record);
   }
   return count;
 }
 
-std::string makeSortKey(const SortSpec& spec, std::string_view recordText, int recordNumber) {
-  std::string key;
-  makeSortKeyInto(key, spec, recordText, recordNumber);
-  return key;
-}
-
-void makeSortKeyInto(std::string& key, const SortSpec& spec, std::string_view recordText,
-                     int recordNumber) {
-  const auto sliceOf = [&](const SortField& field) {
+KeyLayout::KeyLayout(const SortSpec& spec, size_t textWidth) : count_(spec.count) {
+  keyLength_ = FOUR_DIGITS;
+  for (int i = 1; i <= spec.count; ++i) {
+    const SortField& field = spec.fields[i];
     if (field.startPosition < 1)
       fatalStop(StopMessage::illegalFunctionCall, site::EXTRACT_SLICE_POSITION);
     const size_t start = static_cast<size_t>(field.startPosition - 1);
     const size_t length = static_cast<size_t>(std::abs(static_cast<int>(field.keyLength)));
-    return start < recordText.size() ? recordText.substr(start, length) : std::string_view();
-  };
-  // The slices are measured first, so the key is sized once and written in place.
-  size_t keyLength = FOUR_DIGITS;
-  for (int i = 1; i <= spec.count; ++i) keyLength += sliceOf(spec.fields[i]).size();
-  key.resize(keyLength);
+    // Cut short at the end of the record text; empty when it starts beyond it.
+    const size_t taken = start < textWidth ? std::min(length, textWidth - start) : 0;
+    slices_[static_cast<size_t>(i - 1)] = Slice{start, taken, field.keyLength < 0};
+    keyLength_ += taken;
+  }
+}
+
+void KeyLayout::build(std::string& key, std::string_view recordText, int recordNumber) const {
+  key.resize(keyLength_);
   char* out = key.data();
-  for (int i = 1; i <= spec.count; ++i) {
-    const std::string_view slice = sliceOf(spec.fields[i]);
-    if (spec.fields[i].keyLength < 0) {
-      out = putRightJustified(out, slice);
-    } else {
-      out = std::copy(slice.begin(), slice.end(), out);
-    }
+  for (int i = 0; i < count_; ++i) {
+    const Slice& slice = slices_[static_cast<size_t>(i)];
+    const std::string_view text = recordText.substr(std::min(slice.start, recordText.size()),
+                                                    slice.length);
+    out = slice.justified ? putRightJustified(out, text) : std::copy(text.begin(), text.end(), out);
   }
   putFourDigits(out, recordNumber);
 }
 
-std::string rightJustify(std::string_view slice) {
-  std::string justified;
-  justified.reserve(slice.size());
-  appendRightJustified(justified, slice);
-  return justified;
+std::string makeSortKey(const SortSpec& spec, std::string_view recordText, int recordNumber) {
+  std::string key;
+  KeyLayout(spec, recordText.size()).build(key, recordText, recordNumber);
+  return key;
 }
 
-void appendRightJustified(std::string& text, std::string_view slice) {
-  const size_t at = text.size();
-  text.resize(at + slice.size());
-  putRightJustified(text.data() + at, slice);
+std::string rightJustify(std::string_view slice) {
+  std::string justified(slice.size(), ' ');
+  putRightJustified(justified.data(), slice);
+  return justified;
 }
 
 std::string fourDigitNumber(int n) {

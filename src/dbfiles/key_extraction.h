@@ -17,6 +17,8 @@
 // negative record text width.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -37,13 +39,29 @@ int16_t extractKeys(const HandoffRecord& handoff, const SortSpec& spec, platform
 // A slice that runs past the end of the record text is cut short there; one that starts
 // beyond it is empty.
 std::string makeSortKey(const SortSpec& spec, std::string_view recordText, int recordNumber);
-// Sets key to makeSortKey(spec, recordText, recordNumber), reusing its room.
-void makeSortKeyInto(std::string& key, const SortSpec& spec, std::string_view recordText,
-                     int recordNumber);
+
+// Where the slices of the keys lie in record texts of one width: the same for every record
+// of a run, since every record text is as wide as the view.
+class KeyLayout {
+ public:
+  // Stops "Illegal function call" for a slice before the first column.
+  KeyLayout(const SortSpec& spec, size_t textWidth);
+  // Sets key to makeSortKey(spec, recordText, recordNumber), reusing its room.
+  // Requires: recordText is textWidth characters.
+  void build(std::string& key, std::string_view recordText, int recordNumber) const;
+
+ private:
+  struct Slice {
+    size_t start;
+    size_t length;  // cut short at the end of the record text
+    bool justified;
+  };
+  std::array<Slice, MAX_SORT_FIELDS> slices_{};
+  int count_ = 0;
+  size_t keyLength_ = 0;
+};
 // Moves trailing blanks to the front, one at a time: "42 " -> " 42".
 std::string rightJustify(std::string_view slice);
-// Appends rightJustify(slice) to text.
-void appendRightJustified(std::string& text, std::string_view slice);
 // Requires: 0 <= n <= 9999. 12 -> "0012".
 std::string fourDigitNumber(int n);
 // Appends fourDigitNumber(n) to text.
