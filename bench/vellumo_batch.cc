@@ -20,7 +20,7 @@
 #include "platform/posix_disk.h"
 #include "platform/speaker.h"
 #include "platform/stop_signals.h"
-#include "platform/system_clock.h"
+#include "platform/clock.h"
 #include "run/driver.h"
 #include "screen/console.h"
 #include "screen/sort_dialogue.h"
@@ -135,6 +135,14 @@ class RefusingSpeaker : public platform::Speaker {
   void beep() override { refuse("the dialogue refused an answer"); }
 };
 
+// The progress lines read the time of day only to show it, and this screen shows nothing:
+// working out the local time (the time-zone file, read at the first call) would be spent on
+// nobody.
+class UnseenClock : public platform::Clock {
+ public:
+  platform::TimeOfDay now() override { return {}; }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -142,7 +150,7 @@ int main(int argc, char** argv) {
   // A SIGTERM or SIGHUP removes the aside files, as in the module.
   platform::installStopSignals();
   platform::PosixDisk disk;
-  platform::SystemClock clock;
+  UnseenClock clock;
   TextScreen screen(80);
   // Declared before the try, so files are still open while a stop is reported.
   auto run = std::make_unique<RunState>();

@@ -66,34 +66,53 @@ inline bool codeOrderLess(const std::string& a, const std::string& b, size_t fro
   return a.size() < b.size();
 }
 
-// A slot as the passes see it: the first eight characters of its text as one big-endian
-// number, zero bytes after a shorter text, and the slot the text stands in before the sort.
-// Where two heads differ they order their texts as the texts themselves would; where they
-// are equal the texts decide.
+// A slot as the passes see it, in sixteen bytes: the first fourteen characters of its text
+// as a big-endian number of 112 bits (zero bytes after a shorter text), and in the last two
+// bytes the slot the text stands in before the sort. Where two heads differ they order their
+// texts as the texts themselves would; where they are equal the texts decide.
 struct SortSlot {
-  uint64_t head;
-  int16_t slot;
-  bool full;  // the text has eight characters or more
+  uint64_t high;  // characters 1 to 8
+  uint64_t low;   // characters 9 to 14, then the slot
+
+  int slot() const { return static_cast<int>(low & SLOT_MASK); }
+  void setSlot(int slot) { low = (low & ~SLOT_MASK) | static_cast<uint64_t>(slot); }
+
+  static constexpr uint64_t SLOT_MASK = 0xffff;
 };
 
+constexpr size_t HEAD_BYTES = 14;
+static_assert(MAX_RECORDS <= SortSlot::SLOT_MASK);
+
 SortSlot sortSlotOf(const std::string& text, int slot) {
-  uint64_t head = 0;
-  std::memcpy(&head, text.data(), std::min(text.size(), sizeof head));
-  if constexpr (std::endian::native == std::endian::little) head = __builtin_bswap64(head);
-  return {head, static_cast<int16_t>(slot), text.size() >= sizeof(uint64_t)};
+  unsigned char bytes[2 * sizeof(uint64_t)] = {};
+  std::memcpy(bytes, text.data(), std::min(text.size(), HEAD_BYTES));
+  uint64_t high;
+  uint64_t low;
+  std::memcpy(&high, bytes, sizeof high);
+  std::memcpy(&low, bytes + sizeof high, sizeof low);
+  if constexpr (std::endian::native == std::endian::little) {
+    high = __builtin_bswap64(high);
+    low = __builtin_bswap64(low);
+  }
+  return {high, low | static_cast<uint64_t>(slot)};
 }
 
 // The texts of two slots whose heads are equal: kept out of the passes' loop, which it would
 // otherwise crowd out of the registers.
 [[gnu::noinline]] bool textComesBefore(const KeyArray& keys, const SortSlot& a,
                                        const SortSlot& b) {
-  return codeOrderLess(keys[a.slot], keys[b.slot], a.full && b.full ? sizeof(uint64_t) : 0);
+  const std::string& x = keys[a.slot()];
+  const std::string& y = keys[b.slot()];
+  return codeOrderLess(x, y, x.size() >= HEAD_BYTES && y.size() >= HEAD_BYTES ? HEAD_BYTES : 0);
 }
 
 // Whether slot a's text comes before slot b's in character-code order.
 inline bool comesBefore(const SortSlot& a, const SortSlot& b, const KeyArray& keys) {
-  if (a.head != b.head) [[likely]]
-    return a.head < b.head;
+  if (a.high != b.high) [[likely]]
+    return a.high < b.high;
+  const uint64_t x = a.low & ~SortSlot::SLOT_MASK;
+  const uint64_t y = b.low & ~SortSlot::SLOT_MASK;
+  if (x != y) return x < y;
   return textComesBefore(keys, a, b);
 }
 
@@ -101,17 +120,17 @@ inline bool comesBefore(const SortSlot& a, const SortSlot& b, const KeyArray& ke
 // in slots[i].slot, each text moved once along its cycle.
 void moveIntoPlace(KeyArray& keys, std::array<SortSlot, MAX_RECORDS + 1>& slots, int n) {
   for (int i = 1; i <= n; ++i) {
-    if (slots[i].slot == i) continue;
+    if (slots[i].slot() == i) continue;
     std::string held = std::move(keys[i]);
     int to = i;
-    while (slots[to].slot != i) {
-      const int from = slots[to].slot;
+    while (slots[to].slot() != i) {
+      const int from = slots[to].slot();
       keys[to] = std::move(keys[from]);
-      slots[to].slot = static_cast<int16_t>(to);
+      slots[to].setSlot(to);
       to = from;
     }
     keys[to] = std::move(held);
-    slots[to].slot = static_cast<int16_t>(to);
+    slots[to].setSlot(to);
   }
 }
 

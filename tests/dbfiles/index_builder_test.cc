@@ -164,7 +164,7 @@ struct Build {
 TEST(BuildIndex, WritesEveryRecordAtItsRank) {
   for (const int n : {0, 1, 499, 500, 501, 1000, 2000}) {
     for (const bool ascending : {true, false}) {
-      for (const int16_t length : {10, 16, 7, 0}) {
+      for (const int16_t length : {10, 16, 7, 0, 200, 1}) {
         Build b(n, ascending, length);
         b.prepare();
         b.build();

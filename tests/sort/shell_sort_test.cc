@@ -191,10 +191,10 @@ TEST(ShellSort, TextsSharingLongPrefixesSortByTheirFirstDifference) {
 
 // Zero bytes are characters like any other: a text of zero bytes is longer than the empty
 // slot 0 and so after it, and of two texts that differ only by trailing zero bytes the
-// shorter comes first, also where they agree on their first eight or sixteen characters.
+// shorter comes first, also where they agree on a long run of first characters.
 TEST(ShellSort, TrailingZeroBytesMakeATextLonger) {
   std::vector<std::string> texts;
-  for (const size_t n : {1, 2, 7, 8, 9, 15, 16, 17}) {
+  for (const size_t n : {1, 2, 7, 8, 9, 12, 13, 14, 15, 16, 17}) {
     texts.push_back(std::string(n, '\0'));
     texts.push_back("AB" + std::string(n, '\0'));
     texts.push_back(std::string(n, '\0') + "0005");
