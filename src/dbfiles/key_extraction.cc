@@ -1,8 +1,10 @@
 #include "dbfiles/key_extraction.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 
 #include "dbfiles/file_layout.h"
@@ -94,10 +96,19 @@ void appendFourDigits(std::string& text, int n) {
 
 char* putFourDigits(char* out, int n) {
   assert(n >= 0 && n <= 9999);
-  out[0] = static_cast<char>('0' + n / 1000);
-  out[1] = static_cast<char>('0' + n / 100 % 10);
-  out[2] = static_cast<char>('0' + n / 10 % 10);
-  out[3] = static_cast<char>('0' + n % 10);
+  // Two digits at a time: "00" to "99", two characters each.
+  static constexpr auto pairs = [] {
+    std::array<char, 200> digits{};
+    for (int i = 0; i < 100; ++i) {
+      digits[static_cast<size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+      digits[static_cast<size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+    }
+    return digits;
+  }();
+  const auto high = static_cast<size_t>(n / 100);
+  const auto low = static_cast<size_t>(n % 100);
+  std::memcpy(out, &pairs[2 * high], 2);
+  std::memcpy(out + 2, &pairs[2 * low], 2);
   return out + FOUR_DIGITS;
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -96,6 +97,11 @@ TEST(SortKey, FourDigitNumbers) {
   } cases[] = {{0, "0000"},   {1, "0001"},    {12, "0012"},
                {500, "0500"}, {2000, "2000"}, {9999, "9999"}};
   for (const auto& c : cases) EXPECT_EQ(c.text, fourDigitNumber(c.n)) << c.n;
+  for (int n = 0; n <= 9999; ++n) {
+    char expected[8];
+    std::snprintf(expected, sizeof expected, "%04d", n);
+    ASSERT_EQ(expected, fourDigitNumber(n));
+  }
 }
 
 struct Extraction {
