@@ -231,11 +231,14 @@ DiskResult PosixDisk::createAside(const std::string& target, std::unique_ptr<Dis
   std::string real = existingName(target);
   if (real.empty()) real = target;
   const std::string path = pathOf(real + ASIDE_SUFFIX);
-  // A file of that name can only be left over from a run that was killed outright.
-  ::unlink(path.c_str());
   // Registered before it exists, so there is no moment when the file exists unregistered.
   const int slot = registerAside(path);
-  const int fd = openRetrying(path, O_RDWR | O_CREAT | O_EXCL);
+  int fd = openRetrying(path, O_RDWR | O_CREAT | O_EXCL);
+  if (fd < 0 && errno == EEXIST) {
+    // A file of that name can only be left over from a run that was killed outright.
+    ::unlink(path.c_str());
+    fd = openRetrying(path, O_RDWR | O_CREAT | O_EXCL);
+  }
   if (fd < 0) {
     const int error = errno;
     forgetAside(slot);
