@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/posix_disk.h"
 #include "platform/speaker.h"
 #include "platform/stop_signals.h"
-#include "platform/clock.h"
 #include "run/driver.h"
 #include "screen/console.h"
 #include "screen/sort_dialogue.h"

@@ -57,9 +57,9 @@ EntryLayout::EntryLayout(const FieldTable& fields, size_t textWidth) {
     if (start < 1) fatalStop(StopMessage::illegalFunctionCall, site::BUILD_PAIR_POSITION);
     const size_t column = static_cast<size_t>(start - 1);
     // Two characters, a blank for one past the end; a single blank beyond it.
-    const Pair pair{column, column >= textWidth       ? Pair::blank
-                            : column + 1 < textWidth  ? Pair::two
-                                                      : Pair::oneAndBlank};
+    const Pair pair{column, column >= textWidth      ? Pair::blank
+                            : column + 1 < textWidth ? Pair::two
+                                                     : Pair::oneAndBlank};
     pairs_.push_back(pair);
     entryLength_ += pair.kind == Pair::blank ? 1 : 2;
   }
@@ -112,6 +112,7 @@ void buildIndex(const HandoffRecord& handoff, const FieldTable& fields, const So
 
   files.index = std::make_unique<IndexWriter>(disk, *name, handoff.indexRecordLength, store);
   IndexWriter& index = *files.index;
+  index.reserve(recordCount + 1);
   RecordFile& data = *files.data;
   int16_t pendingCount = 0;
   // As for the keys, the pairs lie in the same place in every record text. Each batch entry

@@ -47,6 +47,16 @@ IndexWriter::IndexWriter(platform::Disk& disk, std::string target, int recordLen
 
 IndexWriter::~IndexWriter() { discard(); }
 
+void IndexWriter::reserve(int32_t records) {
+  // No further than a record may begin, plus that record: a longer index stops before it is
+  // written.
+  const auto wanted =
+      std::min<int64_t>(static_cast<int64_t>(records) * static_cast<int64_t>(length_),
+                        MAX_RECORD_OFFSET + static_cast<int64_t>(length_));
+  const auto bytes = static_cast<size_t>(wanted);
+  image_.reserve((bytes + BLOCK_SIZE - 1) / BLOCK_SIZE * BLOCK_SIZE);
+}
+
 void IndexWriter::writeRecord(int32_t record, std::string_view entry) {
   assert(record >= 1);
   const int64_t offset = static_cast<int64_t>(record - 1) * static_cast<int64_t>(length_);

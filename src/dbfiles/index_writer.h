@@ -28,6 +28,8 @@ class IndexWriter {
   IndexWriter(const IndexWriter&) = delete;
   IndexWriter& operator=(const IndexWriter&) = delete;
 
+  // Makes room for that many records at once, so the file is not grown record by record.
+  void reserve(int32_t records);
   // Left-aligns the entry in the record, blank-filled or cut, and writes it as record r.
   void writeRecord(int32_t record, std::string_view entry);
   // Writes the assembled file aside and renames it over the target.
@@ -45,7 +47,7 @@ class IndexWriter {
   std::unique_ptr<platform::DiskFile> aside_;
   std::string image_;      // the file as assembled so far, then zero bytes
   size_t fileLength_ = 0;  // how much of image_ the file holds
-  size_t length_ = 0;  // the record length, 0 taken as 128
+  size_t length_ = 0;      // the record length, 0 taken as 128
   bool holdsBuffer_ = false;
   bool open_ = false;
 };

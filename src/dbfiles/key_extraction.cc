@@ -63,8 +63,8 @@ void KeyLayout::build(std::string& key, std::string_view recordText, int recordN
   char* out = key.data();
   for (int i = 0; i < count_; ++i) {
     const Slice& slice = slices_[static_cast<size_t>(i)];
-    const std::string_view text = recordText.substr(std::min(slice.start, recordText.size()),
-                                                    slice.length);
+    const std::string_view text =
+        recordText.substr(std::min(slice.start, recordText.size()), slice.length);
     out = slice.justified ? putRightJustified(out, text) : std::copy(text.begin(), text.end(), out);
   }
   putFourDigits(out, recordNumber);

@@ -72,8 +72,9 @@ class RecordFile {
   std::unique_ptr<platform::DiskFile> file_;
   TextStore& store_;
   std::string buffer_;
-  // The blocks a read or write touches, sized for the longest span when the file is opened
-  // so that no call allocates or clears it. Only the record buffer is the record file's own memory in the text store.
+  // The blocks a read or write touches, sized for the longest span when the file is opened so
+  // that no call allocates or clears it. Only the record buffer is the record file's own
+  // memory in the text store.
   std::vector<char> blocks_;
   int viewWidth_ = 0;
   bool holdsBuffer_ = false;

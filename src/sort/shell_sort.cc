@@ -99,8 +99,7 @@ SortSlot sortSlotOf(const std::string& text, int slot) {
 
 // The texts of two slots whose heads are equal: kept out of the passes' loop, which it would
 // otherwise crowd out of the registers.
-[[gnu::noinline]] bool textComesBefore(const KeyArray& keys, const SortSlot& a,
-                                       const SortSlot& b) {
+[[gnu::noinline]] bool textComesBefore(const KeyArray& keys, const SortSlot& a, const SortSlot& b) {
   const std::string& x = keys[a.slot()];
   const std::string& y = keys[b.slot()];
   return codeOrderLess(x, y, x.size() >= HEAD_BYTES && y.size() >= HEAD_BYTES ? HEAD_BYTES : 0);
