@@ -133,13 +133,13 @@ TEST(SignalEndToEnd, FileSizeLimitInTheBuildStopsAsADiskFull) {
 }
 
 // A memory limit of the module's process: it starts in some 7 MB and reaches the dialogue, but
-// an index image of 8 MB cannot be assembled in 16 MB. The run ends in the stop "Out of
+// an index image of 8 MB cannot be assembled in 12 MB. The run ends in the stop "Out of
 // memory".
 TEST(SignalEndToEnd, MemoryLimitInTheBuildStopsAsOutOfMemory) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sanitizers reserve more address space than any such limit";
 #endif
-  expectLimitEndsInStop("-v 16000", 4000, "Out of memory at address 0001:0001");
+  expectLimitEndsInStop("-v 12000", 4000, "Out of memory at address 0001:0001");
 }
 
 }  // namespace
