@@ -84,17 +84,23 @@ constexpr size_t HEAD_BYTES = 14;
 static_assert(MAX_RECORDS <= SortSlot::SLOT_MASK);
 
 SortSlot sortSlotOf(const std::string& text, int slot) {
-  unsigned char bytes[2 * sizeof(uint64_t)] = {};
-  std::memcpy(bytes, text.data(), std::min(text.size(), HEAD_BYTES));
   uint64_t high;
   uint64_t low;
-  std::memcpy(&high, bytes, sizeof high);
-  std::memcpy(&low, bytes + sizeof high, sizeof low);
+  if (text.size() >= 2 * sizeof(uint64_t)) {
+    // Straight from the text: no copy through a buffer that the loads would wait for.
+    std::memcpy(&high, text.data(), sizeof high);
+    std::memcpy(&low, text.data() + sizeof high, sizeof low);
+  } else {
+    unsigned char bytes[2 * sizeof(uint64_t)] = {};
+    std::memcpy(bytes, text.data(), std::min(text.size(), HEAD_BYTES));
+    std::memcpy(&high, bytes, sizeof high);
+    std::memcpy(&low, bytes + sizeof high, sizeof low);
+  }
   if constexpr (std::endian::native == std::endian::little) {
     high = __builtin_bswap64(high);
     low = __builtin_bswap64(low);
   }
-  return {high, low | static_cast<uint64_t>(slot)};
+  return {high, (low & ~SortSlot::SLOT_MASK) | static_cast<uint64_t>(slot)};
 }
 
 // The texts of two slots whose heads are equal: kept out of the passes' loop, which it would
