@@ -116,6 +116,32 @@ void BM_MakeSortKey(benchmark::State& state) {
 }
 BENCHMARK(BM_MakeSortKey);
 
+// A run works out where the slices lie once and builds every key into the same text.
+void BM_KeyLayoutBuild(benchmark::State& state) {
+  std::mt19937 random(3);
+  const std::string record = randomRecord(random);
+  const KeyLayout layout(benchSortSpec(), record.size());
+  std::string key;
+  for (auto _ : state) {
+    layout.build(key, record, 1234);
+    benchmark::DoNotOptimize(key.data());
+  }
+}
+BENCHMARK(BM_KeyLayoutBuild);
+
+// Likewise for the pairs of the index entries.
+void BM_EntryLayoutPut(benchmark::State& state) {
+  std::mt19937 random(5);
+  const std::string record = randomRecord(random);
+  const EntryLayout layout(benchFields(), record.size());
+  std::string entry(layout.entryLength(), ' ');
+  for (auto _ : state) {
+    layout.put(entry.data(), record, 1234);
+    benchmark::DoNotOptimize(entry.data());
+  }
+}
+BENCHMARK(BM_EntryLayoutPut);
+
 void BM_MakeIndexEntry(benchmark::State& state) {
   std::mt19937 random(5);
   const std::string record = randomRecord(random);

@@ -50,23 +50,24 @@ std::string makeIndexEntry(const FieldTable& fields, std::string_view recordText
 }
 
 EntryLayout::EntryLayout(const FieldTable& fields, size_t textWidth) {
-  pairs_.reserve(static_cast<size_t>(std::max<int>(fields.fieldCount, 0)));
+  assert(fields.fieldCount <= MAX_FIELDS);
   entryLength_ = FOUR_DIGITS;
   for (int k = 1; k <= fields.fieldCount; ++k) {
     const int start = fields.fields[k].startColumn;
     if (start < 1) fatalStop(StopMessage::illegalFunctionCall, site::BUILD_PAIR_POSITION);
     const size_t column = static_cast<size_t>(start - 1);
     // Two characters, a blank for one past the end; a single blank beyond it.
-    const Pair pair{column, column >= textWidth      ? Pair::blank
+    const Pair pair{static_cast<uint16_t>(column), column >= textWidth      ? Pair::blank
                             : column + 1 < textWidth ? Pair::two
                                                      : Pair::oneAndBlank};
-    pairs_.push_back(pair);
+    pairs_[static_cast<size_t>(count_++)] = pair;
     entryLength_ += pair.kind == Pair::blank ? 1 : 2;
   }
 }
 
 char* EntryLayout::put(char* out, std::string_view recordText, int recordNumber) const {
-  for (const Pair& pair : pairs_) {
+  for (int k = 0; k < count_; ++k) {
+    const Pair& pair = pairs_[static_cast<size_t>(k)];
     switch (pair.kind) {
       case Pair::two:
         *out++ = recordText[pair.column];

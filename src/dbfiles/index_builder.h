@@ -20,7 +20,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "dbfiles/index_writer.h"
 #include "dbfiles/open_files.h"
@@ -53,10 +52,11 @@ class EntryLayout {
 
  private:
   struct Pair {
-    size_t column;  // 0-based
+    uint16_t column;  // 0-based: a start column is at most 32767
     enum Kind : uint8_t { two, oneAndBlank, blank } kind;
   };
-  std::vector<Pair> pairs_;
+  std::array<Pair, MAX_FIELDS> pairs_;  // the first count_ are set
+  int count_ = 0;
   size_t entryLength_ = 0;
 };
 

@@ -71,8 +71,9 @@ void KeyLayout::build(std::string& key, std::string_view recordText, int recordN
 }
 
 std::string makeSortKey(const SortSpec& spec, std::string_view recordText, int recordNumber) {
-  std::string key;
-  KeyLayout(spec, recordText.size()).build(key, recordText, recordNumber);
+  const KeyLayout layout(spec, recordText.size());
+  std::string key(layout.keyLength(), ' ');
+  layout.build(key, recordText, recordNumber);
   return key;
 }
 

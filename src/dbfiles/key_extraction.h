@@ -46,6 +46,7 @@ class KeyLayout {
  public:
   // Stops "Illegal function call" for a slice before the first column.
   KeyLayout(const SortSpec& spec, size_t textWidth);
+  size_t keyLength() const { return keyLength_; }
   // Sets key to makeSortKey(spec, recordText, recordNumber), reusing its room.
   // Requires: recordText is textWidth characters.
   void build(std::string& key, std::string_view recordText, int recordNumber) const;
@@ -56,7 +57,7 @@ class KeyLayout {
     size_t length;  // cut short at the end of the record text
     bool justified;
   };
-  std::array<Slice, MAX_SORT_FIELDS> slices_{};
+  std::array<Slice, MAX_SORT_FIELDS> slices_;  // the first count_ are set
   int count_ = 0;
   size_t keyLength_ = 0;
 };
