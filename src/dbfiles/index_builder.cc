@@ -57,9 +57,12 @@ EntryLayout::EntryLayout(const FieldTable& fields, size_t textWidth) {
     if (start < 1) fatalStop(StopMessage::illegalFunctionCall, site::BUILD_PAIR_POSITION);
     const size_t column = static_cast<size_t>(start - 1);
     // Two characters, a blank for one past the end; a single blank beyond it.
-    const Pair pair{static_cast<uint16_t>(column), column >= textWidth      ? Pair::blank
-                            : column + 1 < textWidth ? Pair::two
-                                                     : Pair::oneAndBlank};
+    Pair pair{static_cast<uint16_t>(column), Pair::two};
+    if (column >= textWidth) {
+      pair.kind = Pair::blank;
+    } else if (column + 1 == textWidth) {
+      pair.kind = Pair::oneAndBlank;
+    }
     pairs_[static_cast<size_t>(count_++)] = pair;
     entryLength_ += pair.kind == Pair::blank ? 1 : 2;
   }

@@ -53,6 +53,7 @@ RecordFile::RecordFile(std::unique_ptr<platform::DiskFile> file, TextStore& stor
   store_.takeBuffer(static_cast<size_t>(bytes));
   holdsBuffer_ = true;
   buffer_.assign(static_cast<size_t>(bytes), '\0');
+  record_ = buffer_.data();
   // Room for the most blocks a record can touch: its length in blocks, and one more where it
   // does not begin at a block's start.
   blocks_.resize((static_cast<size_t>(bytes) + BLOCK_SIZE - 1) / BLOCK_SIZE * BLOCK_SIZE +
@@ -96,19 +97,44 @@ size_t RecordFile::readBlocks(uint64_t from, char* out, size_t n) {
 bool RecordFile::read(int32_t record) {
   assert(file_);
   const auto [offset, end, first, last] = spanOf(record);
-  // The blocks the record touches are read in one go.
+  const size_t skip = static_cast<size_t>(offset - first);
+  const size_t length = buffer_.size();
+  // The blocks the record touches are read in one go. Where the file keeps them in memory of
+  // its own, the record is shown from there, until it is changed or written.
+  std::string_view kept;
+  DiskResult result = DiskResult::ok;
+  if (file_->viewAt(first, last - first, kept, result)) {
+    if (result != DiskResult::ok) fatalStop(StopMessage::deviceIoError, site::RECORD_FILE_READ);
+    if (kept.size() >= skip + length) {
+      record_ = kept.data() + skip;
+      return true;
+    }
+    // Cut short by the end of the file: what it holds, then zero bytes.
+    const size_t held = kept.size() > skip ? kept.size() - skip : 0;
+    std::copy_n(kept.data() + skip, held, buffer_.begin());
+    std::fill(buffer_.begin() + static_cast<std::ptrdiff_t>(held), buffer_.end(), '\0');
+    record_ = buffer_.data();
+    return held > 0;
+  }
   assert(last - first <= blocks_.size());
   const size_t got = readBlocks(first, blocks_.data(), last - first);
-  const size_t skip = static_cast<size_t>(offset - first);
-  std::copy_n(blocks_.begin() + static_cast<std::ptrdiff_t>(skip), buffer_.size(), buffer_.begin());
+  std::copy_n(blocks_.begin() + static_cast<std::ptrdiff_t>(skip), length, buffer_.begin());
+  record_ = buffer_.data();
   return got > skip;
 }
 
 std::string_view RecordFile::view() const {
-  return std::string_view(buffer_).substr(0, static_cast<size_t>(viewWidth_));
+  return std::string_view(record_, static_cast<size_t>(viewWidth_));
+}
+
+void RecordFile::takeRecordIntoBuffer() {
+  if (record_ == buffer_.data()) return;
+  std::copy_n(record_, buffer_.size(), buffer_.begin());
+  record_ = buffer_.data();
 }
 
 void RecordFile::setView(std::string_view text) {
+  takeRecordIntoBuffer();
   const size_t width = static_cast<size_t>(viewWidth_);
   const size_t kept = std::min(width, text.size());
   std::copy_n(text.begin(), kept, buffer_.begin());
@@ -118,6 +144,8 @@ void RecordFile::setView(std::string_view text) {
 
 void RecordFile::write(int32_t record) {
   assert(file_);
+  // Before the file is used again: the record may still be shown from the file's memory.
+  takeRecordIntoBuffer();
   const auto [offset, end, first, last] = spanOf(record);
   assert(last - first <= blocks_.size());
   // A partial record still rewrites its whole block, so the neighbours' bytes are read first.
@@ -131,6 +159,7 @@ void RecordFile::write(int32_t record) {
 }
 
 void RecordFile::close() {
+  takeRecordIntoBuffer();
   file_.reset();
   if (holdsBuffer_) store_.releaseBuffer(buffer_.size());
   holdsBuffer_ = false;

@@ -44,7 +44,7 @@ class RecordFile {
   // Reads record r (r >= 1) into the buffer. Returns whether the record begins before the end
   // of the file; bytes at or beyond the end read as zero bytes either way.
   bool read(int32_t record);
-  // The first view-width bytes of the buffer.
+  // The first view-width bytes of the record last read or set.
   std::string_view view() const;
   // Left-aligns text in the view, blank-filled or cut; the bytes after the view stay.
   void setView(std::string_view text);
@@ -68,10 +68,15 @@ class RecordFile {
   // Reads bytes [from, from + n) of the file into out, zero bytes past the end; returns the
   // number of bytes the file held.
   size_t readBlocks(uint64_t from, char* out, size_t n);
+  // Copies the record into the buffer when it is shown from the file's memory.
+  void takeRecordIntoBuffer();
 
   std::unique_ptr<platform::DiskFile> file_;
   TextStore& store_;
   std::string buffer_;
+  // The record last read or set: buffer_, or the file's own memory of it (valid until the next
+  // call on the file) when the file keeps what it reads.
+  const char* record_ = nullptr;
   // The blocks a read or write touches, sized for the longest span when the file is opened so
   // that no call allocates or clears it. Only the record buffer is the record file's own
   // memory in the text store.

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace vellumo::platform {
 
@@ -18,6 +19,17 @@ class DiskFile {
   virtual ~DiskFile() = default;
   // Reads up to n bytes at offset; `got` is less than n only at the end of the file.
   virtual DiskResult readAt(uint64_t offset, char* buffer, size_t n, size_t& got) = 0;
+  // The same read without a copy, for a file that keeps what it reads in memory of its own:
+  // returns true with `bytes` showing that memory (fewer than n bytes only at the end of the
+  // file; valid until the next call on the file) and the result in `result`. A file that keeps
+  // nothing returns false, reads nothing, and is read with readAt.
+  virtual bool viewAt(uint64_t offset, size_t n, std::string_view& bytes, DiskResult& result) {
+    (void)offset;
+    (void)n;
+    (void)bytes;
+    (void)result;
+    return false;
+  }
   virtual DiskResult writeAt(uint64_t offset, const char* data, size_t n) = 0;
   virtual DiskResult size(uint64_t& bytes) = 0;
   // Forces what was written to the disk.

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -112,6 +113,25 @@ class ReadAheadFile : public PosixFile {
     got = 0;
     if (!fitsOffset(offset, n)) return DiskResult::ioError;
     if (n > WINDOW_BYTES) return preadAll(offset, buffer, n, got);
+    std::string_view bytes;
+    const DiskResult r = windowAt(offset, n, bytes);
+    if (r != DiskResult::ok) return r;
+    got = bytes.size();
+    std::memcpy(buffer, bytes.data(), got);
+    return DiskResult::ok;
+  }
+
+  bool viewAt(uint64_t offset, size_t n, std::string_view& bytes, DiskResult& result) override {
+    if (!fitsOffset(offset, n) || n > WINDOW_BYTES) return false;
+    result = windowAt(offset, n, bytes);
+    return true;
+  }
+
+ private:
+  // Points `bytes` at what the file holds of [offset, offset + n) in the window, reading the
+  // window from offset on first when it does not hold them. Requires: n <= WINDOW_BYTES.
+  DiskResult windowAt(uint64_t offset, size_t n, std::string_view& bytes) {
+    bytes = {};
     const bool inWindow = offset >= windowStart_ && offset + n <= windowStart_ + windowLength_;
     if (!inWindow) {
       // A window that the end of the file cut short already holds everything up to it.
@@ -129,12 +149,11 @@ class ReadAheadFile : public PosixFile {
     }
     const uint64_t end = windowStart_ + windowLength_;
     if (offset >= end) return DiskResult::ok;
-    got = static_cast<size_t>(std::min<uint64_t>(n, end - offset));
-    std::memcpy(buffer, window_.get() + (offset - windowStart_), got);
+    const auto got = static_cast<size_t>(std::min<uint64_t>(n, end - offset));
+    bytes = std::string_view(window_.get() + (offset - windowStart_), got);
     return DiskResult::ok;
   }
 
- private:
   static constexpr size_t WINDOW_BYTES = 64 * 1024;
   std::unique_ptr<char[]> window_;
   uint64_t windowStart_ = 0;

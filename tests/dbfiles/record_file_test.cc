@@ -56,6 +56,74 @@ class LoggingFile : public platform::DiskFile {
   std::string& bytes_;
 };
 
+// A file that keeps what it reads, as the disk adapter's read-ahead does: a read hands out a
+// view of its own memory, which the next call on the file overwrites, so a record file that
+// went on showing an old view would show the overwriting bytes instead.
+class KeepingFile : public LoggingFile {
+ public:
+  using LoggingFile::LoggingFile;
+  bool viewAt(uint64_t offset, size_t n, std::string_view& bytes, DiskResult& result) override {
+    spoil();
+    kept_.resize(n);
+    size_t got = 0;
+    result = LoggingFile::readAt(offset, kept_.data(), n, got);
+    bytes = std::string_view(kept_.data(), got);
+    return true;
+  }
+  DiskResult readAt(uint64_t offset, char* buffer, size_t n, size_t& got) override {
+    spoil();
+    return LoggingFile::readAt(offset, buffer, n, got);
+  }
+  DiskResult writeAt(uint64_t offset, const char* data, size_t n) override {
+    spoil();
+    return LoggingFile::writeAt(offset, data, n);
+  }
+
+ private:
+  void spoil() { std::fill(kept_.begin(), kept_.end(), '#'); }
+  std::string kept_;
+};
+
+// Records read through a file that keeps what it reads are the records read through one that
+// copies them: inside the file, across blocks, cut short by its end and beyond it.
+TEST(RecordFile, FilesThatKeepWhatTheyReadShowTheSameRecords) {
+  std::string contents;
+  for (int i = 0; i < 1000; ++i) contents += static_cast<char>('A' + i % 26);
+  for (const int length : {1, 7, 100, 128, 129, 300}) {
+    std::string copied = contents;
+    std::string kept = contents;
+    TextStore store;
+    RecordFile plain(std::make_unique<LoggingFile>(copied), store, length, length - 1);
+    RecordFile keeping(std::make_unique<KeepingFile>(kept), store, length, length - 1);
+    for (int record = 1; (record - 1) * length <= 1100; ++record) {
+      const std::string where = std::to_string(length) + " record " + std::to_string(record);
+      EXPECT_EQ(plain.read(record), keeping.read(record)) << where;
+      EXPECT_EQ(plain.view(), keeping.view()) << where;
+    }
+  }
+}
+
+// A record shown from the file's memory is the record that is changed and written: its bytes
+// after the view go back as they were read, also when the view is not changed at all.
+TEST(RecordFile, ARecordReadFromTheFilesMemoryIsWrittenWhole) {
+  std::string bytes(256, 'x');
+  bytes.replace(10, 10, "0123456789");
+  TextStore store;
+  RecordFile file(std::make_unique<KeepingFile>(bytes), store, 10, 8);
+  file.read(2);
+  file.setView("AB");
+  EXPECT_EQ("AB      ", file.view());
+  file.write(2);
+  EXPECT_EQ("AB      89", bytes.substr(10, 10));
+  file.read(1);
+  file.write(3);
+  EXPECT_EQ("xxxxxxxxxx", bytes.substr(20, 10));
+  file.read(2);
+  file.write(4);
+  EXPECT_EQ("AB      89", bytes.substr(30, 10));
+  EXPECT_EQ(std::string(216, 'x'), bytes.substr(40));
+}
+
 TEST(RecordFile, WritesLayRecordsOutInWholeBlocks) {
   const std::string r20 = "ABCDEFGHIJKLMNOPQRST";
   const std::string r50(50, 'R'), r100(100, 'R'), r128(128, 'R');

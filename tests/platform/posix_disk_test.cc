@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <string_view>
 
 namespace vellumo::platform {
 namespace {
@@ -235,6 +237,42 @@ TEST_F(PosixDiskTest, SecondAsideForATargetReplacesTheFirst) {
   write(*second, 0, "second");
   ASSERT_EQ(DiskResult::ok, disk.commitAside("PEOPLE.INX"));
   EXPECT_EQ((Files{{"PEOPLE.INX", "second"}}), files());
+}
+
+// A file opened for reading hands out what it has read ahead without a copy: the same bytes a
+// copying read gives, across the end of what it read ahead and at the end of the file.
+TEST_F(PosixDiskTest, FilesOpenedForReadingShowWhatTheyReadAhead) {
+  std::string bytes;
+  for (int i = 0; i < 70000; ++i) bytes += static_cast<char>(i * 7 % 251);
+  put("DATA.DTA", bytes);
+  PosixDisk disk(dir_.string());
+  std::unique_ptr<DiskFile> viewed;
+  std::unique_ptr<DiskFile> copied;
+  ASSERT_EQ(DiskResult::ok, disk.open("DATA.DTA", OpenMode::readOnly, viewed));
+  ASSERT_EQ(DiskResult::ok, disk.open("DATA.DTA", OpenMode::readOnly, copied));
+  const struct {
+    uint64_t offset;
+    size_t n;
+  } reads[] = {{0, 256},   {128, 128},   {65408, 256}, {65500, 256},
+               {256, 128}, {69888, 256}, {70000, 128}, {90000, 128}};
+  for (const auto& r : reads) {
+    std::string_view view;
+    DiskResult result = DiskResult::ioError;
+    ASSERT_TRUE(viewed->viewAt(r.offset, r.n, view, result)) << r.offset;
+    EXPECT_EQ(DiskResult::ok, result) << r.offset;
+    std::string copy(r.n, '\0');
+    size_t got = 0;
+    EXPECT_EQ(DiskResult::ok, copied->readAt(r.offset, copy.data(), r.n, got));
+    copy.resize(got);
+    EXPECT_EQ(copy, std::string(view)) << r.offset;
+    EXPECT_EQ(bytes.substr(std::min<size_t>(r.offset, bytes.size()), r.n), copy) << r.offset;
+  }
+  // A file opened for writing keeps nothing and is read by copying.
+  std::unique_ptr<DiskFile> written;
+  ASSERT_EQ(DiskResult::ok, disk.open("DATA.DTA", OpenMode::readWrite, written));
+  std::string_view view;
+  DiskResult result = DiskResult::ok;
+  EXPECT_FALSE(written->viewAt(0, 128, view, result));
 }
 
 TEST_F(PosixDiskTest, FilesInAMissingDirectoryCannotBeMade) {
