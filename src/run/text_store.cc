@@ -37,8 +37,14 @@ void TextStore::releaseBuffer(size_t bytes) {
 
 void storeKey(KeyArray& keys, TextStore& store, int slot, std::string_view text) {
   store.replaceText(keys[slot].size(), text.size());
-  // Copied into the room the slot already has, if it is enough.
-  keys[slot].assign(text);
+  // Copied into the room the slot already has if it is enough, else into room of just its
+  // size (growing the slot's text in place would take about twice that).
+  std::string& slotText = keys[slot];
+  if (text.size() <= slotText.capacity()) {
+    slotText.assign(text);
+  } else {
+    slotText = std::string(text);
+  }
 }
 
 void releaseKey(KeyArray& keys, TextStore& store, int slot) {
