@@ -51,41 +51,26 @@ std::string makeIndexEntry(const FieldTable& fields, std::string_view recordText
 
 EntryLayout::EntryLayout(const FieldTable& fields, size_t textWidth) {
   assert(fields.fieldCount <= MAX_FIELDS);
-  entryLength_ = FOUR_DIGITS;
   for (int k = 1; k <= fields.fieldCount; ++k) {
     const int start = fields.fields[k].startColumn;
     if (start < 1) fatalStop(StopMessage::illegalFunctionCall, site::BUILD_PAIR_POSITION);
     const size_t column = static_cast<size_t>(start - 1);
     // Two characters, a blank for one past the end; a single blank beyond it.
-    Pair pair{static_cast<uint16_t>(column), Pair::two};
     if (column >= textWidth) {
-      pair.kind = Pair::blank;
-    } else if (column + 1 == textWidth) {
-      pair.kind = Pair::oneAndBlank;
+      sources_[width_++] = BLANK;
+    } else {
+      sources_[width_++] = static_cast<int16_t>(column);
+      sources_[width_++] = column + 1 < textWidth ? static_cast<int16_t>(column + 1) : BLANK;
     }
-    pairs_[static_cast<size_t>(count_++)] = pair;
-    entryLength_ += pair.kind == Pair::blank ? 1 : 2;
   }
 }
 
 char* EntryLayout::put(char* out, std::string_view recordText, int recordNumber) const {
-  for (int k = 0; k < count_; ++k) {
-    const Pair& pair = pairs_[static_cast<size_t>(k)];
-    switch (pair.kind) {
-      case Pair::two:
-        *out++ = recordText[pair.column];
-        *out++ = recordText[pair.column + 1];
-        break;
-      case Pair::oneAndBlank:
-        *out++ = recordText[pair.column];
-        *out++ = ' ';
-        break;
-      case Pair::blank:
-        *out++ = ' ';
-        break;
-    }
+  for (size_t i = 0; i < width_; ++i) {
+    const int16_t from = sources_[i];
+    out[i] = from == BLANK ? ' ' : recordText[static_cast<size_t>(from)];
   }
-  return putFourDigits(out, recordNumber);
+  return putFourDigits(out + width_, recordNumber);
 }
 
 void flushBatch(KeyArray& keys, int16_t& pendingCount, IndexWriter& index, TextScreen& screen) {

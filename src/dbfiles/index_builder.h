@@ -21,6 +21,7 @@
 #include <string>
 #include <string_view>
 
+#include "dbfiles/file_layout.h"
 #include "dbfiles/index_writer.h"
 #include "dbfiles/open_files.h"
 #include "platform/disk.h"
@@ -45,19 +46,17 @@ class EntryLayout {
  public:
   // Stops "Illegal function call" for a pair before the first column.
   EntryLayout(const FieldTable& fields, size_t textWidth);
-  size_t entryLength() const { return entryLength_; }
+  size_t entryLength() const { return width_ + static_cast<size_t>(FOUR_DIGITS); }
   // Writes makeIndexEntry(fields, recordText, recordNumber), entryLength() characters, at out
   // and returns the position after it. Requires: recordText is textWidth characters.
   char* put(char* out, std::string_view recordText, int recordNumber) const;
 
  private:
-  struct Pair {
-    uint16_t column;  // 0-based: a start column is at most 32767
-    enum Kind : uint8_t { two, oneAndBlank, blank } kind;
-  };
-  std::array<Pair, MAX_FIELDS> pairs_;  // the first count_ are set
-  int count_ = 0;
-  size_t entryLength_ = 0;
+  static constexpr int16_t BLANK = -1;
+  // Where each character of the pairs comes from: a column of the record text (0-based; a
+  // start column is at most 32767), or BLANK. The first width_ are set.
+  std::array<int16_t, 2 * MAX_FIELDS> sources_;
+  size_t width_ = 0;
 };
 
 // Sorts keys[1..pendingCount], each the four-digit rank and an entry, writes every entry at
