@@ -111,7 +111,7 @@ bool RecordFile::read(int32_t record) {
     }
     // Cut short by the end of the file: what it holds, then zero bytes.
     const size_t held = kept.size() > skip ? kept.size() - skip : 0;
-    std::copy_n(kept.data() + skip, held, buffer_.begin());
+    if (held > 0) std::copy_n(kept.data() + skip, held, buffer_.begin());
     std::fill(buffer_.begin() + static_cast<std::ptrdiff_t>(held), buffer_.end(), '\0');
     record_ = buffer_.data();
     return held > 0;

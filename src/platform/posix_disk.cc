@@ -117,7 +117,7 @@ class ReadAheadFile : public PosixFile {
     const DiskResult r = windowAt(offset, n, bytes);
     if (r != DiskResult::ok) return r;
     got = bytes.size();
-    std::memcpy(buffer, bytes.data(), got);
+    if (got > 0) std::memcpy(buffer, bytes.data(), got);
     return DiskResult::ok;
   }
 
