@@ -1,8 +1,9 @@
 // The new index file while it is built. Its records are assembled in memory with the bytes
 // the block rules of any record file give (whole 128-byte blocks, zero bytes that no record
-// covers), because nobody can see the file before it is complete. commit writes the bytes to a file
-// aside in large writes and renames that over the old index; until then the old index stays
-// as it was, and a writer that is destroyed or discarded uncommitted removes the aside file.
+// covers), because nobody can see the file before it is complete. commit writes the bytes to a
+// file aside in large writes and renames that over the old index; until then the old index
+// stays as it was, and a writer that is destroyed or discarded uncommitted removes the aside
+// file.
 // Stops: "Too many files", "Disk full", "Device I/O Error", "Out of memory" (the record
 // buffer), "Illegal function call" (a record 8 MiB or more in, a negative record length).
 #pragma once

@@ -54,10 +54,6 @@ RecordFile::RecordFile(std::unique_ptr<platform::DiskFile> file, TextStore& stor
   holdsBuffer_ = true;
   buffer_.assign(static_cast<size_t>(bytes), '\0');
   record_ = buffer_.data();
-  // Room for the most blocks a record can touch: its length in blocks, and one more where it
-  // does not begin at a block's start.
-  blocks_.resize((static_cast<size_t>(bytes) + BLOCK_SIZE - 1) / BLOCK_SIZE * BLOCK_SIZE +
-                 BLOCK_SIZE);
   viewWidth_ = viewWidth;
 }
 
@@ -116,8 +112,7 @@ bool RecordFile::read(int32_t record) {
     record_ = buffer_.data();
     return held > 0;
   }
-  assert(last - first <= blocks_.size());
-  const size_t got = readBlocks(first, blocks_.data(), last - first);
+  const size_t got = readBlocks(first, blockRoom(), last - first);
   std::copy_n(blocks_.begin() + static_cast<std::ptrdiff_t>(skip), length, buffer_.begin());
   record_ = buffer_.data();
   return got > skip;
@@ -125,6 +120,15 @@ bool RecordFile::read(int32_t record) {
 
 std::string_view RecordFile::view() const {
   return std::string_view(record_, static_cast<size_t>(viewWidth_));
+}
+
+char* RecordFile::blockRoom() {
+  // The most blocks a record can touch: its length in blocks, and one more where it does not
+  // begin at a block's start. Taken at the first use, which a file that shows its records
+  // from memory of its own never makes when it is only read.
+  if (blocks_.empty())
+    blocks_.resize((buffer_.size() + BLOCK_SIZE - 1) / BLOCK_SIZE * BLOCK_SIZE + BLOCK_SIZE);
+  return blocks_.data();
 }
 
 void RecordFile::takeRecordIntoBuffer() {
@@ -147,7 +151,7 @@ void RecordFile::write(int32_t record) {
   // Before the file is used again: the record may still be shown from the file's memory.
   takeRecordIntoBuffer();
   const auto [offset, end, first, last] = spanOf(record);
-  assert(last - first <= blocks_.size());
+  blockRoom();
   // A partial record still rewrites its whole block, so the neighbours' bytes are read first.
   if (offset != first) readBlocks(first, blocks_.data(), BLOCK_SIZE);
   const uint64_t lastBlock = last - BLOCK_SIZE;

@@ -68,6 +68,8 @@ class RecordFile {
   // Reads bytes [from, from + n) of the file into out, zero bytes past the end; returns the
   // number of bytes the file held.
   size_t readBlocks(uint64_t from, char* out, size_t n);
+  // The room for the blocks a read or write touches.
+  char* blockRoom();
   // Copies the record into the buffer when it is shown from the file's memory.
   void takeRecordIntoBuffer();
 
@@ -77,9 +79,9 @@ class RecordFile {
   // The record last read or set: buffer_, or the file's own memory of it (valid until the next
   // call on the file) when the file keeps what it reads.
   const char* record_ = nullptr;
-  // The blocks a read or write touches, sized for the longest span when the file is opened so
-  // that no call allocates or clears it. Only the record buffer is the record file's own
-  // memory in the text store.
+  // The blocks a read or write touches, sized once for the longest span, so that no later call
+  // allocates or clears it. Only the record buffer is the record file's own memory in the text
+  // store.
   std::vector<char> blocks_;
   int viewWidth_ = 0;
   bool holdsBuffer_ = false;
