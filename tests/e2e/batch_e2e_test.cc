@@ -207,12 +207,8 @@ TEST(BatchEndToEnd, LeavesTheIndexAndHandoffFileOfARunWithTheSameAnswers) {
     SCOPED_TRACE(c.what);
     RunDirectories interactive;
     RunDirectories batch;
-    for (const RunDirectories* dirs : {&interactive, &batch}) {
-      c.db.writeTo(dirs->db);
-      writeStandInScript(*dirs, false);
-      writeFile(dirs->db / "CHAIN.EZ", handoffBytes(c.db.name, c.db.dataRecordLength(),
-                                                    c.indexRecordLength, c.screenWidth));
-    }
+    for (const RunDirectories* dirs : {&interactive, &batch})
+      prepareRun(*dirs, c.db, c.indexRecordLength, c.screenWidth);
 
     TmuxSession session(interactive.db, VELLUMO_SORT_BINARY, interactive.side / "status");
     ASSERT_NO_FATAL_FAILURE(answerDialogue(session, c.db, c.answers, c.direction));
@@ -328,11 +324,8 @@ TEST(BatchEndToEnd, AFatalStopIsTheModulesStopLineOnStandardErrorWithStatus1) {
     RunDirectories interactive;
     RunDirectories batch;
     for (const RunDirectories* dirs : {&interactive, &batch}) {
-      c.db.writeTo(dirs->db);
+      prepareRun(*dirs, c.db, 12, c.screenWidth);
       if (c.removeIndex) std::filesystem::remove(dirs->db / (c.db.name + ".INX"));
-      writeStandInScript(*dirs, false);
-      writeFile(dirs->db / "CHAIN.EZ",
-                handoffBytes(c.db.name, c.db.dataRecordLength(), 12, c.screenWidth));
     }
     const std::map<std::string, std::string> before = filesIn(batch.db);
 

@@ -109,6 +109,16 @@ void writeStandInScript(const RunDirectories& dirs, bool hold) {
   writeScript(dirs.db / "vellumo", body);
 }
 
+std::string prepareRun(const RunDirectories& dirs, const TestDatabase& db, int indexRecordLength,
+                       int screenWidth, bool hold) {
+  db.writeTo(dirs.db);
+  writeStandInScript(dirs, hold);
+  std::string handoff =
+      handoffBytes(db.name, db.dataRecordLength(), indexRecordLength, screenWidth);
+  writeFile(dirs.db / "CHAIN.EZ", handoff);
+  return handoff;
+}
+
 void TestDatabase::writeTo(const std::filesystem::path& directory) const {
   writeFile(directory / (name + ".HDR"), headerBytes());
   writeFile(directory / (name + ".DTA"), dataBytes());

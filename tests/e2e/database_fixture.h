@@ -63,6 +63,12 @@ struct RunDirectories {
 // test can read the screen while the stand-in runs.
 void writeStandInScript(const RunDirectories& dirs, bool hold);
 
+// A run laid out as the main module leaves it: the database in dirs.db, the stand-in (see
+// writeStandInScript) and the hand-off file for the database with these lengths. Returns the
+// hand-off file's bytes.
+std::string prepareRun(const RunDirectories& dirs, const TestDatabase& db, int indexRecordLength,
+                       int screenWidth, bool hold = false);
+
 // The field texts of `count` invented records, NAME 20, CITY 15, AGE# 3 (left-aligned), ZIP 5:
 // few cities and ages, so many records share their sort slices.
 TestDatabase peopleDatabase(int count);

@@ -215,9 +215,7 @@ TEST(HostileEndToEnd, MainModuleThatCannotBeStartedEndsTheRunWithItsLine) {
 TEST(HostileEndToEnd, LinksOutOfTheDirectoryAreReplacedNotWrittenThrough) {
   RunDirectories dirs;
   const TestDatabase db = peopleDatabase(5);
-  db.writeTo(dirs.db);
-  writeStandInScript(dirs, false);
-  writeFile(dirs.db / "CHAIN.EZ", handoffBytes("PEOPLE", db.dataRecordLength(), 12, 80));
+  prepareRun(dirs, db, 12, 80);
   const std::filesystem::path outside = dirs.root.path();
   writeFile(outside / "index", readFile(dirs.db / "PEOPLE.INX").value_or(""));
   writeFile(outside / "index aside", "left beside the directory");

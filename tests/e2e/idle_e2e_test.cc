@@ -47,10 +47,7 @@ std::string commandOf(pid_t pid) {
 
 TEST(IdleEndToEnd, WaitingFiveSecondsForAKeyUsesNoMeasurableCpu) {
   RunDirectories dirs;
-  const TestDatabase db = peopleDatabase(40);
-  db.writeTo(dirs.db);
-  writeStandInScript(dirs, false);
-  writeFile(dirs.db / "CHAIN.EZ", handoffBytes("PEOPLE", db.dataRecordLength(), 12, 80));
+  prepareRun(dirs, peopleDatabase(40), 12, 80);
   // The shell writes its own process number and then becomes the module.
   const std::filesystem::path pidFile = dirs.side / "pid";
   TmuxSession session(dirs.db,

@@ -53,9 +53,7 @@ TEST(RunEndToEnd, DialogueChoosesFieldsAndTheIndexIsRewrittenDescending) {
       record("Nell Quade", "Ostwick", "34", "11005"),
       record("Rook Aveny", "Brindle", "12", "11006"),
   };
-  db.writeTo(dirs.db);
-  writeStandInScript(dirs, false);
-  writeFile(dirs.db / "CHAIN.EZ", handoffBytes("PEOPLE", 43, 12, 80));
+  prepareRun(dirs, db, 12, 80);
   TmuxSession session(dirs.db, VELLUMO_SORT_BINARY, dirs.side / "status");
 
   ASSERT_NO_FATAL_FAILURE(expectPrompt(session, FIRST_FIELD_PROMPT));
@@ -118,10 +116,7 @@ TEST(RunEndToEnd, LargeDatabasesAreIndexedByteForByteUpTo2000Records) {
     SCOPED_TRACE(std::to_string(c.records) + " records");
     RunDirectories dirs;
     const TestDatabase db = peopleDatabase(c.records);
-    db.writeTo(dirs.db);
-    writeStandInScript(dirs, true);
-    writeFile(dirs.db / "CHAIN.EZ",
-              handoffBytes("PEOPLE", db.dataRecordLength(), c.indexRecordLength, 80));
+    prepareRun(dirs, db, c.indexRecordLength, 80, true);
     TmuxSession session(dirs.db, VELLUMO_SORT_BINARY, dirs.side / "status");
 
     ASSERT_NO_FATAL_FAILURE(chooseField(session, 1, "CITY", " 15:LENGTH?", "8"));

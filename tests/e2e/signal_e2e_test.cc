@@ -57,10 +57,7 @@ TEST(SignalEndToEnd, StopSignalsInTheDialogueGiveTheTerminalBackAndChangeNothing
     SCOPED_TRACE(std::string(strsignal(c.sig)) + " at '" + DIALOGUE[c.answered].prompt + "'");
     RunDirectories dirs;
     const TestDatabase db = peopleDatabase(50);
-    db.writeTo(dirs.db);
-    writeStandInScript(dirs, false);
-    const std::string handoff = handoffBytes("PEOPLE", db.dataRecordLength(), 12, 80);
-    writeFile(dirs.db / "CHAIN.EZ", handoff);
+    const std::string handoff = prepareRun(dirs, db, 12, 80);
     const std::optional<std::string> index = readFile(dirs.db / "PEOPLE.INX");
     const std::set<std::string> files = filesIn(dirs.db);
     TmuxSession session(dirs.db, commandWithModes(dirs), dirs.side / "status");
@@ -98,10 +95,7 @@ void expectLimitEndsInStop(const std::string& limit, int indexRecordLength,
                            const std::string& stopLine) {
   RunDirectories dirs;
   const TestDatabase db = peopleDatabase(2000);
-  db.writeTo(dirs.db);
-  writeStandInScript(dirs, false);
-  const std::string handoff = handoffBytes("PEOPLE", db.dataRecordLength(), indexRecordLength, 80);
-  writeFile(dirs.db / "CHAIN.EZ", handoff);
+  const std::string handoff = prepareRun(dirs, db, indexRecordLength, 80);
   const std::set<std::string> files = filesIn(dirs.db);
   const std::optional<std::string> index = readFile(dirs.db / "PEOPLE.INX");
   const std::string side = "'" + dirs.side.string() + "'";

@@ -38,10 +38,7 @@ TEST(StopEndToEnd, MissingHandoffFileStopsOnABlankScreen) {
 TEST(StopEndToEnd, ScreenWidthOf25StopsBeforeTheFieldList) {
   RunDirectories dirs;
   const TestDatabase db = peopleDatabase(5);
-  db.writeTo(dirs.db);
-  writeStandInScript(dirs, false);
-  const std::string handoff = handoffBytes("PEOPLE", db.dataRecordLength(), 12, 25);
-  writeFile(dirs.db / "CHAIN.EZ", handoff);
+  const std::string handoff = prepareRun(dirs, db, 12, 25);
   const std::optional<std::string> index = readFile(dirs.db / "PEOPLE.INX");
   TmuxSession session(dirs.db, VELLUMO_SORT_BINARY, dirs.side / "status");
 
