@@ -84,15 +84,9 @@ std::string rightJustify(std::string_view slice) {
 }
 
 std::string fourDigitNumber(int n) {
-  std::string digits;
-  appendFourDigits(digits, n);
+  std::string digits(FOUR_DIGITS, '0');
+  putFourDigits(digits.data(), n);
   return digits;
-}
-
-void appendFourDigits(std::string& text, int n) {
-  char digits[FOUR_DIGITS];
-  putFourDigits(digits, n);
-  text.append(digits, FOUR_DIGITS);
 }
 
 char* putFourDigits(char* out, int n) {

@@ -65,8 +65,6 @@ class KeyLayout {
 std::string rightJustify(std::string_view slice);
 // Requires: 0 <= n <= 9999. 12 -> "0012".
 std::string fourDigitNumber(int n);
-// Appends fourDigitNumber(n) to text.
-void appendFourDigits(std::string& text, int n);
 // Writes fourDigitNumber(n) at out; returns the position after it.
 char* putFourDigits(char* out, int n);
 // Writes rightJustify(slice) at out; returns the position after it.
