@@ -58,14 +58,11 @@ void IndexWriter::reserve(int32_t records) {
 }
 
 void IndexWriter::writeRecord(int32_t record, std::string_view entry) {
-  assert(record >= 1);
-  const int64_t offset = static_cast<int64_t>(record - 1) * static_cast<int64_t>(length_);
-  if (offset >= MAX_RECORD_OFFSET)
-    fatalStop(StopMessage::illegalFunctionCall, site::RECORD_FILE_POSITION);
   // What the block rules give: the record's bytes in place, the file grown to the end of the
   // block holding its last byte, zero bytes wherever no record has been written.
-  const size_t at = static_cast<size_t>(offset);
-  const size_t blocksEnd = (at + length_ + BLOCK_SIZE - 1) / BLOCK_SIZE * BLOCK_SIZE;
+  const RecordFile::Span span = RecordFile::spanOf(record, length_);
+  const auto at = static_cast<size_t>(span.offset);
+  const auto blocksEnd = static_cast<size_t>(span.last);
   if (image_.size() < blocksEnd) {
     // Zero bytes ahead of the file's end, as far as the room already taken, so that most
     // records need no growing.

@@ -65,17 +65,13 @@ void RecordFile::defineView(int width) {
   viewWidth_ = width;
 }
 
-uint64_t RecordFile::offsetOf(int32_t record) const {
+RecordFile::Span RecordFile::spanOf(int32_t record, size_t length) {
   assert(record >= 1);
-  const int64_t offset = static_cast<int64_t>(record - 1) * length();
-  if (offset >= MAX_RECORD_OFFSET)
+  const int64_t start = static_cast<int64_t>(record - 1) * static_cast<int64_t>(length);
+  if (start >= MAX_RECORD_OFFSET)
     fatalStop(StopMessage::illegalFunctionCall, site::RECORD_FILE_POSITION);
-  return static_cast<uint64_t>(offset);
-}
-
-RecordFile::Span RecordFile::spanOf(int32_t record) const {
-  const uint64_t offset = offsetOf(record);
-  const uint64_t end = offset + buffer_.size();
+  const auto offset = static_cast<uint64_t>(start);
+  const uint64_t end = offset + length;
   return {offset, end, offset / BLOCK_SIZE * BLOCK_SIZE,
           (end + BLOCK_SIZE - 1) / BLOCK_SIZE * BLOCK_SIZE};
 }
@@ -90,32 +86,38 @@ size_t RecordFile::readBlocks(uint64_t from, char* out, size_t n) {
   return got;
 }
 
+std::string_view RecordFile::readSpan(uint64_t from, size_t n) {
+  // Reading takes no room on the disk: whatever a failing read reports, it is an I/O error,
+  // as it is for the text files.
+  std::string_view bytes;
+  DiskResult result = DiskResult::ok;
+  if (!file_->viewAt(from, n, bytes, result)) {
+    size_t got = 0;
+    result = file_->readAt(from, blockRoom(), n, got);
+    bytes = std::string_view(blocks_.data(), got);
+  }
+  if (result != DiskResult::ok) fatalStop(StopMessage::deviceIoError, site::RECORD_FILE_READ);
+  return bytes;
+}
+
 bool RecordFile::read(int32_t record) {
   assert(file_);
-  const auto [offset, end, first, last] = spanOf(record);
+  const auto [offset, end, first, last] = spanOf(record, buffer_.size());
   const size_t skip = static_cast<size_t>(offset - first);
   const size_t length = buffer_.size();
-  // The blocks the record touches are read in one go. Where the file keeps them in memory of
-  // its own, the record is shown from there, until it is changed or written.
-  std::string_view kept;
-  DiskResult result = DiskResult::ok;
-  if (file_->viewAt(first, last - first, kept, result)) {
-    if (result != DiskResult::ok) fatalStop(StopMessage::deviceIoError, site::RECORD_FILE_READ);
-    if (kept.size() >= skip + length) {
-      record_ = kept.data() + skip;
-      return true;
-    }
-    // Cut short by the end of the file: what it holds, then zero bytes.
-    const size_t held = kept.size() > skip ? kept.size() - skip : 0;
-    if (held > 0) std::copy_n(kept.data() + skip, held, buffer_.begin());
-    std::fill(buffer_.begin() + static_cast<std::ptrdiff_t>(held), buffer_.end(), '\0');
-    record_ = buffer_.data();
-    return held > 0;
+  // The blocks the record touches are read in one go, and the record is shown from where
+  // they were read to until it is changed or written.
+  const std::string_view blocks = readSpan(first, last - first);
+  if (blocks.size() >= skip + length) {
+    record_ = blocks.data() + skip;
+    return true;
   }
-  const size_t got = readBlocks(first, blockRoom(), last - first);
-  std::copy_n(blocks_.begin() + static_cast<std::ptrdiff_t>(skip), length, buffer_.begin());
+  // Cut short by the end of the file: what it holds, then zero bytes.
+  const size_t held = blocks.size() > skip ? blocks.size() - skip : 0;
+  if (held > 0) std::copy_n(blocks.data() + skip, held, buffer_.begin());
+  std::fill(buffer_.begin() + static_cast<std::ptrdiff_t>(held), buffer_.end(), '\0');
   record_ = buffer_.data();
-  return got > skip;
+  return held > 0;
 }
 
 std::string_view RecordFile::view() const {
@@ -124,8 +126,8 @@ std::string_view RecordFile::view() const {
 
 char* RecordFile::blockRoom() {
   // The most blocks a record can touch: its length in blocks, and one more where it does not
-  // begin at a block's start. Taken at the first use, which a file that shows its records
-  // from memory of its own never makes when it is only read.
+  // begin at a block's start. Taken at the first use, which a file that keeps what it reads
+  // never makes when it is only read.
   if (blocks_.empty())
     blocks_.resize((buffer_.size() + BLOCK_SIZE - 1) / BLOCK_SIZE * BLOCK_SIZE + BLOCK_SIZE);
   return blocks_.data();
@@ -148,9 +150,9 @@ void RecordFile::setView(std::string_view text) {
 
 void RecordFile::write(int32_t record) {
   assert(file_);
-  // Before the file is used again: the record may still be shown from the file's memory.
+  // Before the file or the block room is used again: the record may still be shown from there.
   takeRecordIntoBuffer();
-  const auto [offset, end, first, last] = spanOf(record);
+  const auto [offset, end, first, last] = spanOf(record, buffer_.size());
   blockRoom();
   // A partial record still rewrites its whole block, so the neighbours' bytes are read first.
   if (offset != first) readBlocks(first, blocks_.data(), BLOCK_SIZE);

@@ -7,6 +7,7 @@
 // that finds no room), "Device I/O Error" (any failing read, any other failing write).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -38,6 +39,17 @@ class RecordFile {
   // Record length as opened: 0 means 128.
   static int effectiveLength(int length) { return length == 0 ? 128 : length; }
 
+  // Where record r (r >= 1) of `length` bytes lies: its bytes [offset, end) within the whole
+  // blocks [first, last). Stops "Illegal function call" for a record that would begin 8 MiB or
+  // more into the file.
+  struct Span {
+    uint64_t offset;
+    uint64_t end;
+    uint64_t first;
+    uint64_t last;
+  };
+  static Span spanOf(int32_t record, size_t length);
+
   int length() const { return static_cast<int>(buffer_.size()); }
   // Requires: width <= length().
   void defineView(int width);
@@ -54,20 +66,12 @@ class RecordFile {
   void close();
 
  private:
-  // Where record r lies: its bytes [offset, end) within the whole blocks [first, last).
-  struct Span {
-    uint64_t offset;
-    uint64_t end;
-    uint64_t first;
-    uint64_t last;
-  };
-
-  // File offset of record r, or a stop when it lies 8 MiB or more into the file.
-  uint64_t offsetOf(int32_t record) const;
-  Span spanOf(int32_t record) const;
   // Reads bytes [from, from + n) of the file into out, zero bytes past the end; returns the
   // number of bytes the file held.
   size_t readBlocks(uint64_t from, char* out, size_t n);
+  // What the file holds of bytes [from, from + n) (fewer only at its end): in the file's own
+  // memory when it keeps what it reads, else read into the block room.
+  std::string_view readSpan(uint64_t from, size_t n);
   // The room for the blocks a read or write touches.
   char* blockRoom();
   // Copies the record into the buffer when it is shown from the file's memory.
@@ -76,8 +80,8 @@ class RecordFile {
   std::unique_ptr<platform::DiskFile> file_;
   TextStore& store_;
   std::string buffer_;
-  // The record last read or set: buffer_, or the file's own memory of it (valid until the next
-  // call on the file) when the file keeps what it reads.
+  // The record last read or set: buffer_, or where it was read to (the file's own memory or
+  // the block room, valid until the next read or write).
   const char* record_ = nullptr;
   // The blocks a read or write touches, sized once for the longest span, so that no later call
   // allocates or clears it. Only the record buffer is the record file's own memory in the text
