@@ -26,12 +26,12 @@
 #include <string>
 #include <vector>
 
-#include "dbfiles/file_layout.h"
-#include "run/fatal_stop.h"
-#include "run/file_name.h"
-#include "run/item_reader.h"
-#include "run/shared_types.h"
-#include "run/text_file.h"
+#include "base/file_layout.h"
+#include "base/fatal_stop.h"
+#include "base/file_name.h"
+#include "base/item_reader.h"
+#include "base/run_tables.h"
+#include "base/text_file.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "dbfiles/index_builder.h"
 #include "dbfiles/key_extraction.h"
-#include "run/shared_types.h"
+#include "base/run_tables.h"
 #include "screen/text_screen.h"
 #include "sort/shell_sort.h"
 

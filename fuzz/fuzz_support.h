@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "run/fatal_stop.h"
+#include "base/fatal_stop.h"
 
 namespace vellumo::fuzz {
 

@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <string>
 
-#include "dbfiles/file_layout.h"
+#include "base/file_layout.h"
 #include "fakes/fake_disk.h"
 #include "fuzz/fuzz_support.h"
 #include "run/handoff.h"
-#include "run/item_reader.h"
+#include "base/item_reader.h"
 #include "screen/text_screen.h"
 
 using namespace vellumo;

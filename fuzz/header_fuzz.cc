@@ -12,12 +12,12 @@
 #include <string>
 #include <string_view>
 
-#include "dbfiles/file_layout.h"
+#include "base/file_layout.h"
 #include "dbfiles/header_file.h"
 #include "fakes/fake_disk.h"
 #include "fuzz/fuzz_support.h"
-#include "run/item_reader.h"
-#include "run/text_store.h"
+#include "base/item_reader.h"
+#include "base/text_store.h"
 
 using namespace vellumo;
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "fuzz/fuzz_support.h"
-#include "run/number_text.h"
+#include "base/number_text.h"
 
 using namespace vellumo;
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <utility>
 
-#include "run/fatal_stop.h"
-#include "run/text_file.h"
+#include "base/fatal_stop.h"
+#include "base/text_file.h"
 
 namespace vellumo {
 

@@ -5,10 +5,10 @@
 // "Overflow", and "Subscript out of range" when a 43rd name is read.
 #pragma once
 
-#include "dbfiles/file_layout.h"
+#include "base/file_layout.h"
 #include "platform/disk.h"
-#include "run/shared_types.h"
-#include "run/text_store.h"
+#include "base/run_tables.h"
+#include "base/text_store.h"
 
 namespace vellumo {
 

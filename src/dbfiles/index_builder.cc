@@ -6,10 +6,10 @@
 #include <optional>
 #include <utility>
 
-#include "dbfiles/file_layout.h"
+#include "base/file_layout.h"
 #include "dbfiles/key_extraction.h"
-#include "run/fatal_stop.h"
-#include "run/file_name.h"
+#include "base/fatal_stop.h"
+#include "base/file_name.h"
 #include "sort/shell_sort.h"
 
 namespace vellumo {

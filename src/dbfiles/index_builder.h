@@ -21,12 +21,12 @@
 #include <string>
 #include <string_view>
 
-#include "dbfiles/file_layout.h"
+#include "base/file_layout.h"
 #include "dbfiles/index_writer.h"
 #include "dbfiles/open_files.h"
 #include "platform/disk.h"
-#include "run/shared_types.h"
-#include "run/text_store.h"
+#include "base/run_tables.h"
+#include "base/text_store.h"
 #include "screen/text_screen.h"
 
 namespace vellumo {

@@ -4,9 +4,9 @@
 #include <cassert>
 #include <utility>
 
-#include "dbfiles/file_layout.h"
+#include "base/file_layout.h"
 #include "dbfiles/record_file.h"
-#include "run/fatal_stop.h"
+#include "base/fatal_stop.h"
 
 namespace vellumo {
 

@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "platform/disk.h"
-#include "run/text_store.h"
+#include "base/text_store.h"
 
 namespace vellumo {
 

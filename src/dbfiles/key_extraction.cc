@@ -7,9 +7,9 @@
 #include <cstring>
 #include <optional>
 
-#include "dbfiles/file_layout.h"
+#include "base/file_layout.h"
 #include "dbfiles/record_file.h"
-#include "run/fatal_stop.h"
+#include "base/fatal_stop.h"
 #include "screen/progress_lines.h"
 
 namespace vellumo {

@@ -25,8 +25,8 @@
 
 #include "dbfiles/open_files.h"
 #include "platform/disk.h"
-#include "run/shared_types.h"
-#include "run/text_store.h"
+#include "base/run_tables.h"
+#include "base/text_store.h"
 #include "screen/text_screen.h"
 
 namespace vellumo {

@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "dbfiles/file_layout.h"
-#include "run/fatal_stop.h"
-#include "run/file_name.h"
+#include "base/file_layout.h"
+#include "base/fatal_stop.h"
+#include "base/file_name.h"
 
 namespace vellumo {
 

@@ -2,7 +2,7 @@
 
 #include <cassert>
 
-#include "run/fatal_stop.h"
+#include "base/fatal_stop.h"
 
 namespace vellumo {
 

@@ -6,9 +6,9 @@
 
 #include "dbfiles/open_files.h"
 #include "platform/platform.h"
-#include "run/fatal_stop.h"
-#include "run/shared_types.h"
-#include "run/text_store.h"
+#include "base/fatal_stop.h"
+#include "base/run_tables.h"
+#include "base/text_store.h"
 #include "screen/text_screen.h"
 
 namespace vellumo {

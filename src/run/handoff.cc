@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "dbfiles/file_layout.h"
-#include "run/fatal_stop.h"
-#include "run/text_file.h"
+#include "base/file_layout.h"
+#include "base/fatal_stop.h"
+#include "base/text_file.h"
 
 namespace vellumo {
 

@@ -23,7 +23,7 @@
 #include <string>
 
 #include "platform/disk.h"
-#include "run/shared_types.h"
+#include "base/run_tables.h"
 #include "screen/text_screen.h"
 
 namespace vellumo {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "run/shared_types.h"
+#include "base/run_tables.h"
 
 namespace vellumo {
 

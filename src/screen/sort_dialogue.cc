@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "run/number_text.h"
+#include "base/number_text.h"
 #include "screen/prompt_editor.h"
 
 namespace vellumo {

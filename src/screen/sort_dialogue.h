@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "run/shared_types.h"
+#include "base/run_tables.h"
 #include "screen/console.h"
 
 namespace vellumo {

@@ -2,8 +2,8 @@
 
 #include <cassert>
 
-#include "run/fatal_stop.h"
-#include "run/number_text.h"
+#include "base/fatal_stop.h"
+#include "base/number_text.h"
 
 namespace vellumo {
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "run/shared_types.h"
+#include "base/run_tables.h"
 #include "screen/text_screen.h"
 
 namespace vellumo {

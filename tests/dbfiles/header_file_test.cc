@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "dbfiles/file_layout.h"
+#include "base/file_layout.h"
 #include "fakes/fake_disk.h"
-#include "run/fatal_stop.h"
+#include "base/fatal_stop.h"
 
 namespace vellumo {
 namespace {

@@ -11,7 +11,7 @@
 #include "dbfiles/key_extraction.h"
 #include "fakes/fake_disk.h"
 #include "fakes/stop_line.h"
-#include "run/fatal_stop.h"
+#include "base/fatal_stop.h"
 
 namespace vellumo {
 namespace {

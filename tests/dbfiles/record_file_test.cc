@@ -8,7 +8,7 @@
 
 #include "fakes/fake_disk.h"
 #include "fakes/stop_line.h"
-#include "run/fatal_stop.h"
+#include "base/fatal_stop.h"
 
 namespace vellumo {
 namespace {

@@ -14,7 +14,7 @@
 #include "platform/keyboard.h"
 #include "platform/ncurses_terminal.h"
 #include "platform/speaker.h"
-#include "run/shared_types.h"
+#include "base/run_tables.h"
 #include "screen/console.h"
 #include "screen/sort_dialogue.h"
 #include "screen/text_screen.h"

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "run/fatal_stop.h"
+#include "base/fatal_stop.h"
 
 namespace vellumo::fakes {
 

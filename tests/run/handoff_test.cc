@@ -8,8 +8,8 @@
 
 #include "fakes/fake_disk.h"
 #include "fakes/stop_line.h"
-#include "run/fatal_stop.h"
-#include "run/text_file.h"
+#include "base/fatal_stop.h"
+#include "base/text_file.h"
 #include "screen/text_screen.h"
 
 namespace vellumo {

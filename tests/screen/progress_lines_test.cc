@@ -8,7 +8,7 @@
 #include "fakes/fake_clock.h"
 #include "fakes/fake_terminal.h"
 #include "fakes/screen_rows.h"
-#include "run/shared_types.h"
+#include "base/run_tables.h"
 #include "screen/text_screen.h"
 
 namespace vellumo {

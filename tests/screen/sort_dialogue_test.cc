@@ -8,7 +8,7 @@
 
 #include "fakes/counting_speaker.h"
 #include "fakes/scripted_keyboard.h"
-#include "run/fatal_stop.h"
+#include "base/fatal_stop.h"
 #include "screen/prompt_editor.h"
 
 namespace vellumo {

@@ -7,7 +7,7 @@
 #include "fakes/counting_speaker.h"
 #include "fakes/fake_terminal.h"
 #include "fakes/screen_rows.h"
-#include "run/fatal_stop.h"
+#include "base/fatal_stop.h"
 
 namespace vellumo {
 namespace {

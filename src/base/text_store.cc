@@ -1,9 +1,9 @@
-#include "run/text_store.h"
+#include "base/text_store.h"
 
 #include <cassert>
 #include <utility>
 
-#include "run/fatal_stop.h"
+#include "base/fatal_stop.h"
 
 namespace vellumo {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "run/fatal_stop.h"
+#include "base/fatal_stop.h"
 
 namespace vellumo {
 

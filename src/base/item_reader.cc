@@ -1,9 +1,9 @@
-#include "run/item_reader.h"
+#include "base/item_reader.h"
 
 #include <utility>
 
-#include "dbfiles/file_layout.h"
-#include "run/number_text.h"
+#include "base/file_layout.h"
+#include "base/number_text.h"
 
 namespace vellumo {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "run/shared_types.h"
+#include "base/run_tables.h"
 
 namespace vellumo {
 

@@ -1,10 +1,10 @@
-#include "run/text_store.h"
+#include "base/text_store.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "run/fatal_stop.h"
+#include "base/fatal_stop.h"
 
 namespace vellumo {
 namespace {

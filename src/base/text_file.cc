@@ -1,12 +1,12 @@
-#include "run/text_file.h"
+#include "base/text_file.h"
 
 #include <cstring>
 #include <memory>
 #include <utility>
 
-#include "dbfiles/file_layout.h"
-#include "run/file_name.h"
-#include "run/number_text.h"
+#include "base/file_layout.h"
+#include "base/file_name.h"
+#include "base/number_text.h"
 
 namespace vellumo {
 

@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "platform/disk.h"
-#include "run/fatal_stop.h"
-#include "run/item_reader.h"
+#include "base/fatal_stop.h"
+#include "base/item_reader.h"
 
 namespace vellumo {
 

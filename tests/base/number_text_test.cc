@@ -1,10 +1,10 @@
-#include "run/number_text.h"
+#include "base/number_text.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "run/fatal_stop.h"
+#include "base/fatal_stop.h"
 
 namespace vellumo {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "run/fatal_stop.h"
+#include "base/fatal_stop.h"
 
 namespace vellumo {
 

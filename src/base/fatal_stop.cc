@@ -1,4 +1,4 @@
-#include "run/fatal_stop.h"
+#include "base/fatal_stop.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "run/text_file.h"
+#include "base/text_file.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fakes/fake_disk.h"
-#include "run/fatal_stop.h"
+#include "base/fatal_stop.h"
 
 namespace vellumo {
 namespace {
