@@ -1,6 +1,10 @@
 #include "platform/real_platform.h"
 
+#include <curses.h>
+#include <term.h>
 #include <unistd.h>
+
+#include <cstdlib>
 
 #include "platform/bell_speaker.h"
 #include "platform/ncurses_terminal.h"
@@ -35,5 +39,26 @@ RealPlatform::RealPlatform(char** argv) {
 RealPlatform::~RealPlatform() = default;
 
 bool haveTerminal() { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO); }
+
+std::string terminalProblem() {
+  if (!haveTerminal()) return "standard input and output must be a terminal";
+  const char* type = std::getenv("TERM");
+  const std::string quoted = std::string("\"") + (type ? type : "") + "\"";
+  int status = 0;
+  // The description is only looked at: the screen itself is taken later by ncurses, which
+  // reads it again.
+  if (type == nullptr || *type == '\0' || setupterm(type, STDOUT_FILENO, &status) != OK) {
+    return "cannot use the terminal type " + quoted + ": no description of it is installed";
+  }
+  const char* address = tigetstr("cup");
+  const bool canAddress = address != nullptr && address != reinterpret_cast<char*>(-1);
+  const bool hardCopy = tigetflag("hc") > 0;
+  del_curterm(cur_term);
+  if (!canAddress || hardCopy) {
+    return "cannot use the terminal type " + quoted +
+           ": it cannot move the cursor; set TERM to your terminal's type (for example xterm)";
+  }
+  return {};
+}
 
 }  // namespace vellumo::platform

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/platform.h"
 
@@ -24,5 +25,11 @@ class RealPlatform {
 
 // Standard input and output are both a terminal.
 bool haveTerminal();
+
+// Why the module's screen cannot be shown here, as one line for the user: standard input or
+// output is not a terminal, TERM names no terminal type this system describes, or the
+// terminal cannot address the cursor. Empty when the screen can be used. Reads only the
+// terminal description; changes no mode of the terminal.
+std::string terminalProblem();
 
 }  // namespace vellumo::platform
