@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "base/run_tables.h"
 #include "dbfiles/index_builder.h"
 #include "dbfiles/key_extraction.h"
-#include "base/run_tables.h"
+#include "screen/progress_lines.h"
 #include "screen/text_screen.h"
 #include "sort/shell_sort.h"
 
@@ -84,13 +85,15 @@ std::unique_ptr<KeyArray> unsortedBatch() {
 }
 
 void sortFrom(benchmark::State& state, const KeyArray& original, int n) {
+  // The pass numbers drawn into a screen nobody sees, as in a run of the batch runner.
   TextScreen screen;
+  PassNumberLine passes(screen);
   auto keys = std::make_unique<KeyArray>();
   for (auto _ : state) {
     state.PauseTiming();
     std::copy_n(original.begin(), n + 1, keys->begin());
     state.ResumeTiming();
-    shellSort(*keys, n, screen);
+    shellSort(*keys, n, passes);
     benchmark::DoNotOptimize(keys->data());
   }
   state.SetItemsProcessed(state.iterations() * n);

@@ -73,9 +73,9 @@ char* EntryLayout::put(char* out, std::string_view recordText, int recordNumber)
   return putFourDigits(out + width_, recordNumber);
 }
 
-void flushBatch(KeyArray& keys, int16_t& pendingCount, IndexWriter& index, TextScreen& screen) {
+void flushBatch(KeyArray& keys, int16_t& pendingCount, IndexWriter& index, SortProgress& progress) {
   // The ranks in a batch are distinct and of one width, so the batch sorts into rank order.
-  shellSort(keys, pendingCount, screen);
+  shellSort(keys, pendingCount, progress);
   for (int slot = 1; slot <= pendingCount; ++slot) {
     const std::string_view pending = keys[slot];
     index.writeRecord(fourDigitValue(pending.substr(0, FOUR_DIGITS)), pending.substr(FOUR_DIGITS));
@@ -83,11 +83,11 @@ void flushBatch(KeyArray& keys, int16_t& pendingCount, IndexWriter& index, TextS
   pendingCount = 0;
 }
 
-void buildIndex(const HandoffRecord& handoff, const FieldTable& fields, const SortSpec& spec,
+void buildIndex(const HandoffRecord& handoff, const FieldTable& fields, bool ascending,
                 int16_t recordCount, KeyArray& keys, TextStore& store, platform::Disk& disk,
-                TextScreen& screen, OpenFiles& files) {
+                OpenFiles& files, SortProgress& progress) {
   assert(files.data);
-  const RankTable ranks = buildRankTable(keys, recordCount, spec.ascending);
+  const RankTable ranks = buildRankTable(keys, recordCount, ascending);
 
   // The old index must be there, as when it was deleted first; it is replaced only once the
   // new one is complete.
@@ -116,9 +116,9 @@ void buildIndex(const HandoffRecord& handoff, const FieldTable& fields, const So
     pending.resize(FOUR_DIGITS + layout->entryLength());
     layout->put(putFourDigits(pending.data(), ranks[record]), text, record);
     storeKey(keys, store, pendingCount, pending);
-    if (pendingCount == BATCH_SIZE) flushBatch(keys, pendingCount, index, screen);
+    if (pendingCount == BATCH_SIZE) flushBatch(keys, pendingCount, index, progress);
   }
-  if (pendingCount > 0) flushBatch(keys, pendingCount, index, screen);
+  if (pendingCount > 0) flushBatch(keys, pendingCount, index, progress);
 
   index.writeRecord(recordCount + 1, std::string_view(&END_MARKER, 1));
   index.commit();

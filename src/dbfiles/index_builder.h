@@ -22,12 +22,12 @@
 #include <string_view>
 
 #include "base/file_layout.h"
+#include "base/run_tables.h"
+#include "base/sort_progress.h"
+#include "base/text_store.h"
 #include "dbfiles/index_writer.h"
 #include "dbfiles/open_files.h"
 #include "platform/disk.h"
-#include "base/run_tables.h"
-#include "base/text_store.h"
-#include "screen/text_screen.h"
 
 namespace vellumo {
 
@@ -59,14 +59,15 @@ class EntryLayout {
   size_t width_ = 0;
 };
 
-// Sorts keys[1..pendingCount], each the four-digit rank and an entry, writes every entry at
-// its rank and sets pendingCount to 0.
-void flushBatch(KeyArray& keys, int16_t& pendingCount, IndexWriter& index, TextScreen& screen);
+// Sorts keys[1..pendingCount], each the four-digit rank and an entry, reporting the sort's
+// passes; writes every entry at its rank and sets pendingCount to 0.
+void flushBatch(KeyArray& keys, int16_t& pendingCount, IndexWriter& index, SortProgress& progress);
 
-// Requires: files.data open by extractKeys, keys[1..recordCount] sorted. Writes the index and
-// closes files.data and the index file; the finished index replaces the old one.
-void buildIndex(const HandoffRecord& handoff, const FieldTable& fields, const SortSpec& spec,
+// Requires: files.data open by openDataFile, keys[1..recordCount] sorted. Writes the index
+// through files.index, reporting the passes of each batch's sort, and closes files.data and
+// the index file; the finished index replaces the old one. Ascending or not decides the ranks.
+void buildIndex(const HandoffRecord& handoff, const FieldTable& fields, bool ascending,
                 int16_t recordCount, KeyArray& keys, TextStore& store, platform::Disk& disk,
-                TextScreen& screen, OpenFiles& files);
+                OpenFiles& files, SortProgress& progress);
 
 }  // namespace vellumo

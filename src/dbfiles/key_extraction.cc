@@ -7,23 +7,24 @@
 #include <cstring>
 #include <optional>
 
-#include "base/file_layout.h"
-#include "dbfiles/record_file.h"
 #include "base/fatal_stop.h"
-#include "screen/progress_lines.h"
+#include "base/file_layout.h"
 
 namespace vellumo {
 
-int16_t extractKeys(const HandoffRecord& handoff, const SortSpec& spec, platform::Disk& disk,
-                    TextStore& store, TextScreen& screen, KeyArray& keys, OpenFiles& files) {
+std::unique_ptr<RecordFile> openDataFile(const HandoffRecord& handoff, platform::Disk& disk,
+                                         TextStore& store) {
   // The data file is only read: a missing one is an error, never created. The record length
   // is one more than the text width, worked out in int (32767 + 1 does not fit 16 bits).
   const int textWidth = handoff.dataRecordLength;
-  files.data = RecordFile::open(disk, handoff.databaseName + DATA_EXTENSION,
-                                platform::OpenMode::readOnly, textWidth + 1, textWidth, store);
-  if (!files.data) fatalStop(StopMessage::fileNotFound, site::EXTRACT_DATA_MISSING);
-  RecordFile& data = *files.data;
-  showExtractionLine(screen);
+  std::unique_ptr<RecordFile> data =
+      RecordFile::open(disk, handoff.databaseName + DATA_EXTENSION, platform::OpenMode::readOnly,
+                       textWidth + 1, textWidth, store);
+  if (!data) fatalStop(StopMessage::fileNotFound, site::EXTRACT_DATA_MISSING);
+  return data;
+}
+
+int16_t extractKeys(const SortSpec& spec, RecordFile& data, TextStore& store, KeyArray& keys) {
   int16_t count = 0;
   // Every record text is as wide as the view, so the slices lie in the same place in each;
   // they are worked out with the first key. The key is built here, then copied into its

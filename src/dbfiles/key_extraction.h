@@ -1,6 +1,6 @@
 // Sort keys: one per data record, its sort slices in the chosen order and its record number
-// as four digits. extractKeys reads the data file up to its end, at most MAX_RECORDS records,
-// and leaves it open for the index build.
+// as four digits. openDataFile opens the data file; extractKeys reads it up to its end, at
+// most MAX_RECORDS records, and leaves it open for the index build.
 //
 // Data file, databaseName + ".DTA", record r at (r - 1) * (dataRecordLength + 1):
 //   offset  length              meaning
@@ -20,21 +20,25 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
-#include "dbfiles/open_files.h"
-#include "platform/disk.h"
 #include "base/run_tables.h"
 #include "base/text_store.h"
-#include "screen/text_screen.h"
+#include "dbfiles/record_file.h"
+#include "platform/disk.h"
 
 namespace vellumo {
 
-// Opens the data file into files.data, shows the extraction line, fills keys[1..n] and
-// returns n, the record count.
-int16_t extractKeys(const HandoffRecord& handoff, const SortSpec& spec, platform::Disk& disk,
-                    TextStore& store, TextScreen& screen, KeyArray& keys, OpenFiles& files);
+// Opens the data file for reading, its buffer taken from the store; never creates one, and
+// stops "File not found" when there is none. Never returns null.
+std::unique_ptr<RecordFile> openDataFile(const HandoffRecord& handoff, platform::Disk& disk,
+                                         TextStore& store);
+
+// Fills keys[1..n] with the keys of the data records from record 1 on, each charged to the
+// store, and returns n, the record count. Requires: data opened by openDataFile.
+int16_t extractKeys(const SortSpec& spec, RecordFile& data, TextStore& store, KeyArray& keys);
 
 // A slice that runs past the end of the record text is cut short there; one that starts
 // beyond it is empty.

@@ -23,13 +23,16 @@ void readRunFiles(RunState& run, platform::Disk& disk, TextScreen& screen) {
 
 void runBatchPhases(RunState& run, platform::Disk& disk, platform::Clock& clock,
                     TextScreen& screen) {
-  run.recordCount =
-      extractKeys(run.handoff, run.sortSpec, disk, run.store, screen, run.keys, run.files);
+  // A data file that cannot be opened stops the run before the extraction line is shown.
+  run.files.data = openDataFile(run.handoff, disk, run.store);
+  showExtractionLine(screen);
+  run.recordCount = extractKeys(run.sortSpec, *run.files.data, run.store, run.keys);
   showSortingLine(run.recordCount, screen, clock);
-  shellSort(run.keys, run.recordCount, screen);
+  PassNumberLine passes(screen);
+  shellSort(run.keys, run.recordCount, passes);
   showBuildingLine(run.recordCount, screen, clock);
-  buildIndex(run.handoff, run.fields, run.sortSpec, run.recordCount, run.keys, run.store, disk,
-             screen, run.files);
+  buildIndex(run.handoff, run.fields, run.sortSpec.ascending, run.recordCount, run.keys, run.store,
+             disk, run.files, passes);
   writeHandoff(run.handoff, disk);
 }
 

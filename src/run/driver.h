@@ -22,7 +22,7 @@ struct RunState {
   KeyArray keys;  // slot 0 stays empty, see shellSort
   int16_t recordCount = 0;
   TextStore store;
-  OpenFiles files;  // data file from extractKeys to buildIndex; index file in buildIndex
+  OpenFiles files;  // data file from openDataFile to buildIndex; index file in buildIndex
 };
 
 // The start of a run: the hand-off file and the header read, the screen width applied.

@@ -18,6 +18,8 @@ namespace {
 constexpr int PHASE_ROW = 10;
 constexpr int ESTIMATE_ROW = 12;
 constexpr int STARTED_ROW = 13;
+constexpr int PASS_ROW = 11;
+constexpr int PASS_COLUMN = 18;  // the sign position; the digit stands in the next column
 constexpr int LINE_COLUMN = 10;
 constexpr int BUILDING_COLUMN = 13;
 
@@ -83,6 +85,21 @@ void showBuildingLine(int16_t count, TextScreen& screen, platform::Clock& clock)
   screen.write("BUILDING INDEX");
   screen.lineEnd();
   showEstimate(buildingEstimate(count), screen, clock);
+}
+
+void PassNumberLine::passBegins(int pass) {
+  assert(pass >= 1 && pass <= 9);
+  screen_.moveTo(PASS_ROW, PASS_COLUMN);
+  screen_.writeNumber(static_cast<int16_t>(pass));
+  screen_.lineEnd();
+  screen_.present();
+}
+
+void PassNumberLine::sortEnds() {
+  screen_.moveTo(PASS_ROW, PASS_COLUMN + 1);
+  screen_.write(" ");
+  screen_.lineEnd();
+  screen_.present();
 }
 
 void showEstimate(float estimateMinutes, TextScreen& screen, platform::Clock& clock) {

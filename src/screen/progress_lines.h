@@ -1,11 +1,13 @@
 // The lines that tell the user what the module is doing after the dialogue: extraction,
-// sorting and building, each estimate in seconds and the time the phase started.
-// Raises no stop: every line lies in rows 10 to 13 and fits in a 40-column row.
+// sorting and building, each estimate in seconds and the time the phase started, and the
+// number of each sort pass. Raises no stop: every line lies in rows 10 to 13 and fits in a
+// 40-column row.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "base/sort_progress.h"
 #include "platform/clock.h"
 #include "screen/text_screen.h"
 
@@ -22,6 +24,19 @@ void showBuildingLine(int16_t count, TextScreen& screen, platform::Clock& clock)
 // "Estimate <seconds> Seconds." at row 12 and "Started at hh:mm:ss" at row 13, both from
 // column 10; the time is the clock's now.
 void showEstimate(float estimateMinutes, TextScreen& screen, platform::Clock& clock);
+
+// Shows each pass of a sort at row 11 so that its digit stands in column 19, painting at once
+// (a pass may take seconds), and blanks the digit when the sort ends. Columns 18 to 20 are
+// written, nothing else of the row.
+class PassNumberLine final : public SortProgress {
+ public:
+  explicit PassNumberLine(TextScreen& screen) : screen_(screen) {}
+  void passBegins(int pass) override;
+  void sortEnds() override;
+
+ private:
+  TextScreen& screen_;
+};
 
 // The estimates in minutes, in single-precision arithmetic: count / 3000 for sorting,
 // count / 800 + 0.08 for building.

@@ -15,8 +15,6 @@ namespace vellumo {
 namespace {
 
 constexpr int GAP_SLOTS = 7;
-constexpr int PASS_ROW = 11;
-constexpr int PASS_COLUMN = 18;  // the sign position; the digit stands in the next column
 
 // Slots 1 to GAP_SLOTS are used; pass q takes the gap in slot q + 1.
 struct GapPlan {
@@ -149,7 +147,7 @@ std::vector<int> shellGaps(int n) {
   return gaps;
 }
 
-void shellSort(KeyArray& keys, int n, TextScreen& screen) {
+void shellSort(KeyArray& keys, int n, SortProgress& progress) {
   assert(n >= 0 && n <= MAX_RECORDS);
   assert(keys[0].empty());
   const GapPlan plan = planGaps(n);
@@ -158,11 +156,8 @@ void shellSort(KeyArray& keys, int n, TextScreen& screen) {
   std::array<SortSlot, MAX_RECORDS + 1> slots;
   for (int i = 0; i <= n; ++i) slots[i] = sortSlotOf(keys[i], i);
   for (int q = plan.passCount; q >= 1; --q) {
-    screen.moveTo(PASS_ROW, PASS_COLUMN);
-    screen.writeNumber(static_cast<int16_t>(q));
-    screen.lineEnd();
-    // The pass may take seconds; the user sees its number while it runs.
-    screen.present();
+    // The pass may take seconds; it is reported first, so its number is seen while it runs.
+    progress.passBegins(q);
     const int g = plan.gapTable[q + 1];
     for (int j = g; j <= n; ++j) {
       const SortSlot held = slots[j];
@@ -178,10 +173,7 @@ void shellSort(KeyArray& keys, int n, TextScreen& screen) {
     }
   }
   moveIntoPlace(keys, slots, n);
-  screen.moveTo(PASS_ROW, PASS_COLUMN + 1);
-  screen.write(" ");
-  screen.lineEnd();
-  screen.present();
+  progress.sortEnds();
 }
 
 }  // namespace vellumo

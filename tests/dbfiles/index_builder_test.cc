@@ -8,10 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "base/fatal_stop.h"
 #include "dbfiles/key_extraction.h"
 #include "fakes/fake_disk.h"
+#include "fakes/recording_progress.h"
 #include "fakes/stop_line.h"
-#include "base/fatal_stop.h"
 
 namespace vellumo {
 namespace {
@@ -78,7 +79,7 @@ TEST(RankTable, RanksFollowTheSortedKeys) {
 struct Build {
   fakes::FakeDisk disk;
   TextStore store;
-  TextScreen screen;
+  fakes::RecordingProgress progress;
   KeyArray keys;
   OpenFiles files;
   HandoffRecord handoff{"PEOPLE", 10, 10, 80};
@@ -119,14 +120,15 @@ struct Build {
 
   // Extraction, then the keys in order (the full sort is not under test here).
   void prepare() {
-    const int16_t n = extractKeys(handoff, spec, disk, store, screen, keys, files);
+    files.data = openDataFile(handoff, disk, store);
+    const int16_t n = extractKeys(spec, *files.data, store, keys);
     ASSERT_EQ(static_cast<int16_t>(texts.size()), n);
     std::sort(keys.begin() + 1, keys.begin() + 1 + n);
   }
 
   void build() {
-    buildIndex(handoff, fields, spec, static_cast<int16_t>(texts.size()), keys, store, disk, screen,
-               files);
+    buildIndex(handoff, fields, spec.ascending, static_cast<int16_t>(texts.size()), keys, store,
+               disk, files, progress);
   }
 
   // The record numbers in index order: stable by the sort slice; descending the exact
@@ -176,6 +178,29 @@ TEST(BuildIndex, WritesEveryRecordAtItsRank) {
         EXPECT_TRUE(b.disk.removed.empty()) << where;
       }
     }
+  }
+}
+
+// Each batch of at most 500 entries is sorted on its own, and its passes are reported as the
+// sort's own are.
+TEST(BuildIndex, ReportsThePassesOfEachBatchSort) {
+  const std::vector<int> fullBatch = {4, 3, 2, 1, 0};
+  const struct {
+    int n;
+    std::vector<int> reports;
+  } cases[] = {
+      {0, {}},
+      {1, {0}},
+      {12, {2, 1, 0}},
+      {500, fullBatch},
+      {501, {4, 3, 2, 1, 0, 0}},
+      {1010, {4, 3, 2, 1, 0, 4, 3, 2, 1, 0, 2, 1, 0}},
+  };
+  for (const auto& c : cases) {
+    Build b(c.n);
+    b.prepare();
+    b.build();
+    EXPECT_EQ(c.reports, b.progress.reports) << c.n;
   }
 }
 

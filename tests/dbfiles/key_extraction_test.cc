@@ -6,9 +6,10 @@
 #include <functional>
 #include <string>
 
+#include "base/fatal_stop.h"
+#include "dbfiles/open_files.h"
 #include "fakes/fake_disk.h"
 #include "fakes/stop_line.h"
-#include "base/fatal_stop.h"
 
 namespace vellumo {
 namespace {
@@ -107,13 +108,15 @@ TEST(SortKey, FourDigitNumbers) {
 struct Extraction {
   fakes::FakeDisk disk;
   TextStore store;
-  TextScreen screen;
   KeyArray keys;
   OpenFiles files;
   HandoffRecord handoff{"PEOPLE", 6, 20, 80};
   SortSpec spec = specOf({{1, 6}});
 
-  int16_t run() { return extractKeys(handoff, spec, disk, store, screen, keys, files); }
+  int16_t run() {
+    files.data = openDataFile(handoff, disk, store);
+    return extractKeys(spec, *files.data, store, keys);
+  }
 };
 
 TEST(ExtractKeys, DataEndsAtTheEndMarkerOrTheEndOfTheFile) {
@@ -186,21 +189,6 @@ TEST(ExtractKeys, MissingDataFileStopsWithoutCreatingOne) {
   EXPECT_TRUE(x.disk.files.empty());
   EXPECT_TRUE(x.files.empty());
   EXPECT_EQ(0, x.store.used());
-}
-
-TEST(ExtractKeys, ExtractionLineFollowsTheOpenedDataFile) {
-  Extraction x;
-  x.disk.files["PEOPLE.DTA"] = dataFile({"AAA", "\\"}, 6);
-  x.screen.write("LEFT FROM THE DIALOGUE");
-  x.run();
-  EXPECT_EQ(std::string(9, ' ') + "EXTRACTING SORT KEYS" + std::string(51, ' '), x.screen.row(10));
-  EXPECT_EQ(std::string(80, ' '), x.screen.row(1));
-
-  // A data file that cannot be opened stops the run on the dialogue's screen.
-  Extraction missing;
-  missing.screen.write("LEFT FROM THE DIALOGUE");
-  stopLine([&] { missing.run(); });
-  EXPECT_EQ("LEFT FROM THE DIALOGUE" + std::string(58, ' '), missing.screen.row(1));
 }
 
 TEST(ExtractKeys, UnusableDataFileNameStops) {

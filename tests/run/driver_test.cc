@@ -4,8 +4,11 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "fakes/fake_platform.h"
+#include "fakes/screen_rows.h"
+#include "fakes/stop_line.h"
 #include "fakes/text_shapes.h"
 
 namespace vellumo {
@@ -110,6 +113,47 @@ TEST_F(SmallRun, UnloadableMainModuleShowsTheLoaderLine) {
   for (int r = 1; r <= 25; ++r)
     shown = shown || screen.row(r) == "Error in EXE file" + std::string(63, ' ');
   EXPECT_TRUE(shown);
+}
+
+// Every image painted, in order.
+class PaintsTerminal : public platform::Terminal {
+ public:
+  int startWidth() const override { return 80; }
+  void show(const platform::ScreenImage& image) override { images.push_back(image); }
+  void release() override {}
+
+  std::vector<platform::ScreenImage> images;
+};
+
+// The extraction line is shown once the data file is open, on a cleared screen; a data file
+// that cannot be opened stops the run on the dialogue's screen.
+TEST(BatchPhases, ExtractionLineFollowsTheOpenedDataFile) {
+  for (const bool dataThere : {true, false}) {
+    fakes::FakeDisk disk;
+    fakes::FakeClock clock;
+    PaintsTerminal terminal;
+    TextScreen screen{80};
+    screen.attach(&terminal, nullptr);
+    auto run = std::make_unique<RunState>();
+    run->handoff = {"PEOPLE", 6, 20, 80};
+    run->sortSpec.fields[1] = {1, 6};
+    run->sortSpec.count = 1;
+    if (dataThere) disk.files["PEOPLE.DTA"] = "AAA   ~\\     ~";
+    disk.files["PEOPLE.INX"] = "old index";
+    screen.write("LEFT FROM THE DIALOGUE");
+    const std::string line = fakes::stopLine([&] { runBatchPhases(*run, disk, clock, screen); });
+    if (dataThere) {
+      EXPECT_EQ("", line);
+      ASSERT_FALSE(terminal.images.empty());
+      const platform::ScreenImage& first = terminal.images.front();
+      EXPECT_EQ(fakes::rowWith(10, "EXTRACTING SORT KEYS"), first.rows[9]);
+      EXPECT_EQ(fakes::blankRow(), first.rows[0]);
+    } else {
+      EXPECT_EQ("File not found at address 0006:0001", line);
+      EXPECT_TRUE(terminal.images.empty());
+      EXPECT_EQ(fakes::rowWith(1, "LEFT FROM THE DIALOGUE"), screen.row(1));
+    }
+  }
 }
 
 }  // namespace

@@ -4,12 +4,15 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
+#include "base/run_tables.h"
 #include "fakes/fake_clock.h"
 #include "fakes/fake_terminal.h"
 #include "fakes/screen_rows.h"
-#include "base/run_tables.h"
+#include "platform/terminal.h"
 #include "screen/text_screen.h"
+#include "sort/shell_sort.h"
 
 namespace vellumo {
 namespace {
@@ -200,6 +203,71 @@ TEST(ProgressLines, ShowEstimateRewritesOnlyRowsTwelveAndThirteen) {
             screen.row(12));
   EXPECT_EQ(std::string(9, '#') + "Started at 07:00:00" + std::string(51, '#') + " ",
             screen.row(13));
+}
+
+// Keeps columns 18 to 20 of row 11 as they were at every paint.
+class PassRowTerminal : public platform::Terminal {
+ public:
+  int startWidth() const override { return 80; }
+  void show(const platform::ScreenImage& image) override {
+    passFields.push_back(image.rows[10].substr(17, 3));
+    lastImage = image;
+  }
+  void release() override {}
+
+  std::vector<std::string> passFields;
+  platform::ScreenImage lastImage;
+};
+
+// n keys in descending order, so that every pass of the sort has keys to move.
+KeyArray keysDescending(int n) {
+  KeyArray keys;
+  for (int r = 1; r <= n; ++r) keys[static_cast<size_t>(r)] = "A" + std::to_string(10000 - r);
+  return keys;
+}
+
+// The line as the sort reports to it: the passes are those of n keys.
+TEST(PassNumberLine, ShowsEachPassNumberAtRowElevenThenBlanksIt) {
+  const struct {
+    int n;
+    std::vector<std::string> paints;  // columns 18 to 20 of row 11 at every paint
+  } cases[] = {
+      {0, {"   "}},
+      {1, {"   "}},
+      {2, {" 1 ", "   "}},
+      {9, {" 1 ", "   "}},
+      {10, {" 2 ", " 1 ", "   "}},
+      {500, {" 4 ", " 3 ", " 2 ", " 1 ", "   "}},
+      {2000, {" 5 ", " 4 ", " 3 ", " 2 ", " 1 ", "   "}},
+  };
+  for (const auto& c : cases) {
+    KeyArray keys = keysDescending(c.n);
+    TextScreen screen;
+    PassRowTerminal terminal;
+    screen.attach(&terminal, nullptr);
+    PassNumberLine passes(screen);
+    shellSort(keys, c.n, passes);
+
+    EXPECT_EQ(c.paints, terminal.passFields) << "n = " << c.n;
+    // Nothing else on the screen is written, and the cursor ends at the start of row 12.
+    for (int r = 1; r <= SCREEN_ROWS; ++r) {
+      EXPECT_EQ(std::string(80, ' '), screen.row(r)) << "n = " << c.n << " row " << r;
+    }
+    EXPECT_EQ(12, terminal.lastImage.cursorRow) << "n = " << c.n;
+    EXPECT_EQ(1, terminal.lastImage.cursorColumn) << "n = " << c.n;
+  }
+}
+
+TEST(PassNumberLine, BlankAtTheEndLeavesTheRestOfRowElevenAsItWas) {
+  TextScreen screen;
+  screen.moveTo(11, 1);
+  screen.write(std::string(80, '#'));
+  KeyArray keys = keysDescending(2);
+  PassNumberLine passes(screen);
+  shellSort(keys, 2, passes);
+  // The pass number wrote columns 18 to 20; the final blank cleared its digit in column 19.
+  EXPECT_EQ(std::string(17, '#') + "   " + std::string(60, '#'), screen.row(11));
+  EXPECT_EQ(std::string(80, ' '), screen.row(12));
 }
 
 }  // namespace

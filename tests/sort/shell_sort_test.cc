@@ -8,25 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/terminal.h"
-#include "screen/text_screen.h"
+#include "fakes/recording_progress.h"
 
 namespace vellumo {
 namespace {
-
-// Keeps columns 18 to 20 of row 11 as they were at every paint.
-class PassRowTerminal : public platform::Terminal {
- public:
-  int startWidth() const override { return 80; }
-  void show(const platform::ScreenImage& image) override {
-    passFields.push_back(image.rows[10].substr(17, 3));
-    lastImage = image;
-  }
-  void release() override {}
-
-  std::vector<std::string> passFields;
-  platform::ScreenImage lastImage;
-};
 
 std::string fourDigits(int n) {
   std::string text = std::to_string(n);
@@ -59,8 +44,8 @@ KeyArray keyArrayOf(const std::vector<std::string>& texts) {
 // Sorts texts with shellSort and checks slots 0, 1..n and the slots above n in full.
 void expectSortsLikeStdSort(const std::vector<std::string>& texts, const std::string& label) {
   KeyArray keys = keyArrayOf(texts);
-  TextScreen screen;
-  shellSort(keys, static_cast<int>(texts.size()), screen);
+  fakes::RecordingProgress progress;
+  shellSort(keys, static_cast<int>(texts.size()), progress);
 
   std::vector<std::string> expected = texts;
   std::sort(expected.begin(), expected.end());
@@ -94,45 +79,25 @@ TEST(ShellSort, GapsFollowTheRecordCount) {
   for (const auto& c : cases) EXPECT_EQ(c.gaps, shellGaps(c.n)) << "n = " << c.n;
 }
 
-TEST(ShellSort, ShowsEachPassNumberAtRowElevenThenBlanksIt) {
+TEST(ShellSort, ReportsEachPassCountingDownThenTheEnd) {
   const struct {
     int n;
-    std::vector<std::string> paints;  // columns 18 to 20 of row 11 at every paint
+    std::vector<int> reports;  // each pass's number, 0 for the end
   } cases[] = {
-      {0, {"   "}},
-      {1, {"   "}},
-      {2, {" 1 ", "   "}},
-      {9, {" 1 ", "   "}},
-      {10, {" 2 ", " 1 ", "   "}},
-      {500, {" 4 ", " 3 ", " 2 ", " 1 ", "   "}},
-      {2000, {" 5 ", " 4 ", " 3 ", " 2 ", " 1 ", "   "}},
+      {0, {0}},
+      {1, {0}},
+      {2, {1, 0}},
+      {9, {1, 0}},
+      {10, {2, 1, 0}},
+      {500, {4, 3, 2, 1, 0}},
+      {2000, {5, 4, 3, 2, 1, 0}},
   };
   for (const auto& c : cases) {
     KeyArray keys = keyArrayOf(randomKeys(c.n, 6, 7));
-    TextScreen screen;
-    PassRowTerminal terminal;
-    screen.attach(&terminal, nullptr);
-    shellSort(keys, c.n, screen);
-
-    EXPECT_EQ(c.paints, terminal.passFields) << "n = " << c.n;
-    // Nothing else on the screen is written, and the cursor ends at the start of row 12.
-    for (int r = 1; r <= SCREEN_ROWS; ++r) {
-      EXPECT_EQ(std::string(80, ' '), screen.row(r)) << "n = " << c.n << " row " << r;
-    }
-    EXPECT_EQ(12, terminal.lastImage.cursorRow) << "n = " << c.n;
-    EXPECT_EQ(1, terminal.lastImage.cursorColumn) << "n = " << c.n;
+    fakes::RecordingProgress progress;
+    shellSort(keys, c.n, progress);
+    EXPECT_EQ(c.reports, progress.reports) << "n = " << c.n;
   }
-}
-
-TEST(ShellSort, BlankAtTheEndLeavesTheRestOfRowElevenAsItWas) {
-  TextScreen screen;
-  screen.moveTo(11, 1);
-  screen.write(std::string(80, '#'));
-  KeyArray keys = keyArrayOf({"B0002", "A0001"});
-  shellSort(keys, 2, screen);
-  // The pass number wrote columns 18 to 20; the final blank cleared its digit in column 19.
-  EXPECT_EQ(std::string(17, '#') + "   " + std::string(60, '#'), screen.row(11));
-  EXPECT_EQ(std::string(80, ' '), screen.row(12));
 }
 
 TEST(ShellSort, OrdersKeysOfOneLengthLikeStdSort) {
@@ -148,8 +113,8 @@ TEST(ShellSort, OrdersTextsOfDifferentLengthsByUnsignedCodes) {
   expectSortsLikeStdSort(texts, "mixed lengths");
 
   KeyArray keys = keyArrayOf({"ABC", "AB", "\xff", "B", "ZZZZ"});
-  TextScreen screen;
-  shellSort(keys, 5, screen);
+  fakes::RecordingProgress progress;
+  shellSort(keys, 5, progress);
   const std::vector<std::string> expected = {"AB", "ABC", "B", "ZZZZ", "\xff"};
   EXPECT_EQ(expected, std::vector<std::string>(keys.begin() + 1, keys.begin() + 6));
 }
@@ -209,16 +174,16 @@ TEST(ShellSort, SmallCountsLeaveTheSlotsAsTheyWere) {
   for (int n : {0, 1}) {
     KeyArray keys = keyArrayOf({"ZZZ0001", "AAA0002"});
     const KeyArray before = keys;
-    TextScreen screen;
-    shellSort(keys, n, screen);
+    fakes::RecordingProgress progress;
+    shellSort(keys, n, progress);
     EXPECT_EQ(before, keys) << "n = " << n;
   }
 }
 
 TEST(ShellSort, TwoKeysOutOfOrderAreSwapped) {
   KeyArray keys = keyArrayOf({"B0001", "A0002"});
-  TextScreen screen;
-  shellSort(keys, 2, screen);
+  fakes::RecordingProgress progress;
+  shellSort(keys, 2, progress);
   EXPECT_EQ("", keys[0]);
   EXPECT_EQ("A0002", keys[1]);
   EXPECT_EQ("B0001", keys[2]);
@@ -232,8 +197,8 @@ TEST(ShellSort, MovesKeysWithoutCopyingThem) {
   KeyArray keys = keyArrayOf(texts);
   std::set<const char*> before;
   for (int i = 1; i <= 500; ++i) before.insert(keys[i].data());
-  TextScreen screen;
-  shellSort(keys, 500, screen);
+  fakes::RecordingProgress progress;
+  shellSort(keys, 500, progress);
   std::set<const char*> after;
   for (int i = 1; i <= 500; ++i) after.insert(keys[i].data());
   EXPECT_EQ(before, after);
