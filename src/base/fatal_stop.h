@@ -51,8 +51,9 @@ class FatalStop : public std::exception {
 [[noreturn]] void fatalStop(StopMessage message, StopSite site);
 
 // Every place that can stop a run, one constant each, each thrown from exactly one place.
-// Units: 1 driver, 2 hand-off and chaining, 3 text files and numbers, 4 header, 5 record files,
-// 6 key extraction, 7 index builder, 8 text screen, 9 dialogue, 10 text store.
+// Units: 1 driver, 2 hand-off and chaining, 4 header, 5 record files, 6 key extraction,
+// 7 index builder, 8 text screen, 10 text store. Text files, items and numbers (unit 3) and
+// the dialogue (unit 9) have no site of their own: they stop at the site their caller names.
 namespace site {
 // driver
 inline constexpr StopSite RUN_OUT_OF_MEMORY{0x0001, 0x0001};  // memory outside the text store
@@ -73,14 +74,6 @@ inline constexpr StopSite READ_HANDOFF_INDEX_LENGTH{0x0002, 0x000D};  // item mi
 inline constexpr StopSite READ_HANDOFF_INDEX_NUMBER{0x0002, 0x000E};  // overflows
 inline constexpr StopSite READ_HANDOFF_WIDTH{0x0002, 0x000F};         // item missing
 inline constexpr StopSite READ_HANDOFF_WIDTH_NUMBER{0x0002, 0x0010};  // overflows
-// texts, numbers and text files
-inline constexpr StopSite TEXT_TOO_LONG{0x0003, 0x0001};
-inline constexpr StopSite TEXT_FILE_NAME{0x0003, 0x0002};
-inline constexpr StopSite TEXT_FILE_READ{0x0003, 0x0003};
-inline constexpr StopSite WHOLE_NUMBER_RANGE{0x0003, 0x0004};
-inline constexpr StopSite NUMBER_EXPONENT{0x0003, 0x0005};
-inline constexpr StopSite DELETE_FILE_NAME{0x0003, 0x0006};
-inline constexpr StopSite DELETE_FILE_MISSING{0x0003, 0x0007};
 // header file
 inline constexpr StopSite READ_HEADER_OPEN{0x0004, 0x0001};
 inline constexpr StopSite READ_HEADER_NAME{0x0004, 0x0002};
@@ -91,13 +84,14 @@ inline constexpr StopSite READ_HEADER_READ{0x0004, 0x0006};
 inline constexpr StopSite READ_HEADER_LENGTH_RANGE{0x0004, 0x0007};
 // record files
 inline constexpr StopSite RECORD_FILE_NAME{0x0005, 0x0001};
-inline constexpr StopSite RECORD_FILE_CREATE{0x0005, 0x0002};
-inline constexpr StopSite RECORD_FILE_BUFFER{0x0005, 0x0003};
+inline constexpr StopSite RECORD_FILE_CREATE{0x0005, 0x0002};  // opened for writing
 inline constexpr StopSite RECORD_FILE_VIEW{0x0005, 0x0004};
 inline constexpr StopSite RECORD_FILE_POSITION{0x0005, 0x0005};
 inline constexpr StopSite RECORD_FILE_READ{0x0005, 0x0006};
 inline constexpr StopSite RECORD_FILE_WRITE{0x0005, 0x0007};
-inline constexpr StopSite RECORD_FILE_OPEN{0x0005, 0x0008};
+inline constexpr StopSite RECORD_FILE_OPEN{0x0005, 0x0008};  // opened for reading
+// the neighbours' bytes read before a write that covers part of a block
+inline constexpr StopSite RECORD_FILE_WRITE_READ{0x0005, 0x0009};
 // key extraction
 inline constexpr StopSite EXTRACT_DATA_MISSING{0x0006, 0x0001};
 inline constexpr StopSite EXTRACT_SLICE_POSITION{0x0006, 0x0002};

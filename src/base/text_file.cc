@@ -4,40 +4,24 @@
 #include <memory>
 #include <utility>
 
+#include "base/disk_stop.h"
 #include "base/file_layout.h"
 #include "base/file_name.h"
 #include "base/number_text.h"
 
 namespace vellumo {
 
-namespace {
-
-using platform::DiskResult;
-
-void stopUnlessRead(DiskResult result, const TextFileSites& sites) {
-  switch (result) {
-    case DiskResult::ok:
-      return;
-    case DiskResult::notFound:
-      fatalStop(StopMessage::fileNotFound, sites.notFound);
-    default:
-      fatalStop(StopMessage::deviceIoError, sites.ioError);
-  }
-}
-
-}  // namespace
-
 ItemReader readTextFile(platform::Disk& disk, std::string_view name, const TextFileSites& sites) {
   const auto diskName = diskFileName(name);
   if (!diskName) fatalStop(StopMessage::badFileNumber, sites.badName);
   std::unique_ptr<platform::DiskFile> file;
-  stopUnlessRead(disk.open(*diskName, platform::OpenMode::readOnly, file), sites);
+  stopUnlessRead(disk.open(*diskName, platform::OpenMode::readOnly, file), sites.open);
 
   std::string content;
   char block[BLOCK_SIZE];
   for (uint64_t offset = 0;; offset += BLOCK_SIZE) {
     size_t got = 0;
-    stopUnlessRead(file->readAt(offset, block, BLOCK_SIZE, got), sites);
+    stopUnlessRead(file->readAt(offset, block, BLOCK_SIZE, got), sites.read);
     content.append(block, got);
     // Nothing after an end-of-file byte is ever read.
     if (got < BLOCK_SIZE || std::memchr(block, END_OF_FILE, got) != nullptr) break;

@@ -13,12 +13,13 @@
 
 namespace vellumo {
 
-// Where a text file read stops: a name the file name rules refuse ("Bad file number"), a
-// missing file ("File not found"), a failure the disk reports ("Device I/O Error").
+// Where a text file read stops: a name the file name rules refuse ("Bad file number"), the
+// open and the reads of its blocks (the disk's reading rule, see base/disk_stop.h: "File not
+// found" for a missing file, "Device I/O Error" for any other failure).
 struct TextFileSites {
   StopSite badName;
-  StopSite notFound;
-  StopSite ioError;
+  StopSite open;
+  StopSite read;
 };
 
 // Opens `name` (checked by the file name rules), reads it block by block up to the first

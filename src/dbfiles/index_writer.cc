@@ -4,29 +4,17 @@
 #include <cassert>
 #include <utility>
 
+#include "base/disk_stop.h"
+#include "base/fatal_stop.h"
 #include "base/file_layout.h"
 #include "dbfiles/record_file.h"
-#include "base/fatal_stop.h"
 
 namespace vellumo {
-
-using platform::DiskResult;
 
 namespace {
 
 // Bytes per write of the finished file: a whole number of blocks.
 constexpr size_t WRITE_CHUNK = 256 * BLOCK_SIZE;
-
-StopMessage messageFor(DiskResult result) {
-  switch (result) {
-    case DiskResult::diskFull:
-      return StopMessage::diskFull;
-    case DiskResult::cannotCreate:
-      return StopMessage::tooManyFiles;
-    default:
-      return StopMessage::deviceIoError;
-  }
-}
 
 }  // namespace
 
@@ -36,12 +24,11 @@ IndexWriter::IndexWriter(platform::Disk& disk, std::string target, int recordLen
   // As for any record file: a negative length is a negative view, and the record buffer
   // comes out of the store. The buffer comes before the aside file: a constructor that
   // stops after the aside file exists would leave it behind, since no destructor runs for it.
-  if (recordLength < 0) fatalStop(StopMessage::illegalFunctionCall, site::RECORD_FILE_VIEW);
+  RecordFile::checkViewWidth(recordLength);
   length_ = static_cast<size_t>(RecordFile::effectiveLength(recordLength));
   store_.takeBuffer(length_);
   holdsBuffer_ = true;
-  const DiskResult created = disk_.createAside(target_, aside_);
-  if (created != DiskResult::ok) fatalStop(messageFor(created), site::BUILD_INDEX_CREATE);
+  stopUnlessWritten(disk_.createAside(target_, aside_), site::BUILD_INDEX_CREATE);
   open_ = true;
 }
 
@@ -79,11 +66,9 @@ void IndexWriter::commit() {
   assert(open_);
   for (size_t at = 0; at < fileLength_; at += WRITE_CHUNK) {
     const size_t n = std::min(WRITE_CHUNK, fileLength_ - at);
-    const DiskResult written = aside_->writeAt(at, image_.data() + at, n);
-    if (written != DiskResult::ok) fatalStop(messageFor(written), site::BUILD_INDEX_WRITE);
+    stopUnlessWritten(aside_->writeAt(at, image_.data() + at, n), site::BUILD_INDEX_WRITE);
   }
-  const DiskResult renamed = disk_.commitAside(target_);
-  if (renamed != DiskResult::ok) fatalStop(messageFor(renamed), site::BUILD_INDEX_REPLACE);
+  stopUnlessWritten(disk_.commitAside(target_), site::BUILD_INDEX_REPLACE);
   open_ = false;
   aside_.reset();
   release();

@@ -5,28 +5,18 @@
 #include <utility>
 #include <vector>
 
-#include "base/file_layout.h"
+#include "base/disk_stop.h"
 #include "base/fatal_stop.h"
+#include "base/file_layout.h"
 #include "base/file_name.h"
 
 namespace vellumo {
 
 using platform::DiskResult;
 
-namespace {
-
-// A failing read or write: "Disk full" when the disk says so, "Device I/O Error" otherwise.
-void stopUnlessOk(DiskResult result, StopSite site) {
-  if (result == DiskResult::ok) return;
-  fatalStop(result == DiskResult::diskFull ? StopMessage::diskFull : StopMessage::deviceIoError,
-            site);
-}
-
-void checkViewWidth(int width) {
+void RecordFile::checkViewWidth(int width) {
   if (width < 0) fatalStop(StopMessage::illegalFunctionCall, site::RECORD_FILE_VIEW);
 }
-
-}  // namespace
 
 std::unique_ptr<RecordFile> RecordFile::open(platform::Disk& disk, std::string_view name,
                                              platform::OpenMode mode, int length, int viewWidth,
@@ -35,10 +25,12 @@ std::unique_ptr<RecordFile> RecordFile::open(platform::Disk& disk, std::string_v
   if (!diskName) fatalStop(StopMessage::badFileNumber, site::RECORD_FILE_NAME);
   std::unique_ptr<platform::DiskFile> file;
   const DiskResult result = disk.open(*diskName, mode, file);
-  if (result == DiskResult::notFound && mode == platform::OpenMode::readOnly) return nullptr;
-  if (result == DiskResult::cannotCreate)
-    fatalStop(StopMessage::tooManyFiles, site::RECORD_FILE_CREATE);
-  stopUnlessOk(result, site::RECORD_FILE_OPEN);
+  if (mode == platform::OpenMode::readOnly) {
+    if (result == DiskResult::notFound) return nullptr;
+    stopUnlessRead(result, site::RECORD_FILE_OPEN);
+  } else {
+    stopUnlessWritten(result, site::RECORD_FILE_CREATE);
+  }
   return std::make_unique<RecordFile>(std::move(file), store, length, viewWidth);
 }
 
@@ -78,17 +70,12 @@ RecordFile::Span RecordFile::spanOf(int32_t record, size_t length) {
 
 size_t RecordFile::readBlocks(uint64_t from, char* out, size_t n) {
   size_t got = 0;
-  // Reading takes no room on the disk: whatever a failing read reports, it is an I/O error,
-  // as it is for the text files.
-  if (file_->readAt(from, out, n, got) != DiskResult::ok)
-    fatalStop(StopMessage::deviceIoError, site::RECORD_FILE_READ);
+  stopUnlessRead(file_->readAt(from, out, n, got), site::RECORD_FILE_WRITE_READ);
   if (got < n) std::fill(out + got, out + n, '\0');
   return got;
 }
 
 std::string_view RecordFile::readSpan(uint64_t from, size_t n) {
-  // Reading takes no room on the disk: whatever a failing read reports, it is an I/O error,
-  // as it is for the text files.
   std::string_view bytes;
   DiskResult result = DiskResult::ok;
   if (!file_->viewAt(from, n, bytes, result)) {
@@ -96,7 +83,7 @@ std::string_view RecordFile::readSpan(uint64_t from, size_t n) {
     result = file_->readAt(from, blockRoom(), n, got);
     bytes = std::string_view(blocks_.data(), got);
   }
-  if (result != DiskResult::ok) fatalStop(StopMessage::deviceIoError, site::RECORD_FILE_READ);
+  stopUnlessRead(result, site::RECORD_FILE_READ);
   return bytes;
 }
 
@@ -161,7 +148,7 @@ void RecordFile::write(int32_t record) {
     readBlocks(lastBlock, blocks_.data() + (lastBlock - first), BLOCK_SIZE);
   std::copy(buffer_.begin(), buffer_.end(),
             blocks_.begin() + static_cast<std::ptrdiff_t>(offset - first));
-  stopUnlessOk(file_->writeAt(first, blocks_.data(), last - first), site::RECORD_FILE_WRITE);
+  stopUnlessWritten(file_->writeAt(first, blocks_.data(), last - first), site::RECORD_FILE_WRITE);
 }
 
 void RecordFile::close() {

@@ -38,6 +38,9 @@ class RecordFile {
 
   // Record length as opened: 0 means 128.
   static int effectiveLength(int length) { return length == 0 ? 128 : length; }
+  // Stops "Illegal function call" for a negative view width, and so for a negative record
+  // length, which comes only with a negative view: for every file of records, the index too.
+  static void checkViewWidth(int width);
 
   // Where record r (r >= 1) of `length` bytes lies: its bytes [offset, end) within the whole
   // blocks [first, last). Stops "Illegal function call" for a record that would begin 8 MiB or

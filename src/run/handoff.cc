@@ -2,33 +2,17 @@
 
 #include <memory>
 
-#include "base/file_layout.h"
+#include "base/disk_stop.h"
 #include "base/fatal_stop.h"
+#include "base/file_layout.h"
 #include "base/text_file.h"
 
 namespace vellumo {
 
 namespace {
 
-using platform::DiskResult;
-
 constexpr int NARROW_WIDTH = 40;
 constexpr int WIDE_WIDTH = 80;
-
-void stopUnlessWritten(DiskResult result, StopSite site) {
-  switch (result) {
-    case DiskResult::ok:
-      return;
-    case DiskResult::cannotCreate:
-      fatalStop(StopMessage::tooManyFiles, site);
-    case DiskResult::diskFull:
-      fatalStop(StopMessage::diskFull, site);
-    case DiskResult::notFound:
-    case DiskResult::ioError:
-      break;
-  }
-  fatalStop(StopMessage::deviceIoError, site);
-}
 
 // Removes the aside file unless it was committed: a stop between creating and committing it
 // leaves no stray file and the old CHAIN.EZ untouched.

@@ -285,6 +285,19 @@ TEST(RecordFile, DiskFailuresStopTheRun) {
   }
 }
 
+// A record that covers part of a block is written with its neighbours' bytes, read first; a
+// failing read of them stops at a site of its own, before anything is written.
+TEST(RecordFile, FailingReadBeforeAPartialWriteStops) {
+  fakes::FakeDisk disk;
+  disk.files["T.DAT"] = std::string(128, 'x');
+  TextStore store;
+  auto file = openFile(disk, store, 10, 10);
+  disk.failReadNumber(1);
+  EXPECT_EQ("Device I/O Error at address 0005:0009", stopLine([&] { file->write(2); }));
+  EXPECT_EQ(0, disk.writes);
+  EXPECT_EQ(std::string(128, 'x'), *disk.contents("T.DAT"));
+}
+
 TEST(RecordFile, OpeningFollowsTheMode) {
   fakes::FakeDisk disk;
   TextStore store;
