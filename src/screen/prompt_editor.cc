@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "base/code_order.h"
+
 namespace vellumo {
 
 namespace {
@@ -11,14 +13,8 @@ namespace {
 constexpr char UNDERSCORE = '_';
 constexpr std::string_view NOTICE = " Press (ENTER):";
 
-// Character-code order: unsigned codes, the shorter text smaller when it begins the other.
-// An extended key ("\0" and a scan code) is thus below every ordinary one-character key.
-bool codeOrderLess(std::string_view a, std::string_view b) {
-  return std::lexicographical_compare(
-      a.begin(), a.end(), b.begin(), b.end(),
-      [](char x, char y) { return static_cast<unsigned char>(x) < static_cast<unsigned char>(y); });
-}
-
+// In character-code order an extended key ("\0" and a scan code) is below every ordinary
+// one-character key.
 bool withinSomeRange(std::string_view ranges, const platform::Key& key) {
   for (size_t i = 0; i + 1 < ranges.size(); i += 2) {
     if (!codeOrderLess(key, ranges.substr(i, 1)) && !codeOrderLess(ranges.substr(i + 1, 1), key))

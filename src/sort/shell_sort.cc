@@ -10,6 +10,8 @@
 #include <string>
 #include <utility>
 
+#include "base/code_order.h"
+
 namespace vellumo {
 
 namespace {
@@ -34,34 +36,6 @@ GapPlan planGaps(int n) {
   // The last pass always has gap 1; with one pass this replaces the first gap.
   plan.gapTable[2] = 1;
   return plan;
-}
-
-// Character-code order, as std::string's operator<: unsigned codes, and where one text begins
-// the other, the shorter first. Eight characters at a time are compared as one big-endian
-// number, whose order is that of its bytes. Both texts are known to agree on their first
-// `from` characters.
-inline bool codeOrderLess(const std::string& a, const std::string& b, size_t from) {
-  const size_t n = std::min(a.size(), b.size());
-  const char* x = a.data();
-  const char* y = b.data();
-  size_t i = from;
-  for (; i + sizeof(uint64_t) <= n; i += sizeof(uint64_t)) {
-    uint64_t u;
-    uint64_t v;
-    std::memcpy(&u, x + i, sizeof u);
-    std::memcpy(&v, y + i, sizeof v);
-    if (u != v) {
-      if constexpr (std::endian::native == std::endian::little) {
-        u = __builtin_bswap64(u);
-        v = __builtin_bswap64(v);
-      }
-      return u < v;
-    }
-  }
-  for (; i < n; ++i) {
-    if (x[i] != y[i]) return static_cast<unsigned char>(x[i]) < static_cast<unsigned char>(y[i]);
-  }
-  return a.size() < b.size();
 }
 
 // A slot as the passes see it, in sixteen bytes: the first fourteen characters of its text
@@ -106,7 +80,7 @@ SortSlot sortSlotOf(const std::string& text, int slot) {
 [[gnu::noinline]] bool textComesBefore(const KeyArray& keys, const SortSlot& a, const SortSlot& b) {
   const std::string& x = keys[a.slot()];
   const std::string& y = keys[b.slot()];
-  return codeOrderLess(x, y, x.size() >= HEAD_BYTES && y.size() >= HEAD_BYTES ? HEAD_BYTES : 0);
+  return codeOrderLessFrom(x, y, x.size() >= HEAD_BYTES && y.size() >= HEAD_BYTES ? HEAD_BYTES : 0);
 }
 
 // Whether slot a's text comes before slot b's in character-code order.

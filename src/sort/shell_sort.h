@@ -13,8 +13,8 @@ namespace vellumo {
 // below 2. Requires: 0 <= n <= MAX_RECORDS.
 std::vector<int> shellGaps(int n);
 
-// Orders slots 1 to n ascending in character-code order (std::string's operator<, which
-// compares unsigned codes). The passes work on a table of slot numbers and first characters
+// Orders slots 1 to n ascending in character-code order (base/code_order.h; std::string's
+// operator< gives the same). The passes work on a table of slot numbers and first characters
 // (16 bytes a slot); each key is moved once, after the last pass, and never copied. Each pass
 // is reported before it runs, and the end once the keys are in place.
 // Requires: 0 <= n <= MAX_RECORDS, keys[0] empty, keys[1..n] non-empty.

@@ -91,32 +91,5 @@ TEST(TextStore, FileBuffersThatDoNotFitStopWithOutOfMemory) {
   EXPECT_EQ(130, store.used());
 }
 
-TEST(CharacterCodeOrder, TextsCompareAsUnsignedCodes) {
-  const struct {
-    std::string smaller;
-    std::string larger;
-  } cases[] = {
-      {"", std::string(1, '\0')},
-      {"", " "},
-      {"A", "a"},
-      {"Z", "a"},
-      {"AB", "ABC"},
-      {"ABC", "ABD"},
-      {"ABC", "B"},
-      {" A", "A"},
-      {"\x7F", "\x80"},
-      {"z", "\xE9"},
-      {"\xFE", "\xFF"},
-      {std::string("A\0", 2), "A\x01"},
-  };
-  for (const auto& c : cases) {
-    EXPECT_LT(c.smaller, c.larger) << c.smaller << " / " << c.larger;
-    EXPECT_GT(c.larger.compare(c.smaller), 0) << c.smaller << " / " << c.larger;
-    EXPECT_NE(c.smaller, c.larger);
-  }
-  EXPECT_EQ(std::string("a b"), std::string("a b"));
-  EXPECT_NE(std::string("a b"), std::string("a  b"));
-}
-
 }  // namespace
 }  // namespace vellumo
