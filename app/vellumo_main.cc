@@ -133,7 +133,7 @@ int startSort(const std::string& databaseName, int screenWidth) {
     if (!out) throw Failure{std::string(vellumo::HANDOFF_FILE) + " cannot be written"};
   }
 
-  // The sort module deletes the old index before it writes the new one, so there must be one.
+  // The sort module stops when it finds no old index to replace, so there must be one.
   const std::string indexName = databaseFile(databaseName, vellumo::INDEX_EXTENSION);
   if (!findFile(indexName)) {
     const int fd = open(indexName.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);

@@ -14,8 +14,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/disk.h"
+#include "base/file_layout.h"
 #include "base/text_store.h"
+#include "platform/disk.h"
 
 namespace vellumo {
 
@@ -37,7 +38,7 @@ class RecordFile {
   RecordFile& operator=(const RecordFile&) = delete;
 
   // Record length as opened: 0 means 128.
-  static int effectiveLength(int length) { return length == 0 ? 128 : length; }
+  static int effectiveLength(int length) { return length == 0 ? DEFAULT_RECORD_LENGTH : length; }
   // Stops "Illegal function call" for a negative view width, and so for a negative record
   // length, which comes only with a negative view: for every file of records, the index too.
   static void checkViewWidth(int width);

@@ -12,10 +12,11 @@ namespace vellumo {
 
 inline constexpr const char* MAIN_MODULE = "vellumo";
 
-// Closes every file, switches a changed width back to `startWidth`, hands the terminal back
-// and starts the main module. Returns only when the program file could not be loaded, after
-// showing "Error in EXE file" on a line of its own; the process must then end.
-// Requires: every file has been closed by the phases.
+// Switches a changed width back to `startWidth`, hands the terminal back and starts the main
+// module. Returns only when the program file could not be loaded, after showing "Error in EXE
+// file" on a line of its own; the process must then end.
+// Requires: every file has been closed by the phases. Starting the main module does not
+// unwind, so a file still open would never be closed; a build without asserts closes it here.
 void chainToMain(int startWidth, OpenFiles& files, TextScreen& screen,
                  platform::Terminal& terminal, platform::Exec& exec);
 

@@ -1,5 +1,5 @@
-// Checks of lines whose exact text varies from build to build or from run to run: the stop
-// line's location code and the time of day.
+// Checks of lines by their shape, for tests that do not fix the exact text: a stop line of a
+// message at whatever site stops, and a time of day taken from the real clock.
 #pragma once
 
 #include <string>
