@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Fails when a file includes from a folder above its own, or when a file other than the
+# platform adapters and the mains includes the terminal library or a POSIX header.
+# The folders, lowest first; a folder includes only from itself and those it builds on:
+#   src/platform   the interfaces and their adapters
+#   src/base       platform
+#   src/screen     base, platform            (screen and sort stand side by side)
+#   src/sort       base, platform
+#   src/dbfiles    sort, base, platform      (reports progress, draws nothing)
+#   src/run        every folder of src/
+#   app, bench     every folder of src/; fuzz also its own support and the test fakes
+# Usage: check_layers.sh [source root]
+set -euo pipefail
+cd "${1:-$(dirname "$0")/..}"
+
+may_include() {
+  case "$1" in
+    src/platform) echo "platform" ;;
+    src/base) echo "platform base" ;;
+    src/screen) echo "platform base screen" ;;
+    src/sort) echo "platform base sort" ;;
+    src/dbfiles) echo "platform base sort dbfiles" ;;
+    src/run | app | bench) echo "platform base screen sort dbfiles run" ;;
+    fuzz) echo "platform base screen sort dbfiles run fuzz fakes" ;;
+    *) echo "" ;;
+  esac
+}
+
+failures=0
+fail() {
+  echo "$1" >&2
+  failures=$((failures + 1))
+}
+
+while IFS= read -r file; do
+  case "$file" in
+    src/*) folder=$(echo "$file" | cut -d/ -f1-2) ;;
+    *) folder=${file%%/*} ;;
+  esac
+  allowed=" $(may_include "$folder") "
+  [ "$allowed" = "  " ] && fail "$file: in no known layer (src/platform, src/base, ...)"
+  while IFS=: read -r line text; do
+    target=$(echo "$text" | sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p')
+    [ -n "$target" ] || continue
+    top=${target%%/*}
+    if [ "$top" = "$target" ]; then
+      fail "$file:$line: includes \"$target\" without its folder"
+    elif [[ "$allowed" != *" $top "* ]]; then
+      fail "$file:$line: includes \"$target\": $folder may include only from:$allowed"
+    fi
+  done < <(grep -n '^[[:space:]]*#[[:space:]]*include' "$file" || true)
+
+  case "$file" in
+    src/platform/*.cc | app/*) ;;
+    *)
+      while IFS=: read -r line text; do
+        fail "$file:$line: ${text#*#include } belongs in src/platform/*.cc or app/ only"
+      done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<(n?curses(w/[a-z]+)?\.h|ncursesw/[a-z]+\.h|term\.h|unistd\.h|fcntl\.h)>' "$file" || true)
+      ;;
+  esac
+done < <(find src app bench fuzz -type f \( -name '*.h' -o -name '*.cc' \) 2>/dev/null | sort)
+
+if [ "$failures" -gt 0 ]; then
+  echo "$failures include(s) against the layers" >&2
+  exit 1
+fi
+echo "every include follows the layers"
