@@ -13,8 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "fakes/fake_platform.h"
-#include "run/driver.h"
+#include "fakes/whole_run.h"
 
 namespace vellumo {
 namespace {
@@ -34,11 +33,8 @@ constexpr size_t DATA_READ_STRIDE = 25;
 constexpr size_t DATA_READ_STRIDE = 1;
 #endif
 
-std::string textBlock(const std::string& lines) {
-  std::string bytes = lines + '\x1a';
-  bytes.resize((bytes.size() + 127) / 128 * 128, '\0');
-  return bytes;
-}
+using fakes::textBlock;
+using fakes::WholeRun;
 
 std::string cell(std::string text, size_t length) {
   text.resize(length, ' ');
@@ -121,38 +117,25 @@ class TracingDisk : public platform::Disk {
   platform::Disk& inner_;
 };
 
-// One run of the module from CHAIN.EZ to the hand-back, as its main runs it.
-struct ModuleRun : fakes::FakePlatform {
-  TextScreen screen{80};
-  std::unique_ptr<RunState> state = std::make_unique<RunState>();
+// The database of RECORDS records, fields NAME 12, CITY 8 and AGE# 3; the answers sort by CITY,
+// then AGE#, ascending.
+fakes::RunFiles database() {
+  static const std::string data = makeDataFile();
+  return {.handoff = textBlock("\"PEOPLE\",23," + std::to_string(INDEX_RECORD_LENGTH) + ",80\r\n"),
+          .header = textBlock("\"NAME\",12\r\n\"CITY\",8\r\n\"AGE#\",3\r\n"),
+          .data = data,
+          .oldIndex = textBlock("an index as the main module left it"),
+          .answers = "CITY\r8\rAGE#\r3\r\rA\r"};
+}
 
-  ModuleRun() {
-    screen.attach(&terminal, &speaker);
-    disk.files["CHAIN.EZ"] =
-        textBlock("\"PEOPLE\",23," + std::to_string(INDEX_RECORD_LENGTH) + ",80\r\n");
-    disk.files["PEOPLE.HDR"] = textBlock("\"NAME\",12\r\n\"CITY\",8\r\n\"AGE#\",3\r\n");
-    static const std::string data = makeDataFile();
-    disk.files["PEOPLE.DTA"] = data;
-    disk.files["PEOPLE.INX"] = textBlock("an index as the main module left it");
-    keyboard.type("CITY\r8\rAGE#\r3\r\rA\r");
-  }
-
-  // The stop line, or "" when control passed to the main module.
-  std::string go(platform::Disk& through) {
-    platform::Platform io = with(through);
-    try {
-      EXPECT_EQ(1, runToExit(*state, io, screen));
-    } catch (const fakes::ProgramStarted&) {
-      return "";
-    }
-    for (int row = 1; row <= 25; ++row) {
-      const std::string shown = screen.row(row);
-      if (shown.find(" at address ") != std::string::npos)
-        return shown.substr(0, shown.find_last_not_of(' ') + 1);
-    }
-    return "no stop line on the screen";
-  }
-};
+// Runs the module through `through`: the stop line, or "" when control passed to the main
+// module.
+std::string stopOf(WholeRun& run, platform::Disk& through) {
+  const fakes::Ending ending = run.go(through);
+  if (ending.handedBack) return "";
+  EXPECT_EQ(1, ending.exitStatus);
+  return ending.stop.empty() ? "no stop line on the screen" : ending.stop;
+}
 
 enum class Call { read, write, commit };
 
@@ -187,10 +170,10 @@ std::string expectedStop(const std::string& file, Call call, DiskResult result) 
 }
 
 TEST(FaultInjection, EveryFailingReadWriteOrCommitStopsTheRunAndKeepsTheFiles) {
-  ModuleRun clean;
+  WholeRun clean(database());
   const auto before = clean.disk.files;
   TracingDisk tracing(clean.disk);
-  ASSERT_EQ("", clean.go(tracing));
+  ASSERT_EQ("", stopOf(clean, tracing));
   const std::optional<std::string> newIndex = clean.disk.contents("PEOPLE.INX");
   ASSERT_NE(before.at("PEOPLE.INX"), newIndex);
 
@@ -214,7 +197,7 @@ TEST(FaultInjection, EveryFailingReadWriteOrCommitStopsTheRunAndKeepsTheFiles) {
         if (file == "PEOPLE.DTA" && n % DATA_READ_STRIDE != 0 && !nearPassEnd(n)) continue;
         SCOPED_TRACE("call " + std::to_string(n) + " (" + file + "), " +
                      (result == DiskResult::diskFull ? "disk full" : "I/O error"));
-        ModuleRun run;
+        WholeRun run(database());
         const int number = static_cast<int>(n);
         switch (call) {
           case Call::read:
@@ -228,7 +211,7 @@ TEST(FaultInjection, EveryFailingReadWriteOrCommitStopsTheRunAndKeepsTheFiles) {
             break;
         }
         ++runs;
-        const std::string stop = run.go(run.disk);
+        const std::string stop = stopOf(run, run.disk);
         EXPECT_EQ(expectedStop(file, call, result), stop);
 
         // Once the index is committed, only the hand-off file is still to be replaced: a
@@ -265,11 +248,11 @@ TEST(FaultInjection, MemoryRunningOutStopsTheRunAndKeepsTheFiles) {
   for (const size_t call :
        {size_t{3}, size_t{2 + RECORDS + 1 + 350}, size_t{2 + 2 * RECORDS + 2}}) {
     SCOPED_TRACE("no memory at disk call " + std::to_string(call));
-    ModuleRun run;
+    WholeRun run(database());
     const auto before = run.disk.files;
     TracingDisk disk(run.disk);
     disk.exhaustMemoryAt = call;
-    EXPECT_EQ("Out of memory at address 0001:0001", run.go(disk));
+    EXPECT_EQ("Out of memory at address 0001:0001", stopOf(run, disk));
     EXPECT_EQ(before, run.disk.files);
     EXPECT_TRUE(run.state->files.empty());
     EXPECT_TRUE(run.terminal.released);
@@ -279,10 +262,10 @@ TEST(FaultInjection, MemoryRunningOutStopsTheRunAndKeepsTheFiles) {
 
 // Creating the index aside fails: the run stops before anything is written.
 TEST(FaultInjection, IndexThatCannotBeCreatedKeepsTheFiles) {
-  ModuleRun run;
+  WholeRun run(database());
   const auto before = run.disk.files;
   run.disk.refuseCreate = true;
-  EXPECT_EQ("Too many files at address 0007:0004", run.go(run.disk));
+  EXPECT_EQ("Too many files at address 0007:0004", stopOf(run, run.disk));
   EXPECT_EQ(before, run.disk.files);
   EXPECT_TRUE(run.terminal.released);
   EXPECT_TRUE(run.exec.started.empty());

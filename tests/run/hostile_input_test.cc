@@ -6,25 +6,21 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <memory>
 #include <optional>
 #include <random>
-#include <stdexcept>
 #include <string>
+#include <vector>
 
-#include "fakes/fake_platform.h"
-#include "run/driver.h"
+#include "fakes/whole_run.h"
 
 namespace vellumo {
 namespace {
 
 constexpr size_t MEBIBYTE = 1 << 20;
 
-std::string textBlock(const std::string& lines) {
-  std::string bytes = lines + '\x1a';
-  bytes.resize((bytes.size() + 127) / 128 * 128, '\0');
-  return bytes;
-}
+using fakes::Ending;
+using fakes::textBlock;
+using fakes::WholeRun;
 
 // Index records of `length` bytes (0 means 128), each entry left-aligned and blank-filled, then
 // the end marker, zero bytes to whole blocks.
@@ -46,48 +42,11 @@ const char* const HEADER = "\"NAME\",6\r\n\"AGE#\",3\r\n\"X\",1\r\n";
 const char* const ANSWERS = "AGE#\r3\r\rD\r";
 const std::vector<std::string> ENTRIES = {"AD10c 0003", "SM 4a 0001", "BA  b 0002"};
 
-// How a run ended.
-struct Ending {
-  std::string stop;            // the stop line, when it stopped
-  bool handedBack = false;     // control passed to the main module
-  bool waitedForKeys = false;  // it asked more than the answers given
-};
-
-struct OddRun : fakes::FakePlatform {
-  TextScreen screen{80};
-  std::unique_ptr<RunState> state = std::make_unique<RunState>();
-
-  explicit OddRun(const std::string& handoff, const std::string& header = textBlock(HEADER)) {
-    screen.attach(&terminal, &speaker);
-    disk.files["CHAIN.EZ"] = handoff;
-    disk.files["PEOPLE.HDR"] = header;
-    std::string data;
-    for (const char* record : {"SMITH  42a.", "BAKER   7b.", "ADAMS 101c.", "\\          "})
-      data += record;
-    disk.files["PEOPLE.DTA"] = data;
-    disk.files["PEOPLE.INX"] = "old index";
-    keyboard.type(ANSWERS);
-  }
-
-  Ending go() {
-    Ending ending;
-    platform::Platform io = all();
-    try {
-      runToExit(*state, io, screen);
-      for (int row = 1; row <= 25; ++row) {
-        const std::string& shown = screen.row(row);
-        if (shown.find(" at address ") != std::string::npos)
-          ending.stop = shown.substr(0, shown.find_last_not_of(' ') + 1);
-      }
-      if (ending.stop.empty()) ending.stop = "a stop without its line";
-    } catch (const fakes::ProgramStarted&) {
-      ending.handedBack = true;
-    } catch (const std::runtime_error&) {
-      ending.waitedForKeys = true;
-    }
-    return ending;
-  }
-};
+// The small database with the hand-off file and the header given, the answers typed.
+fakes::RunFiles oddFiles(const std::string& handoff,
+                         const std::string& header = textBlock(HEADER)) {
+  return {.handoff = handoff, .header = header, .answers = ANSWERS};
+}
 
 std::string handoffLine(const std::string& name, int dataLength, int indexLength, int width) {
   return textBlock("\"" + name + "\"," + std::to_string(dataLength) + "," +
@@ -96,7 +55,7 @@ std::string handoffLine(const std::string& name, int dataLength, int indexLength
 
 // A stopped run changed nothing: every file as it was, none created but an aside file, since
 // removed, no file open, the terminal given back, the main module not started.
-void expectNothingChanged(const OddRun& run, const std::map<std::string, std::string>& before) {
+void expectNothingChanged(const WholeRun& run, const std::map<std::string, std::string>& before) {
   EXPECT_EQ(before, run.disk.files);
   for (const std::string& name : run.disk.created) EXPECT_TRUE(name.ends_with(".tmp")) << name;
   EXPECT_TRUE(run.state->files.empty());
@@ -107,7 +66,7 @@ void expectNothingChanged(const OddRun& run, const std::map<std::string, std::st
 // Runs `run` and checks that it ends in `stop` ("" for none). A run that stops must leave the
 // files as they were; its ending is then not given back, so that only a run that went through
 // is checked further.
-std::optional<Ending> runExpecting(OddRun& run, const std::string& stop) {
+std::optional<Ending> runExpecting(WholeRun& run, const std::string& stop) {
   const auto before = run.disk.files;
   const Ending ending = run.go();
   EXPECT_EQ(stop, ending.stop);
@@ -149,7 +108,7 @@ TEST(HostileInput, RecordLengthsAndScreenWidthsAtAndPastTheirLimits) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    OddRun run(handoffLine("PEOPLE", c.dataLength, c.indexLength, c.width));
+    WholeRun run(oddFiles(handoffLine("PEOPLE", c.dataLength, c.indexLength, c.width)));
     const std::optional<Ending> ending = runExpecting(run, c.stop);
     if (!ending) continue;
     EXPECT_TRUE(ending->handedBack);
@@ -165,7 +124,7 @@ TEST(HostileInput, RecordLengthsAndScreenWidthsAtAndPastTheirLimits) {
 TEST(HostileInput, IndexRecordsMayBeginUpTo8MiBIntoTheFile) {
   for (const int records : {256, 257}) {
     SCOPED_TRACE(std::to_string(records) + " records of index record length 32767");
-    OddRun run(handoffLine("PEOPLE", 10, 32767, 80));
+    WholeRun run(oddFiles(handoffLine("PEOPLE", 10, 32767, 80)));
     std::string data;
     for (int r = 0; r < records; ++r) data += "SMITH  42a.";
     run.disk.files["PEOPLE.DTA"] = data + "\\          ";
@@ -193,7 +152,7 @@ TEST(HostileInput, DatabaseNamesThatNameNoFileInTheDirectoryAreBadFileNumbers) {
 
   for (const std::string& name : names) {
     SCOPED_TRACE("name '" + name + "'");
-    OddRun run(handoffLine(name, 10, 10, 80));
+    WholeRun run(oddFiles(handoffLine(name, 10, 10, 80)));
     // Under every name the header could be looked for, a header that would be read.
     run.disk.files[name + ".HDR"] = textBlock(HEADER);
     const auto before = run.disk.files;
@@ -216,7 +175,7 @@ TEST(HostileInput, NamesAtTheLimitsAreLookedUp) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    OddRun run(handoffLine(c.name, 10, 10, 80));
+    WholeRun run(oddFiles(handoffLine(c.name, 10, 10, 80)));
     if (const std::optional<Ending> ending = runExpecting(run, c.stop)) {
       EXPECT_TRUE(ending->handedBack);
       EXPECT_EQ(indexFile(ENTRIES, 10), run.disk.contents("PEOPLE.INX"));
@@ -265,7 +224,7 @@ TEST(HostileInput, HeaderFilesOfOddShapes) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    OddRun run(handoffLine("PEOPLE", 10, 10, 80), c.header);
+    WholeRun run(oddFiles(handoffLine("PEOPLE", 10, 10, 80), c.header));
     const std::optional<Ending> ending = runExpecting(run, c.stop);
     if (!ending) continue;
     ASSERT_TRUE(ending->handedBack);
@@ -303,7 +262,7 @@ TEST(HostileInput, HandoffFilesOfOddShapes) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    OddRun run(c.handoff);
+    WholeRun run(oddFiles(c.handoff));
     if (const std::optional<Ending> ending = runExpecting(run, c.stop)) {
       EXPECT_TRUE(ending->handedBack);
       EXPECT_EQ(indexFile(ENTRIES, 10), run.disk.contents("PEOPLE.INX"));
@@ -329,8 +288,8 @@ TEST(HostileInput, RandomBytesStopTheRunOrReachTheDialogueWithoutChangingAFile) 
             do c = static_cast<char>(random());
             while (!withEndOfFile && c == '\x1a');
           }
-          OddRun run(inHeader ? handoffLine("PEOPLE", 10, 10, 80) : bytes,
-                     inHeader ? bytes : textBlock(HEADER));
+          WholeRun run(oddFiles(inHeader ? handoffLine("PEOPLE", 10, 10, 80) : bytes,
+                                inHeader ? bytes : textBlock(HEADER)));
           // No answers: a run that reaches the dialogue waits for a key.
           run.keyboard.keys.clear();
           const auto before = run.disk.files;
