@@ -50,10 +50,10 @@ void answerNameFourAscending(TmuxSession& session) {
 }
 
 // Starts the module on `dirs` (answering the dialogue first when `answer` is set: NAME 4,
-// ascending) and expects it to end with `message` on a line of its own, status 1 and the
-// terminal's modes as before. A stop before the dialogue stands on row 2 of a blank screen.
-// An empty `message` accepts any stop.
-void expectStop(const RunDirectories& dirs, const std::string& message, bool answer = false) {
+// ascending) and expects it to end with the stop line `line` on a line of its own, status 1
+// and the terminal's modes as before. A stop before the dialogue stands on row 2 of a blank
+// screen. An empty `line` accepts any stop line, for input that is random.
+void expectStop(const RunDirectories& dirs, const std::string& line, bool answer = false) {
   TmuxSession session(dirs.db, gatedModule(dirs), dirs.side / "status");
   const std::string modes = session.terminalModes();
   writeFile(dirs.side / "start", "");
@@ -64,8 +64,7 @@ void expectStop(const RunDirectories& dirs, const std::string& message, bool ans
   const std::vector<std::string> rows = session.screen();
   size_t at = rows.size();
   for (size_t row = 0; row < rows.size(); ++row)
-    if (message.empty() ? fakes::isAnyStopLine(rows[row]) : fakes::isStopLine(rows[row], message))
-      at = row;
+    if (line.empty() ? fakes::isAnyStopLine(rows[row]) : rows[row] == line) at = row;
   EXPECT_NE(rows.size(), at) << shown(rows);
   if (!answer) {
     EXPECT_EQ(1u, at) << shown(rows);
@@ -102,7 +101,7 @@ TEST(HostileEndToEnd, NamesOutsideTheDirectoryAreRefusedAndNothingIsReadOrCreate
                            std::filesystem::exists("/etc/x.DTA");
     const auto before = snapshot(dirs);
 
-    ASSERT_NO_FATAL_FAILURE(expectStop(dirs, "Bad file number"));
+    ASSERT_NO_FATAL_FAILURE(expectStop(dirs, "Bad file number at address 0004:0005"));
     EXPECT_EQ(before, snapshot(dirs));
     if (!etcBefore) {
       EXPECT_FALSE(std::filesystem::exists("/etc/x.HDR") || std::filesystem::exists("/etc/x.INX") ||
@@ -121,29 +120,32 @@ TEST(HostileEndToEnd, OddFilesAndValuesEndInAStopLine) {
     const char* what;
     std::string handoff;
     std::string header;  // empty: the database's own
-    const char* message;
+    const char* line;    // "" for any stop line
     bool answers = false;        // the value is used only once the dialogue has been answered
     const char* directory = "";  // a name that is a directory in place of a file
   } cases[] = {
       {"a header of 1 MiB of one letter", handoffBytes("PEOPLE", 43, 12, 80),
-       std::string(1 << 20, 'A'), "Subscript out of range"},
+       std::string(1 << 20, 'A'), "Subscript out of range at address 0004:0004"},
       {"a hand-off file of 1 MiB of random bytes", noise, "", ""},  // any stop
       {"a hand-off file of a 255-character name", handoffBytes(std::string(255, 'P'), 43, 12, 80),
-       "", "Bad file number"},
-      {"data record length -1", handoffBytes("PEOPLE", -1, 12, 80), "", "Illegal function call",
-       true},
-      {"index record length -5", handoffBytes("PEOPLE", 43, -5, 80), "", "Illegal function call",
-       true},
-      {"screen width 32767", handoffBytes("PEOPLE", 43, 12, 32767), "", "Illegal function call"},
-      {"screen width -40", handoffBytes("PEOPLE", 43, 12, -40), "", "Illegal function call"},
-      {"a directory for CHAIN.EZ", "", "", "Device I/O Error", false, "CHAIN.EZ"},
-      {"a directory for the header", handoffBytes("PEOPLE", 43, 12, 80), "", "Device I/O Error",
-       false, "people.hdr"},
-      {"a directory for the data file", handoffBytes("PEOPLE", 43, 12, 80), "", "Device I/O Error",
-       true, "PEOPLE.DTA"},
+       "", "Bad file number at address 0004:0005"},
+      {"data record length -1", handoffBytes("PEOPLE", -1, 12, 80), "",
+       "Illegal function call at address 0005:0004", true},
+      {"index record length -5", handoffBytes("PEOPLE", 43, -5, 80), "",
+       "Illegal function call at address 0005:0004", true},
+      {"screen width 32767", handoffBytes("PEOPLE", 43, 12, 32767), "",
+       "Illegal function call at address 0002:0004"},
+      {"screen width -40", handoffBytes("PEOPLE", 43, 12, -40), "",
+       "Illegal function call at address 0002:0004"},
+      {"a directory for CHAIN.EZ", "", "", "Device I/O Error at address 0002:000B", false,
+       "CHAIN.EZ"},
+      {"a directory for the header", handoffBytes("PEOPLE", 43, 12, 80), "",
+       "Device I/O Error at address 0004:0006", false, "people.hdr"},
+      {"a directory for the data file", handoffBytes("PEOPLE", 43, 12, 80), "",
+       "Device I/O Error at address 0005:0006", true, "PEOPLE.DTA"},
       // Left by the user, it is not removed: the index cannot be made beside the old one.
-      {"a directory for the aside index", handoffBytes("PEOPLE", 43, 12, 80), "", "Too many files",
-       true, "PEOPLE.INX.tmp"},
+      {"a directory for the aside index", handoffBytes("PEOPLE", 43, 12, 80), "",
+       "Too many files at address 0007:0004", true, "PEOPLE.INX.tmp"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -160,7 +162,7 @@ TEST(HostileEndToEnd, OddFilesAndValuesEndInAStopLine) {
       writeFile(dirs.db / c.directory / "inside", "");
     }
     const auto before = snapshot(dirs);
-    ASSERT_NO_FATAL_FAILURE(expectStop(dirs, c.message, c.answers));
+    ASSERT_NO_FATAL_FAILURE(expectStop(dirs, c.line, c.answers));
     EXPECT_EQ(before, snapshot(dirs));
     EXPECT_FALSE(std::filesystem::exists(dirs.side / "chain_seen"));
   }

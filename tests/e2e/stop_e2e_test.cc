@@ -2,18 +2,16 @@
 // ends with status 1 on the normal screen, and no file is changed.
 #include <gtest/gtest.h>
 
-
 #include "e2e/database_fixture.h"
 #include "e2e/tmux_session.h"
-#include "fakes/text_shapes.h"
 
 namespace vellumo::e2e {
 namespace {
 
 // The screen a stop leaves when nothing else was on it: the line end before the message puts
 // it on row 2, and every other row is blank.
-void expectOnlyStopLine(const std::vector<std::string>& rows, const std::string& message) {
-  EXPECT_TRUE(fakes::isStopLine(rows[1], message)) << shown(rows);
+void expectOnlyStopLine(const std::vector<std::string>& rows, const std::string& line) {
+  EXPECT_EQ(line, rows[1]) << shown(rows);
   for (size_t row = 0; row < rows.size(); ++row) {
     if (row != 1) {
       EXPECT_EQ("", rows[row]) << "row " << row + 1 << "\n" << shown(rows);
@@ -29,7 +27,7 @@ TEST(StopEndToEnd, MissingHandoffFileStopsOnABlankScreen) {
   TmuxSession session(dirs.db, VELLUMO_SORT_BINARY, dirs.side / "status");
 
   EXPECT_EQ(1, session.waitForExit());
-  expectOnlyStopLine(session.screen(), "File not found");
+  expectOnlyStopLine(session.screen(), "File not found at address 0002:0001");
   EXPECT_FALSE(session.alternateOn());
   EXPECT_FALSE(std::filesystem::exists(dirs.db / "CHAIN.EZ"));
   EXPECT_FALSE(std::filesystem::exists(dirs.side / "chain_seen"));
@@ -43,7 +41,7 @@ TEST(StopEndToEnd, ScreenWidthOf25StopsBeforeTheFieldList) {
   TmuxSession session(dirs.db, VELLUMO_SORT_BINARY, dirs.side / "status");
 
   EXPECT_EQ(1, session.waitForExit());
-  expectOnlyStopLine(session.screen(), "Illegal function call");
+  expectOnlyStopLine(session.screen(), "Illegal function call at address 0002:0004");
   EXPECT_FALSE(session.alternateOn());
   EXPECT_EQ(handoff, readFile(dirs.db / "CHAIN.EZ"));
   EXPECT_EQ(index, readFile(dirs.db / "PEOPLE.INX"));
