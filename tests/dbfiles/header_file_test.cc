@@ -151,8 +151,9 @@ TEST(HeaderFile, FieldNamesTakeTheirPlaceInTheTextStore) {
   disk.files["PEOPLE.HDR"] = "NAME,20\r\nCITY,15\r\nZIP,5\r\n,1\r\n\x1a";
   TextStore store;
   ASSERT_EQ("NAME@1+20|CITY@21+15|ZIP@36+5|@41+1", readHeaderOf("PEOPLE", disk, store));
-  // The empty name is not kept in the store.
-  EXPECT_EQ(TextStore::cost(4) * 2 + TextStore::cost(3), store.used());
+  // Names of n characters take n + 2 bytes, rounded up to an even number; the empty name is
+  // not kept in the store.
+  EXPECT_EQ(6 + 6 + 6, store.used());
 }
 
 }  // namespace

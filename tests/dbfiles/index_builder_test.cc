@@ -241,17 +241,18 @@ TEST(BuildIndex, EqualSortSlicesKeepRecordOrderOrItsReverse) {
 }
 
 TEST(BuildIndex, KeysFromSlotFiveHundredUpAreReleasedBeforeTheFirstEntry) {
-  // Room for 2000 keys of 8 characters and the two buffers, and a little more: the entries
-  // of 14 characters fit only when the keys they no longer need are given back first.
+  // Room for 2000 keys of 8 characters (10 bytes each) and the buffers of 11 and 10 bytes (14
+  // and 12), and a little more: the entries of 14 characters fit only when the keys they no
+  // longer need are given back first.
   Build b(2000);
-  b.store = TextStore(2000 * TextStore::cost(8) + TextStore::cost(11) + TextStore::cost(10) + 100);
+  b.store = TextStore(2000 * 10 + 14 + 12 + 100);
   b.prepare();
   b.build();
   EXPECT_EQ(b.modelIndex(), b.disk.contents("PEOPLE.INX"));
   for (int slot = BATCH_SIZE + 1; slot <= MAX_RECORDS; ++slot) EXPECT_EQ("", b.keys[slot]) << slot;
   // What is left are the last batch's 500 entries; both files' buffers are given back.
   for (int slot = 1; slot <= BATCH_SIZE; ++slot) EXPECT_EQ(14u, b.keys[slot].size()) << slot;
-  EXPECT_EQ(BATCH_SIZE * TextStore::cost(14), b.store.used());
+  EXPECT_EQ(500 * 16, b.store.used());
 }
 
 TEST(BuildIndex, MissingOldIndexStopsBeforeAnythingIsWritten) {
@@ -324,7 +325,7 @@ TEST(BuildIndex, FullTextStoreKeepsTheOldIndex) {
   probe.prepare();
   const int needed = probe.store.used();
   Build b(100);
-  b.store = TextStore(needed + TextStore::cost(10) + 40);
+  b.store = TextStore(needed + 12 + 40);  // the index buffer of 10 bytes takes 12
   b.prepare();
   EXPECT_EQ("Out of string space at address 000A:0001", stopLine([&] { b.build(); }));
   b.files.closeAll();

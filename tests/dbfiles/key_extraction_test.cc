@@ -173,11 +173,12 @@ TEST(ExtractKeys, KeysAreAccountedInTheTextStore) {
   Extraction x;
   x.disk.files["PEOPLE.DTA"] = dataFile({"AAA", "BBB", "\\"}, 6);
   x.run();
-  // The data file's buffer of 7 bytes and two keys of 10 characters.
-  EXPECT_EQ(TextStore::cost(7) + 2 * TextStore::cost(10), x.store.used());
+  // The data file's buffer of 7 bytes takes 10 and two keys of 10 characters 12 each: n + 2,
+  // rounded up to an even number.
+  EXPECT_EQ(10 + 2 * 12, x.store.used());
 
   Extraction small;
-  small.store = TextStore(TextStore::cost(7) + TextStore::cost(10) + 1);
+  small.store = TextStore(10 + 12 + 1);
   small.disk.files["PEOPLE.DTA"] = dataFile({"AAA", "BBB", "\\"}, 6);
   EXPECT_EQ("Out of string space at address 000A:0001", stopLine([&] { small.run(); }));
 }

@@ -313,19 +313,20 @@ TEST(RecordFile, OpeningFollowsTheMode) {
             }));
 }
 
+// A buffer of n bytes takes n + 2 of the store, rounded up to an even number.
 TEST(RecordFile, BufferComesFromTheTextStore) {
   fakes::FakeDisk disk;
   TextStore store;
   {
     auto file = openFile(disk, store, 0, 0);
-    EXPECT_EQ(TextStore::cost(128), store.used());
+    EXPECT_EQ(130, store.used());
     file->close();
     EXPECT_EQ(0, store.used());
   }
   EXPECT_EQ(0, store.used());
   {
     auto file = openFile(disk, store, 32768, 32767);
-    EXPECT_EQ(TextStore::cost(32768), store.used());
+    EXPECT_EQ(32770, store.used());
   }
   EXPECT_EQ(0, store.used());
   TextStore small(100);
