@@ -2,6 +2,8 @@
 // An existing file is found whatever the case of its name ("people.hdr" is PEOPLE.HDR); a file
 // that is replaced keeps the name it had; a new file gets the name as given.
 // Adapters never throw: every operation returns a DiskResult, which the caller turns into a stop.
+// Only regular files are files here: a name that leads to a directory, a FIFO or a device
+// opens as ioError, without waiting for anything.
 #pragma once
 
 #include <cstddef>
@@ -54,10 +56,20 @@ class Disk {
   // target's name until commitAside: that flushes it, renames it over target in one step
   // (target keeps the name it has when it exists) and makes the rename durable. Until then
   // discardAside, or a SIGTERM/SIGHUP, removes it and target stays as it was.
-  // At most one aside file per target.
+  // At most one aside file per target. A replaced target's permission bits (and its owner
+  // and group, where the process may set them) pass to the new file; a new target gets the
+  // default ones.
   virtual DiskResult createAside(const std::string& target, std::unique_ptr<DiskFile>& file) = 0;
   virtual DiskResult commitAside(const std::string& target) = 0;
   virtual void discardAside(const std::string& target) = 0;
+
+  // Runs on one directory take turns: lockDirectory waits, silently and for as long as it
+  // takes, until no other run holds the directory, and holds it until unlockDirectory or the
+  // end of the process. Aside files that a run killed outright left behind are removed only
+  // while it is held, when no other run can be writing one. Where the file system has no such
+  // lock, the run goes on without it and leaves such files alone.
+  virtual void lockDirectory() = 0;
+  virtual void unlockDirectory() = 0;
 };
 
 }  // namespace vellumo::platform

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -20,15 +22,31 @@ namespace vellumo::platform {
 
 namespace {
 
-constexpr mode_t NEW_FILE_MODE = 0666;  // less the umask
+constexpr mode_t NEW_FILE_MODE = 0666;      // less the umask
+constexpr mode_t PRIVATE_FILE_MODE = 0600;  // an aside file until it has its target's bits
+constexpr mode_t PERMISSION_BITS = 0777;
 constexpr const char* ASIDE_SUFFIX = ".tmp";
 
-int openRetrying(const std::string& path, int flags) {
+int openRetrying(const std::string& path, int flags, mode_t mode = NEW_FILE_MODE) {
   int fd;
   do {
-    fd = ::open(path.c_str(), flags | O_CLOEXEC, NEW_FILE_MODE);
+    fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
   } while (fd < 0 && errno == EINTR);
   return fd;
+}
+
+// The replaced file's owner, group and permission bits for the file that replaces it. Who
+// may not give a file away still may give it a group of their own; what cannot be set stays
+// as created, private to the runner, which never widens who can read the file.
+void takeOwnerAndMode(int fd, const struct stat& old) {
+  if (::fchown(fd, old.st_uid, old.st_gid) < 0)
+    (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+  (void)::fchmod(fd, old.st_mode & PERMISSION_BITS);
+}
+
+bool allDigits(std::string_view text) {
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 int fsyncRetrying(int fd) {
@@ -182,8 +200,16 @@ PosixDisk::PosixDisk(std::string directory) : directory_(std::move(directory)) {
 PosixDisk::~PosixDisk() {
   for (auto& [key, aside] : asides_) {
     ::unlink(aside.path.c_str());
-    forgetAside(aside.slot);
+    close(aside);
   }
+  // Only once the aside files are gone may another run take the directory.
+  unlockDirectory();
+}
+
+void PosixDisk::close(Aside& aside) {
+  forgetAside(aside.slot);
+  if (aside.fd >= 0) ::close(aside.fd);
+  aside.fd = -1;
 }
 
 std::string PosixDisk::folded(const std::string& name) {
@@ -226,8 +252,16 @@ DiskResult PosixDisk::open(const std::string& name, OpenMode mode,
     }
     if (mode == OpenMode::replace) flags |= O_TRUNC;
   }
-  const int fd = openRetrying(pathOf(real), flags);
+  // Without O_NONBLOCK a FIFO would hold the open until a writer came, for ever when none
+  // does; a regular file reads the same either way.
+  const int fd = openRetrying(pathOf(real), flags | O_NONBLOCK);
   if (fd < 0) return diskResultOf(errno, creating);
+  struct stat st;
+  if (::fstat(fd, &st) < 0 || !S_ISREG(st.st_mode)) {
+    // A directory, a FIFO or a device (/dev/zero never ends) is no file of a database.
+    ::close(fd);
+    return DiskResult::ioError;
+  }
   if (mode == OpenMode::readOnly)
     file = std::make_unique<ReadAheadFile>(fd);
   else
@@ -248,22 +282,41 @@ DiskResult PosixDisk::createAside(const std::string& target, std::unique_ptr<Dis
   file.reset();
   discardAside(target);
   std::string real = existingName(target);
-  if (real.empty()) real = target;
-  const std::string path = pathOf(real + ASIDE_SUFFIX);
+  const bool replacing = !real.empty();
+  if (!replacing) real = target;
+  if (lockFd_ >= 0) removeStaleAsides(real);
+  // Its bits and owner, as far as the link (if it is one) leads.
+  struct stat old;
+  const bool keepMode = replacing && ::stat(pathOf(real).c_str(), &old) == 0;
+  const std::string path = pathOf(real + "." + std::to_string(::getpid()) + ASIDE_SUFFIX);
   // Registered before it exists, so there is no moment when the file exists unregistered.
   const int slot = registerAside(path);
-  int fd = openRetrying(path, O_RDWR | O_CREAT | O_EXCL);
+  const int flags = O_RDWR | O_CREAT | O_EXCL;
+  const mode_t mode = keepMode ? PRIVATE_FILE_MODE : NEW_FILE_MODE;
+  int fd = openRetrying(path, flags, mode);
   if (fd < 0 && errno == EEXIST) {
-    // A file of that name can only be left over from a run that was killed outright.
+    // No live run has this process's id: the file was left by one killed outright.
     ::unlink(path.c_str());
-    fd = openRetrying(path, O_RDWR | O_CREAT | O_EXCL);
+    fd = openRetrying(path, flags, mode);
+  }
+  int kept = -1;
+  if (fd >= 0) {
+    kept = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (kept < 0) {
+      const int error = errno;
+      ::close(fd);
+      ::unlink(path.c_str());
+      fd = -1;
+      errno = error;
+    }
   }
   if (fd < 0) {
     const int error = errno;
     forgetAside(slot);
     return diskResultOf(error, true);
   }
-  asides_[folded(target)] = Aside{path, target, slot};
+  if (keepMode) takeOwnerAndMode(fd, old);
+  asides_[folded(target)] = Aside{path, target, slot, kept};
   file = std::make_unique<PosixFile>(fd);
   return DiskResult::ok;
 }
@@ -271,21 +324,23 @@ DiskResult PosixDisk::createAside(const std::string& target, std::unique_ptr<Dis
 DiskResult PosixDisk::commitAside(const std::string& target) {
   auto it = asides_.find(folded(target));
   if (it == asides_.end()) return DiskResult::ioError;
-  const Aside& aside = it->second;
+  Aside& aside = it->second;
 
   // The data must be on the disk before the name points at it, or a crash could leave an
   // empty or partial file under the target's name.
-  const int fd = openRetrying(aside.path, O_RDONLY);
-  if (fd < 0) return diskResultOf(errno, false);
-  const bool synced = fsyncRetrying(fd) == 0;
-  const int syncError = errno;
-  ::close(fd);
-  if (!synced) return diskResultOf(syncError, false);
+  if (fsyncRetrying(aside.fd) < 0) return diskResultOf(errno, false);
+  // What is renamed must be the file written: a file put in its place under its name by
+  // anyone else is never passed off as this run's.
+  struct stat written;
+  struct stat named;
+  if (::fstat(aside.fd, &written) < 0 || ::lstat(aside.path.c_str(), &named) < 0 ||
+      written.st_dev != named.st_dev || written.st_ino != named.st_ino)
+    return DiskResult::ioError;
 
   std::string real = existingName(aside.target);
   if (real.empty()) real = aside.target;
   if (::rename(aside.path.c_str(), pathOf(real).c_str()) < 0) return diskResultOf(errno, false);
-  forgetAside(aside.slot);
+  close(aside);
   asides_.erase(it);
 
   // The rename itself is durable only once the directory is.
@@ -301,8 +356,49 @@ void PosixDisk::discardAside(const std::string& target) {
   auto it = asides_.find(folded(target));
   if (it == asides_.end()) return;
   ::unlink(it->second.path.c_str());
-  forgetAside(it->second.slot);
+  close(it->second);
   asides_.erase(it);
+}
+
+void PosixDisk::removeStaleAsides(const std::string& target) const {
+  DIR* dir = ::opendir(directory_.c_str());
+  if (dir == nullptr) return;
+  const std::string prefix = folded(target) + ".";
+  std::vector<std::string> stale;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    const std::string f = folded(name);
+    if (!f.starts_with(prefix) || !f.ends_with(ASIDE_SUFFIX)) continue;
+    // ".tmp" alone, as earlier builds named them, or ".<process id>.tmp".
+    const std::string_view rest = std::string_view(f).substr(prefix.size() - 1);
+    const std::string_view middle = rest.substr(0, rest.size() - std::strlen(ASIDE_SUFFIX));
+    if (middle.empty() || (middle.front() == '.' && allDigits(middle.substr(1))))
+      stale.push_back(name);
+  }
+  ::closedir(dir);
+  // A directory of such a name, left by the user, stays: unlink never removes one.
+  for (const std::string& name : stale) ::unlink(pathOf(name).c_str());
+}
+
+void PosixDisk::lockDirectory() {
+  if (lockFd_ >= 0) return;
+  const int fd = openRetrying(directory_, O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return;
+  int r;
+  do {
+    r = ::flock(fd, LOCK_EX);
+  } while (r < 0 && errno == EINTR);
+  if (r < 0) {
+    ::close(fd);
+    return;
+  }
+  lockFd_ = fd;
+}
+
+void PosixDisk::unlockDirectory() {
+  // Closing the only descriptor of the directory gives the lock up.
+  if (lockFd_ >= 0) ::close(lockFd_);
+  lockFd_ = -1;
 }
 
 }  // namespace vellumo::platform

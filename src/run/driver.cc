@@ -31,9 +31,14 @@ void runBatchPhases(RunState& run, platform::Disk& disk, platform::Clock& clock,
   PassNumberLine passes(screen);
   shellSort(run.keys, run.recordCount, passes);
   showBuildingLine(run.recordCount, screen, clock);
+  // Runs on one directory take turns from the check of the old index to the new CHAIN.EZ:
+  // a run that ends well has its own index and CHAIN.EZ in place, the last ones written.
+  // After a stop the lock goes with the process, once the aside files are gone.
+  disk.lockDirectory();
   buildIndex(run.handoff, run.fields, run.sortSpec.ascending, run.recordCount, run.keys, run.store,
              disk, run.files, passes);
   writeHandoff(run.handoff, disk);
+  disk.unlockDirectory();
 }
 
 void runModule(RunState& run, platform::Platform& io, TextScreen& screen) {

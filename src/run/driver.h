@@ -29,7 +29,8 @@ struct RunState {
 void readRunFiles(RunState& run, platform::Disk& disk, TextScreen& screen);
 
 // What follows the dialogue, given run.sortSpec: the keys, the sort, the index and the new
-// hand-off file, with their progress lines. Leaves every file closed.
+// hand-off file, with their progress lines. Holds the directory's lock from the index build to
+// the new hand-off file (another run's batch phases are waited for). Leaves every file closed.
 void runBatchPhases(RunState& run, platform::Disk& disk, platform::Clock& clock,
                     TextScreen& screen);
 

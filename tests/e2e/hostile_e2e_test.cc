@@ -137,15 +137,12 @@ TEST(HostileEndToEnd, OddFilesAndValuesEndInAStopLine) {
        "Illegal function call at address 0002:0004"},
       {"screen width -40", handoffBytes("PEOPLE", 43, 12, -40), "",
        "Illegal function call at address 0002:0004"},
-      {"a directory for CHAIN.EZ", "", "", "Device I/O Error at address 0002:000B", false,
+      {"a directory for CHAIN.EZ", "", "", "Device I/O Error at address 0002:0001", false,
        "CHAIN.EZ"},
       {"a directory for the header", handoffBytes("PEOPLE", 43, 12, 80), "",
-       "Device I/O Error at address 0004:0006", false, "people.hdr"},
+       "Device I/O Error at address 0004:0001", false, "people.hdr"},
       {"a directory for the data file", handoffBytes("PEOPLE", 43, 12, 80), "",
-       "Device I/O Error at address 0005:0006", true, "PEOPLE.DTA"},
-      // Left by the user, it is not removed: the index cannot be made beside the old one.
-      {"a directory for the aside index", handoffBytes("PEOPLE", 43, 12, 80), "",
-       "Too many files at address 0007:0004", true, "PEOPLE.INX.tmp"},
+       "Device I/O Error at address 0005:0008", true, "PEOPLE.DTA"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

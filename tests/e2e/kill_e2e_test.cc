@@ -97,6 +97,11 @@ pid_t modulePid(const RunDirectories& dirs) {
   return text ? static_cast<pid_t>(std::atoi(text->c_str())) : 0;
 }
 
+// The aside file that the module of process `pid` writes for `target`.
+std::string asideName(const std::string& target, pid_t pid) {
+  return target + "." + std::to_string(pid) + ".tmp";
+}
+
 // When, after the direction's Enter, a complete run was seen to create the aside index, to
 // commit it and to hand back.
 struct Timeline {
@@ -114,7 +119,7 @@ Timeline cleanRunTimeline() {
   const Clock::time_point start = Clock::now();
   const auto since = [&] { return std::chrono::duration_cast<microseconds>(Clock::now() - start); };
   Timeline t;
-  const std::filesystem::path aside = f.dirs.db / "PEOPLE.INX.tmp";
+  const std::filesystem::path aside = f.dirs.db / asideName("PEOPLE.INX", modulePid(f.dirs));
   const std::filesystem::path seen = f.dirs.side / "chain_seen";
   while (since() < std::chrono::seconds(20)) {
     const bool there = pathExists(aside);
@@ -199,7 +204,7 @@ KillResult killAfter(int sig, microseconds delay) {
   EXPECT_TRUE(!o.handoffNew || o.indexNew);
   for (const std::string& name : o.asides) {
     EXPECT_TRUE(sig == SIGKILL) << "a " << strsignal(sig) << " left " << name;
-    EXPECT_TRUE(name == "PEOPLE.INX.tmp" || name == "CHAIN.EZ.tmp") << name;
+    EXPECT_TRUE(name == asideName("PEOPLE.INX", pid) || name == asideName("CHAIN.EZ", pid)) << name;
   }
   if (!o.asides.empty()) {
     SCOPED_TRACE("the run after the kill");

@@ -134,7 +134,10 @@ DiskResult FakeDisk::open(const std::string& name, platform::OpenMode mode,
   return DiskResult::ok;
 }
 
-bool FakeDisk::exists(const std::string& name) { return find(name) != nullptr; }
+bool FakeDisk::exists(const std::string& name) {
+  events.push_back("exists " + name);
+  return find(name) != nullptr;
+}
 
 DiskResult FakeDisk::remove(const std::string& name) {
   for (auto it = files.begin(); it != files.end(); ++it) {
@@ -149,6 +152,7 @@ DiskResult FakeDisk::remove(const std::string& name) {
 
 DiskResult FakeDisk::createAside(const std::string& target,
                                  std::unique_ptr<platform::DiskFile>& file) {
+  events.push_back("createAside " + target);
   if (refuseCreate) return DiskResult::cannotCreate;
   const std::string aside = asideName(existingName(files, target));
   files[aside].clear();
@@ -159,6 +163,7 @@ DiskResult FakeDisk::createAside(const std::string& target,
 
 DiskResult FakeDisk::commitAside(const std::string& target) {
   ++commits;
+  events.push_back("commitAside " + target);
   if (failCommitAt_ && commits >= *failCommitAt_) return failCommitResult_;
   const std::string name = existingName(files, target);
   auto it = files.find(asideName(name));
@@ -170,7 +175,18 @@ DiskResult FakeDisk::commitAside(const std::string& target) {
 }
 
 void FakeDisk::discardAside(const std::string& target) {
+  events.push_back("discardAside " + target);
   files.erase(asideName(existingName(files, target)));
+}
+
+void FakeDisk::lockDirectory() {
+  events.push_back("lock");
+  locked = true;
+}
+
+void FakeDisk::unlockDirectory() {
+  events.push_back("unlock");
+  locked = false;
 }
 
 }  // namespace vellumo::fakes

@@ -33,6 +33,11 @@ class FakeDisk : public platform::Disk {
   void failCommitNumber(int n, platform::DiskResult result = platform::DiskResult::diskFull);
   // Creating any new file fails.
   bool refuseCreate = false;
+  // The directory's lock as the run took and gave it up, and what the run did to files,
+  // in order: "lock", "unlock", "exists NAME", "createAside NAME", "commitAside NAME",
+  // "discardAside NAME".
+  bool locked = false;
+  std::vector<std::string> events;
 
   // The bytes of the file found by `name`, or nothing.
   std::optional<std::string> contents(const std::string& name) const;
@@ -47,6 +52,8 @@ class FakeDisk : public platform::Disk {
                                    std::unique_ptr<platform::DiskFile>& file) override;
   platform::DiskResult commitAside(const std::string& target) override;
   void discardAside(const std::string& target) override;
+  void lockDirectory() override;
+  void unlockDirectory() override;
 
   // Used by the fake's files.
   platform::DiskResult countWrite();

@@ -1,9 +1,15 @@
 #include "platform/posix_disk.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +17,8 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 namespace vellumo::platform {
 namespace {
@@ -34,6 +42,10 @@ class PosixDiskTest : public ::testing::Test {
   std::map<std::string, std::string> files() const {
     std::map<std::string, std::string> all;
     for (const auto& entry : fs::directory_iterator(dir_)) {
+      if (entry.is_directory()) {
+        all[entry.path().filename().string()] = "<directory>";
+        continue;
+      }
       std::ifstream in(entry.path(), std::ios::binary);
       all[entry.path().filename().string()] =
           std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -55,6 +67,11 @@ class PosixDiskTest : public ::testing::Test {
 };
 
 using Files = std::map<std::string, std::string>;
+
+// The name this process's aside file for `target` has.
+std::string asideOf(const std::string& target) {
+  return target + "." + std::to_string(getpid()) + ".tmp";
+}
 
 TEST_F(PosixDiskTest, ExistingFileIsFoundWhateverTheCase) {
   put("PEOPLE.HDR", "NAME,10\r\n");
@@ -177,7 +194,7 @@ TEST_F(PosixDiskTest, CommittedAsideReplacesTheTargetUnderItsName) {
   ASSERT_EQ(DiskResult::ok, disk.createAside("PEOPLE.INX", file));
   write(*file, 0, "new index");
   // Until the commit the target is as it was.
-  EXPECT_EQ((Files{{"people.inx", "old index"}, {"people.inx.tmp", "new index"}}), files());
+  EXPECT_EQ((Files{{"people.inx", "old index"}, {asideOf("people.inx"), "new index"}}), files());
   file.reset();
   ASSERT_EQ(DiskResult::ok, disk.commitAside("PEOPLE.INX"));
   EXPECT_EQ((Files{{"people.inx", "new index"}}), files());
@@ -205,15 +222,100 @@ TEST_F(PosixDiskTest, DiscardedAsideLeavesTheTargetAsItWas) {
   EXPECT_EQ(DiskResult::ioError, disk.commitAside("people.inx"));
 }
 
-TEST_F(PosixDiskTest, StaleAsideFromAKilledRunIsReplaced) {
-  put("PEOPLE.INX.tmp", "left over");
+// What a run killed outright left aside for the target goes once the directory's lock is
+// held, and only then: without it, another live run could be writing it. Names that merely
+// look alike, and a directory of an aside file's name, stay.
+TEST_F(PosixDiskTest, StaleAsidesAreRemovedOnlyUnderTheLock) {
+  const std::vector<std::string> stale = {"PEOPLE.INX.tmp", "people.inx.4711.tmp",
+                                          "PEOPLE.INX.1.TMP", asideOf("PEOPLE.INX")};
+  const Files kept = {{"PEOPLE.INX.abc.tmp", "k"}, {"PEOPLE.INX.12.tmp.bak", "k"},
+                      {"OTHER.INX.5.tmp", "k"},    {"PEOPLE.INX5.tmp", "k"},
+                      {"PEOPLE.INX..tmp", "k"},    {"XPEOPLE.INX.5.tmp", "k"}};
+  for (const bool locked : {false, true}) {
+    SCOPED_TRACE(locked ? "locked" : "not locked");
+    fs::remove_all(dir_);
+    fs::create_directory(dir_);
+    put("PEOPLE.INX", "old");
+    for (const std::string& name : stale) put(name, "left over");
+    for (const auto& [name, bytes] : kept) put(name, bytes);
+    fs::create_directory(dir_ / "PEOPLE.INX.99.tmp");
+    PosixDisk disk(dir_.string());
+    if (locked) disk.lockDirectory();
+    std::unique_ptr<DiskFile> file;
+    ASSERT_EQ(DiskResult::ok, disk.createAside("PEOPLE.INX", file));
+    write(*file, 0, "new");
+    ASSERT_EQ(DiskResult::ok, disk.commitAside("PEOPLE.INX"));
+    Files expected = kept;
+    expected["PEOPLE.INX"] = "new";
+    expected["PEOPLE.INX.99.tmp"] = "<directory>";
+    if (!locked) {
+      // This process's own name is taken over in any case: no live run has its id.
+      for (const std::string& name : stale)
+        if (name != asideOf("PEOPLE.INX")) expected[name] = "left over";
+    }
+    EXPECT_EQ(expected, files());
+  }
+}
+
+// The lock is flock on the directory itself: while one disk holds it nobody else gets it, and
+// it adds no file.
+TEST_F(PosixDiskTest, DirectoryLockIsHeldUntilGivenUp) {
+  const auto othersCanLock = [&] {
+    const int fd = open(dir_.c_str(), O_RDONLY | O_DIRECTORY);
+    const bool got = flock(fd, LOCK_EX | LOCK_NB) == 0;
+    close(fd);
+    return got;
+  };
+  {
+    PosixDisk disk(dir_.string());
+    disk.lockDirectory();
+    disk.lockDirectory();  // a second call holds it once
+    EXPECT_FALSE(othersCanLock());
+    EXPECT_EQ(Files{}, files());
+    disk.unlockDirectory();
+    EXPECT_TRUE(othersCanLock());
+    disk.lockDirectory();
+    EXPECT_FALSE(othersCanLock());
+  }
+  // Given up with the disk, as when the process ends.
+  EXPECT_TRUE(othersCanLock());
+  // A directory that cannot be opened leaves the run unlocked, not stopped.
+  PosixDisk gone((dir_ / "gone").string());
+  gone.lockDirectory();
+  gone.unlockDirectory();
+}
+
+// A second disk on the same directory, as a second run, waits in lockDirectory until the
+// first gives the lock up.
+TEST_F(PosixDiskTest, SecondRunWaitsForTheLock) {
+  PosixDisk first(dir_.string());
+  first.lockDirectory();
+  std::atomic<bool> secondHolds{false};
+  std::thread second([&] {
+    PosixDisk disk(dir_.string());
+    disk.lockDirectory();
+    secondHolds = true;
+    disk.unlockDirectory();
+  });
+  // However long this thread is kept from running, the second cannot hold the lock yet.
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_FALSE(secondHolds);
+  first.unlockDirectory();
+  second.join();
+  EXPECT_TRUE(secondHolds);
+}
+
+// A file put under the aside file's name by anyone else is not renamed over the target.
+TEST_F(PosixDiskTest, CommitRenamesOnlyTheFileItWrote) {
+  put("PEOPLE.INX", "old");
   PosixDisk disk(dir_.string());
   std::unique_ptr<DiskFile> file;
   ASSERT_EQ(DiskResult::ok, disk.createAside("PEOPLE.INX", file));
   write(*file, 0, "new");
-  file.reset();
-  ASSERT_EQ(DiskResult::ok, disk.commitAside("PEOPLE.INX"));
-  EXPECT_EQ((Files{{"PEOPLE.INX", "new"}}), files());
+  put("other", "planted");
+  fs::rename(dir_ / "other", dir_ / asideOf("PEOPLE.INX"));
+  EXPECT_EQ(DiskResult::ioError, disk.commitAside("PEOPLE.INX"));
+  EXPECT_EQ("old", files().at("PEOPLE.INX"));
 }
 
 TEST_F(PosixDiskTest, AsideNobodyCommittedIsGoneWithTheDisk) {
@@ -237,6 +339,92 @@ TEST_F(PosixDiskTest, SecondAsideForATargetReplacesTheFirst) {
   write(*second, 0, "second");
   ASSERT_EQ(DiskResult::ok, disk.commitAside("PEOPLE.INX"));
   EXPECT_EQ((Files{{"PEOPLE.INX", "second"}}), files());
+}
+
+mode_t modeOf(const fs::path& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// A replaced file keeps its permission bits, including what a link to it led to; the aside
+// file is never readable by more than the old file while it is written. A new file gets the
+// default: 0666 less the umask.
+TEST_F(PosixDiskTest, ReplacedFileKeepsItsPermissionBits) {
+  const mode_t mask = ::umask(022);
+  const struct {
+    const char* what;
+    mode_t old;  // 0: no old file
+    bool link;
+    mode_t expected;
+  } cases[] = {{"private", 0600, false, 0600},
+               {"group readable", 0640, false, 0640},
+               {"read-only", 0444, false, 0444},
+               {"executable", 0751, false, 0751},
+               {"set-user-id dropped", 04755, false, 0755},
+               {"through a link", 0600, true, 0600},
+               {"new file", 0, false, 0644}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir_);
+    fs::create_directory(dir_);
+    if (c.old != 0) {
+      const fs::path file = c.link ? dir_ / "led to" : dir_ / "PEOPLE.INX";
+      put(file.filename().string(), "old");
+      ASSERT_EQ(0, ::chmod(file.c_str(), c.old));
+      if (c.link) fs::create_symlink("led to", dir_ / "PEOPLE.INX");
+    }
+    PosixDisk disk(dir_.string());
+    std::unique_ptr<DiskFile> file;
+    ASSERT_EQ(DiskResult::ok, disk.createAside("PEOPLE.INX", file));
+    write(*file, 0, "new");
+    EXPECT_EQ(0, modeOf(dir_ / asideOf("PEOPLE.INX")) & ~(c.expected | 0600) & 0777);
+    ASSERT_EQ(DiskResult::ok, disk.commitAside("PEOPLE.INX"));
+    EXPECT_FALSE(fs::is_symlink(dir_ / "PEOPLE.INX"));
+    EXPECT_EQ(c.expected, modeOf(dir_ / "PEOPLE.INX"));
+  }
+  ::umask(mask);
+}
+
+// The owner and group of a replaced file pass to the new one where the process may set them
+// (always for root, which these tests may or may not be).
+TEST_F(PosixDiskTest, ReplacedFileKeepsItsOwnerWherePermitted) {
+  put("CHAIN.EZ", "old");
+  const uid_t other = ::geteuid() == 0 ? 4321 : ::geteuid();
+  const gid_t group = ::geteuid() == 0 ? 4322 : ::getegid();
+  ASSERT_EQ(0, ::chown((dir_ / "CHAIN.EZ").c_str(), other, group));
+  PosixDisk disk(dir_.string());
+  std::unique_ptr<DiskFile> file;
+  ASSERT_EQ(DiskResult::ok, disk.createAside("CHAIN.EZ", file));
+  write(*file, 0, "new");
+  ASSERT_EQ(DiskResult::ok, disk.commitAside("CHAIN.EZ"));
+  struct stat st;
+  ASSERT_EQ(0, ::stat((dir_ / "CHAIN.EZ").c_str(), &st));
+  EXPECT_EQ(other, st.st_uid);
+  EXPECT_EQ(group, st.st_gid);
+  EXPECT_EQ("new", files().at("CHAIN.EZ"));
+}
+
+// Only regular files open, at once and without reading: a FIFO with no writer would hold
+// open() for ever, /dev/zero would never end.
+TEST_F(PosixDiskTest, NamesOfOtherThanRegularFilesDoNotOpen) {
+  ASSERT_EQ(0, ::mkfifo((dir_ / "FIFO.DTA").c_str(), 0600));
+  fs::create_directory(dir_ / "DIR.DTA");
+  fs::create_symlink("/dev/zero", dir_ / "ZERO.DTA");
+  fs::create_symlink("/dev/null", dir_ / "NULL.DTA");
+  put("led to", "bytes");
+  fs::create_symlink("led to", dir_ / "LINK.DTA");
+  PosixDisk disk(dir_.string());
+  for (const char* name : {"FIFO.DTA", "DIR.DTA", "ZERO.DTA", "NULL.DTA"}) {
+    for (const OpenMode mode : {OpenMode::readOnly, OpenMode::readWrite}) {
+      std::unique_ptr<DiskFile> file;
+      EXPECT_EQ(DiskResult::ioError, disk.open(name, mode, file)) << name;
+      EXPECT_EQ(nullptr, file) << name;
+    }
+  }
+  // A link to a regular file is that file.
+  std::unique_ptr<DiskFile> file;
+  ASSERT_EQ(DiskResult::ok, disk.open("link.dta", OpenMode::readOnly, file));
+  EXPECT_EQ("bytes", readAll(*file));
 }
 
 // A file opened for reading hands out what it has read ahead without a copy: the same bytes a

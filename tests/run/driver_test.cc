@@ -38,6 +38,34 @@ TEST(WholeRun, SortsByRightJustifiedAgeDescendingAndHandsBack) {
   EXPECT_TRUE(run.terminal.released);
 }
 
+// Another run on the directory can change nothing between the check of the old index and the
+// new CHAIN.EZ: the lock is taken before the one and given up after the other, and no file
+// is changed outside it.
+TEST(WholeRun, HoldsTheDirectoryFromTheOldIndexCheckToTheNewHandoff) {
+  WholeRun run({.answers = "AGE#\r3\r\rD\r"});
+  ASSERT_TRUE(run.go().handedBack);
+  const std::vector<std::string> expected = {"lock",
+                                             "exists PEOPLE.INX",
+                                             "createAside PEOPLE.INX",
+                                             "commitAside PEOPLE.INX",
+                                             "createAside CHAIN.EZ",
+                                             "commitAside CHAIN.EZ",
+                                             "unlock"};
+  EXPECT_EQ(expected, run.disk.events);
+  EXPECT_FALSE(run.disk.locked);
+}
+
+// A stop under the lock leaves it held: it goes with the process, after the clean-up.
+TEST(WholeRun, StopInTheBuildKeepsTheLockForTheCleanUp) {
+  WholeRun run({.answers = "AGE#\r3\r\rD\r"});
+  run.disk.failWriteNumber(1);
+  const fakes::Ending ending = run.go();
+  EXPECT_EQ("Disk full at address 0007:0005", ending.stop);
+  EXPECT_TRUE(run.disk.locked);
+  EXPECT_EQ("discardAside PEOPLE.INX", run.disk.events.back());
+  EXPECT_EQ("old index", run.disk.contents("PEOPLE.INX"));
+}
+
 TEST(WholeRun, MissingHandoffStopsOnBlankScreenWithoutChaining) {
   WholeRun run;
   run.disk.files.erase("CHAIN.EZ");

@@ -85,6 +85,8 @@ class TracingDisk : public platform::Disk {
     return inner_.commitAside(target);
   }
   void discardAside(const std::string& target) override { inner_.discardAside(target); }
+  void lockDirectory() override { inner_.lockDirectory(); }
+  void unlockDirectory() override { inner_.unlockDirectory(); }
 
  private:
   class TracedFile : public platform::DiskFile {
