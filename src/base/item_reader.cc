@@ -23,7 +23,22 @@ ItemReader::ItemReader(std::string content) : content_(std::move(content)) {
   if (end != std::string::npos) content_.resize(end);
 }
 
-bool ItemReader::atEnd() const { return position_ >= content_.size(); }
+ItemReader::ItemReader(std::unique_ptr<TextSource> source) : source_(std::move(source)) {}
+
+bool ItemReader::refill() {
+  while (source_) {
+    const std::string_view piece = source_->next();
+    const size_t end = piece.find(END_OF_FILE);
+    content_.assign(piece.substr(0, end));
+    position_ = 0;
+    // Nothing after an end-of-file byte is ever read.
+    if (piece.empty() || end != std::string_view::npos) source_.reset();
+    if (!content_.empty()) return true;
+  }
+  return false;
+}
+
+bool ItemReader::atEnd() { return !more(); }
 
 std::string ItemReader::readTextItem(StopSite pastEndSite) {
   return readItem(Kind::text, pastEndSite);
@@ -43,7 +58,7 @@ std::string ItemReader::readItem(Kind kind, StopSite pastEndSite) {
 std::string ItemReader::readQuoted() {
   ++position_;
   std::string value;
-  while (!atEnd()) {
+  while (more()) {
     const char c = content_[position_];
     if (c == QUOTE) {
       ++position_;
@@ -62,7 +77,7 @@ std::string ItemReader::readQuoted() {
 std::string ItemReader::readUnquoted(Kind kind) {
   std::string value;
   bool afterLineFeed = false;
-  while (!atEnd()) {
+  while (more()) {
     const char c = content_[position_];
     if (c == '\0') {
       ++position_;

@@ -6,7 +6,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "base/fatal_stop.h"
 
@@ -14,14 +16,25 @@ namespace vellumo {
 
 inline constexpr size_t MAX_ITEM_LENGTH = 255;  // the 256th character begins the next item
 
+// Where a reader gets its text piece by piece, so that a file is read only as far as its
+// items need and a reader holds one piece at a time, whatever the file's size.
+class TextSource {
+ public:
+  virtual ~TextSource() = default;
+  // The next bytes of the text; empty at its end. Valid until the next call.
+  virtual std::string_view next() = 0;
+};
+
 class ItemReader {
  public:
   // Everything from the first end-of-file byte on is dropped.
   explicit ItemReader(std::string content);
+  // The text as `source` gives it; nothing after the first end-of-file byte is asked for.
+  explicit ItemReader(std::unique_ptr<TextSource> source);
 
   // No byte left to read. Zero bytes still count: they are dropped from an item, but a text
   // that ends in them holds one more, empty, item.
-  bool atEnd() const;
+  bool atEnd();
 
   // A quoted item keeps every character between the marks; an unquoted one runs to a comma
   // or a carriage return and loses its leading blanks and tabs and its trailing blanks.
@@ -38,10 +51,14 @@ class ItemReader {
   // After a closing quotation mark or an ending blank: blanks, then a comma or a line end.
   void finishAfterMark();
   void skipZeros();
-  bool at(char c) const { return position_ < content_.size() && content_[position_] == c; }
+  // Whether a byte is left, taking the next piece from the source when this one is used up.
+  bool more() { return position_ < content_.size() || refill(); }
+  bool refill();
+  bool at(char c) { return more() && content_[position_] == c; }
 
-  std::string content_;
+  std::string content_;  // the piece being read
   size_t position_ = 0;
+  std::unique_ptr<TextSource> source_;  // none once the text has ended
 };
 
 }  // namespace vellumo

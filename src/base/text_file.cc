@@ -1,6 +1,5 @@
 #include "base/text_file.h"
 
-#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -11,22 +10,39 @@
 
 namespace vellumo {
 
+namespace {
+
+// A text file read block by block as its reader asks, open as long as the reader is.
+class TextFileSource : public TextSource {
+ public:
+  TextFileSource(std::unique_ptr<platform::DiskFile> file, StopSite readSite)
+      : file_(std::move(file)), readSite_(readSite) {}
+
+  std::string_view next() override {
+    if (ended_) return {};
+    size_t got = 0;
+    stopUnlessRead(file_->readAt(offset_, block_, BLOCK_SIZE, got), readSite_);
+    offset_ += got;
+    ended_ = got < BLOCK_SIZE;
+    return {block_, got};
+  }
+
+ private:
+  std::unique_ptr<platform::DiskFile> file_;
+  StopSite readSite_;
+  uint64_t offset_ = 0;
+  bool ended_ = false;
+  char block_[BLOCK_SIZE];
+};
+
+}  // namespace
+
 ItemReader readTextFile(platform::Disk& disk, std::string_view name, const TextFileSites& sites) {
   const auto diskName = diskFileName(name);
   if (!diskName) fatalStop(StopMessage::badFileNumber, sites.badName);
   std::unique_ptr<platform::DiskFile> file;
   stopUnlessRead(disk.open(*diskName, platform::OpenMode::readOnly, file), sites.open);
-
-  std::string content;
-  char block[BLOCK_SIZE];
-  for (uint64_t offset = 0;; offset += BLOCK_SIZE) {
-    size_t got = 0;
-    stopUnlessRead(file->readAt(offset, block, BLOCK_SIZE, got), sites.read);
-    content.append(block, got);
-    // Nothing after an end-of-file byte is ever read.
-    if (got < BLOCK_SIZE || std::memchr(block, END_OF_FILE, got) != nullptr) break;
-  }
-  return ItemReader(std::move(content));
+  return ItemReader(std::make_unique<TextFileSource>(std::move(file), sites.read));
 }
 
 void WriteFormLine::separate() {

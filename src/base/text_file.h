@@ -1,7 +1,8 @@
-// Text files: read whole (by 128-byte blocks, up to the end-of-file byte) into an ItemReader,
-// and written one line at a time in the write form, ended by the end-of-file byte and zero
-// bytes to the end of the last 128-byte block.
-// Stops: "Bad file number", "File not found", "Device I/O Error" when opened for reading.
+// Text files: read by 128-byte blocks, as far as the items read need and never past the
+// end-of-file byte, through an ItemReader that holds one block at a time; written one line at
+// a time in the write form, ended by the end-of-file byte and zero bytes to the end of the
+// last 128-byte block.
+// Stops: "Bad file number", "File not found", "Device I/O Error" when opened or read.
 #pragma once
 
 #include <string>
@@ -22,8 +23,9 @@ struct TextFileSites {
   StopSite read;
 };
 
-// Opens `name` (checked by the file name rules), reads it block by block up to the first
-// end-of-file byte, and closes it again before returning.
+// Opens `name` (checked by the file name rules) for a reader that reads it block by block as
+// its items need, and closes it when the reader goes. A name that is no regular file stops the
+// run with "Device I/O Error" before anything is read.
 // Requires: the sites name the caller's step.
 ItemReader readTextFile(platform::Disk& disk, std::string_view name, const TextFileSites& sites);
 

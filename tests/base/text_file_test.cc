@@ -16,9 +16,11 @@ using platform::DiskResult;
 constexpr TextFileSites SITES{{0x0003, 0x00F1}, {0x0003, 0x00F2}, {0x0003, 0x00F3}};
 constexpr StopSite PAST_END{0x0003, 0x00F4};
 
+// The stop that opening `name` and reading every item of it ends in.
 std::string stopLineOf(fakes::FakeDisk& disk, const std::string& name) {
   try {
-    readTextFile(disk, name, SITES);
+    ItemReader reader = readTextFile(disk, name, SITES);
+    while (!reader.atEnd()) reader.readTextItem(PAST_END);
   } catch (const FatalStop& stop) {
     return stop.line();
   }
@@ -55,6 +57,19 @@ TEST(TextFile, NothingAfterTheEndOfFileByteIsRead) {
   EXPECT_EQ("A", reader.readTextItem(PAST_END));
   EXPECT_TRUE(reader.atEnd());
   EXPECT_EQ(1, disk.reads);
+}
+
+// A file is read only as far as the items asked for reach, whatever its size: the first item
+// of a 1 MiB file takes the blocks it spans and no more.
+TEST(TextFile, IsReadOnlyAsFarAsTheItemsNeed) {
+  fakes::FakeDisk disk;
+  disk.files["BIG.TXT"] = "\"NAME\"," + std::string(200, '7') + std::string(1 << 20, 'z');
+  ItemReader reader = readTextFile(disk, "BIG.TXT", SITES);
+  EXPECT_EQ("NAME", reader.readTextItem(PAST_END));
+  EXPECT_EQ(1, disk.reads);
+  // The next item, 255 characters (200 sevens, then letters), ends in the third block.
+  EXPECT_THROW(reader.readIntegerItem(PAST_END, PAST_END), FatalStop);
+  EXPECT_EQ(3, disk.reads);
 }
 
 TEST(TextFile, FindsAFileWhateverTheCaseOfItsName) {
