@@ -8,11 +8,14 @@
 //
 // The sort fields in order (1 to 10), each a field name as the dialogue takes it and a key
 // length of 1 up to the field's length (at most 99), then the direction. Exit status: 0 when
-// the index and CHAIN.EZ are written, 1 after a fatal stop (its line on standard error), 2 for
-// arguments that the dialogue would not accept (a line on standard error, no file changed).
+// the index and CHAIN.EZ are written, 1 after a fatal stop (its line on standard error; memory
+// that runs out is the stop "Out of memory"), 2 for arguments that the dialogue would not
+// accept (a line on standard error, no file changed). Whether or not the line can be written,
+// no aside file is left.
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -143,30 +146,49 @@ class UnseenClock : public platform::Clock {
   platform::TimeOfDay now() override { return {}; }
 };
 
+// The batch phases after the dialogue; `run` stays the caller's, so a stop is reported while
+// the files are still open.
+void runBatch(const Answers& answers, platform::Disk& disk, RunState& run) {
+  UnseenClock clock;
+  TextScreen screen(80);
+  readRunFiles(run, disk, screen);
+  checkAnswers(answers, run.fields);
+  // The dialogue itself, on the screen that nobody sees, fills the SortSpec as in a run.
+  AnswerKeys keys(answers);
+  RefusingSpeaker speaker;
+  Console console{screen, keys, speaker};
+  run.sortSpec = chooseSortFields(run.fields, console);
+  run.sortSpec.ascending = chooseDirection(console);
+  runBatchPhases(run, disk, clock, screen);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const Answers answers = parseAnswers(argc, argv);
-  // A SIGTERM or SIGHUP removes the aside files, as in the module.
+  // A SIGTERM or SIGHUP removes the aside files, as in the module; a closed standard error
+  // loses the stop line but not the clean-up.
   platform::installStopSignals();
+  // Made while there is memory: the line must be written when there is none.
+  const FatalStop& outOfMemory = outOfMemoryStop();
+  // Both outlive the handlers below: the files are still open while a stop is reported, and
+  // the disk outlives the files that are closed on it.
   platform::PosixDisk disk;
-  UnseenClock clock;
-  TextScreen screen(80);
-  // Declared before the try, so files are still open while a stop is reported.
-  auto run = std::make_unique<RunState>();
+  std::unique_ptr<RunState> run;
   try {
-    readRunFiles(*run, disk, screen);
-    checkAnswers(answers, run->fields);
-    // The dialogue itself, on the screen that nobody sees, fills the SortSpec as in a run.
-    AnswerKeys keys(answers);
-    RefusingSpeaker speaker;
-    Console console{screen, keys, speaker};
-    run->sortSpec = chooseSortFields(run->fields, console);
-    run->sortSpec.ascending = chooseDirection(console);
-    runBatchPhases(*run, disk, clock, screen);
-  } catch (const FatalStop& stop) {
-    std::fprintf(stderr, "%s\n", stop.line().c_str());
-    run->files.closeAll();
+    const Answers answers = parseAnswers(argc, argv);
+    run = std::make_unique<RunState>();
+    try {
+      runBatch(answers, disk, *run);
+    } catch (const FatalStop& stop) {
+      std::fprintf(stderr, "%s\n", stop.line().c_str());
+      run->files.closeAll();
+      return EXIT_STOPPED;
+    }
+  } catch (const std::bad_alloc&) {
+    // The memory outside the text store (the index image above all) ran out. The files are
+    // closed first, as in the module: that gives back the index image and its aside file.
+    if (run) run->files.closeAll();
+    std::fprintf(stderr, "%s\n", outOfMemory.line().c_str());
     return EXIT_STOPPED;
   }
   return 0;

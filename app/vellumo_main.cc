@@ -20,14 +20,15 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <optional>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "base/file_layout.h"
 #include "base/fatal_stop.h"
+#include "base/file_layout.h"
 #include "base/file_name.h"
 #include "base/item_reader.h"
 #include "base/run_tables.h"
@@ -283,6 +284,9 @@ int main(int argc, char** argv) {
     return 1;
   } catch (const vellumo::FatalStop& stop) {
     std::fprintf(stderr, "vellumo: %s\n", stop.line().c_str());
+    return 1;
+  } catch (const std::bad_alloc&) {
+    std::fputs("vellumo: Out of memory\n", stderr);
     return 1;
   }
 }

@@ -58,11 +58,13 @@ void onStopSignal(int signal) {
   _exit(128 + signal);
 }
 
-// A write past the process's file-size limit raises SIGXFSZ, whose default ends the process
-// on the spot. Caught, it lets the write fail with EFBIG, which the disk reports as no room,
-// so the run ends in a fatal stop like any full disk. A handler, unlike SIG_IGN, does not
-// pass on to the main module that is started later.
-void onFileSizeLimit(int) {}
+// A write past the process's file-size limit raises SIGXFSZ, and a write to a pipe that
+// nobody reads raises SIGPIPE; the default of both ends the process on the spot, before it
+// has removed its aside files. Caught, they let the write fail (EFBIG, which the disk
+// reports as no room, so the run ends in a fatal stop like any full disk; EPIPE, so a stop
+// line that cannot be written is lost and the clean-up still runs). A handler, unlike
+// SIG_IGN, does not pass on to the main module that is started later.
+void onFailedWrite(int) {}
 
 }  // namespace
 
@@ -74,8 +76,9 @@ void installStopSignals() {
   sigemptyset(&action.sa_mask);
   for (const int signal : STOP_SIGNALS) sigaddset(&action.sa_mask, signal);
   for (const int signal : STOP_SIGNALS) sigaction(signal, &action, nullptr);
-  action.sa_handler = onFileSizeLimit;
+  action.sa_handler = onFailedWrite;
   sigaction(SIGXFSZ, &action, nullptr);
+  sigaction(SIGPIPE, &action, nullptr);
 }
 
 void setRestoreSequence(const std::string& sequence) {

@@ -13,8 +13,9 @@
 namespace vellumo::platform {
 
 // Saves the tty modes of standard input and installs the handler. Call once, before the
-// terminal is taken, so the saved modes are the ones the user had. Also catches SIGXFSZ, so
-// that a write past the file-size limit fails (as a full disk) instead of ending the process.
+// terminal is taken, so the saved modes are the ones the user had. Also catches SIGXFSZ and
+// SIGPIPE, so that a write past the file-size limit fails (as a full disk) and a write to a
+// closed pipe fails, instead of ending the process before its clean-up.
 void installStopSignals();
 
 // The bytes the handler writes to the terminal to undo the modes the terminal adapter set.

@@ -62,6 +62,11 @@ void showStop(const FatalStop& stop, TextScreen& screen) {
   screen.present();
 }
 
+const FatalStop& outOfMemoryStop() {
+  static const FatalStop stop(StopMessage::outOfMemory, site::RUN_OUT_OF_MEMORY);
+  return stop;
+}
+
 int runToExit(RunState& run, platform::Platform& io, TextScreen& screen) {
   try {
     runModule(run, io, screen);
@@ -74,7 +79,7 @@ int runToExit(RunState& run, platform::Platform& io, TextScreen& screen) {
     // The files are closed first: that gives back the index image, and showing the stop
     // needs a little memory again.
     run.files.closeAll();
-    showStop(FatalStop(StopMessage::outOfMemory, site::RUN_OUT_OF_MEMORY), screen);
+    showStop(outOfMemoryStop(), screen);
     io.terminal.release();
   }
   return 1;

@@ -39,6 +39,10 @@ void runBatchPhases(RunState& run, platform::Disk& disk, platform::Clock& clock,
 // failure is a FatalStop.
 void runModule(RunState& run, platform::Platform& io, TextScreen& screen);
 
+// The stop "Out of memory" for memory that runs out outside the text store. Made at the first
+// call: a main calls it when it starts, so that the stop can be shown when no memory is left.
+const FatalStop& outOfMemoryStop();
+
 // Shows a stop as the user sees it: a line end, the stop line, two line ends.
 void showStop(const FatalStop& stop, TextScreen& screen);
 
