@@ -1,7 +1,9 @@
 // The module killed outright while it builds the index of 2000 records: whatever the moment,
 // the index is the old one or the complete new one, byte for byte, and so is CHAIN.EZ. An
-// aside file that a SIGKILL leaves behind is replaced by the next run, which then leaves
-// none. A SIGTERM in the build, or the terminal closed under it, never leaves one.
+// aside file that a SIGKILL leaves behind is removed by the next run, which then leaves
+// none. A SIGTERM in the build, or the terminal closed under it, never leaves one; the
+// terminal is closed while the module is held still with an aside file, so that no test
+// depends on catching the short time the file exists.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -274,9 +276,44 @@ bool ended(pid_t pid) {
   return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z';
 }
 
-// The terminal closed `delay` after the direction's Enter: the tmux server is stopped, so the
-// module's terminal hangs up while it builds the index.
-Outcome hangUpAfter(microseconds delay) {
+// The letter /proc gives for the state of `pid` ('T' stopped, 'Z' a zombie), or 0 when it
+// is gone.
+char stateOf(pid_t pid) {
+  const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat").value_or("");
+  const size_t close = stat.rfind(')');
+  return close != std::string::npos && close + 2 < stat.size() ? stat[close + 2] : '\0';
+}
+
+// Holds the module still at a moment when an aside file of its own exists. It is run in short
+// slices (SIGCONT, a short wait, SIGSTOP); after each it is seen stopped and the directory is
+// looked at. A stopped process cannot go on, so what is seen is what a hang-up then meets,
+// however loaded the machine. The first `pass` such moments are let go, so that runs are held
+// at different points. False when the run got past its aside files first.
+bool holdWithAnAsideFile(const KillFixture& f, pid_t pid, int pass) {
+  const Clock::time_point limit = Clock::now() + std::chrono::seconds(20);
+  while (Clock::now() < limit) {
+    ::kill(pid, SIGSTOP);
+    char state;
+    while ((state = stateOf(pid)) != 'T' && state != 'Z' && state != '\0')
+      std::this_thread::sleep_for(microseconds(20));
+    if (state != 'T') return false;
+    for (const std::string& name : asideFiles(f.dirs.db))
+      if ((name == asideName("PEOPLE.INX", pid) || name == asideName("CHAIN.EZ", pid)) &&
+          pass-- == 0)
+        return true;
+    // Past the hand-back the process is the stand-in: no aside file can come any more.
+    if (pathExists(f.dirs.side / "chain_seen")) break;
+    ::kill(pid, SIGCONT);
+    std::this_thread::sleep_for(microseconds(100));
+  }
+  ::kill(pid, SIGCONT);
+  return false;
+}
+
+// The terminal closed while the module, held still, has an aside file: the tmux server is
+// stopped, so the module's terminal hangs up; then the module goes on. Empty when the run was
+// never held with an aside file.
+std::optional<Outcome> hangUpWithAnAsideFile(int pass) {
   KillFixture f;
   pid_t pid = 0;
   {
@@ -284,13 +321,18 @@ Outcome hangUpAfter(microseconds delay) {
     answerUpToTheDirection(session);
     if (::testing::Test::HasFatalFailure()) return {};
     pid = modulePid(f.dirs);
+    EXPECT_GT(pid, 1);
+    if (pid <= 1) return {};
     session.press("Enter");
-    std::this_thread::sleep_until(Clock::now() + delay);
+    if (!holdWithAnAsideFile(f, pid, pass)) {
+      session.waitForExit();
+      return std::nullopt;
+    }
   }
+  ::kill(pid, SIGCONT);
   const Clock::time_point limit = Clock::now() + WAIT_LIMIT;
-  while (pid > 1 && !ended(pid) && Clock::now() < limit)
-    std::this_thread::sleep_for(milliseconds(5));
-  EXPECT_TRUE(pid > 1 && ended(pid)) << "the module outlived its terminal";
+  while (!ended(pid) && Clock::now() < limit) std::this_thread::sleep_for(milliseconds(5));
+  EXPECT_TRUE(ended(pid)) << "the module outlived its terminal";
   const Outcome o = outcomeOf(f);
   EXPECT_TRUE(o.indexOld || o.indexNew) << "the index is neither the old one nor the new one";
   EXPECT_TRUE(o.handoffOld || o.handoffNew) << "CHAIN.EZ is neither the old one nor the new one";
@@ -300,21 +342,28 @@ Outcome hangUpAfter(microseconds delay) {
 }
 
 TEST(KillEndToEnd, ClosingTheTerminalInTheBuildLeavesNoAsideFile) {
-  const Timeline t = cleanRunTimeline();
-  ASSERT_FALSE(::testing::Test::HasFailure());
-  ASSERT_GT(t.committed.count(), 0);
-  int oldIndex = 0, newIndex = 0;
-  for (int i = 0; i < HANG_UPS; ++i) {
-    const microseconds delay = t.asideSeen + (t.committed - t.asideSeen) * i / (HANG_UPS - 1);
-    SCOPED_TRACE("hang-up after " + std::to_string(delay.count()) + " us");
-    const Outcome o = hangUpAfter(delay);
+  int held = 0, oldIndex = 0, newIndex = 0, runs = 0;
+  // Each run is held later than the one before, at first; one that got past its aside files
+  // before it was held is followed by one held earlier.
+  int pass = 0;
+  while (held < HANG_UPS && runs < 4 * HANG_UPS) {
+    ++runs;
+    SCOPED_TRACE("run " + std::to_string(runs) + ", held at moment " + std::to_string(pass + 1));
+    const std::optional<Outcome> o = hangUpWithAnAsideFile(pass);
     if (::testing::Test::HasFailure()) break;
-    ++(o.indexOld ? oldIndex : newIndex);
+    if (!o) {
+      pass /= 2;
+      continue;
+    }
+    pass = pass * 4 + 4;
+    ++held;
+    ++(o->indexOld ? oldIndex : newIndex);
   }
   std::printf(
-      "[ figures  ] hang-ups: %d runs, %d with the old index, %d with the new, none "
-      "with an aside file\n",
-      HANG_UPS, oldIndex, newIndex);
+      "[ figures  ] hang-ups: %d runs, %d held with an aside file and hung up (%d with the "
+      "old index, %d with the new), none left an aside file\n",
+      runs, held, oldIndex, newIndex);
+  EXPECT_GT(held, 0) << "no run was ever held while it had an aside file";
 }
 
 }  // namespace
