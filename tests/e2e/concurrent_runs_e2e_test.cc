@@ -61,8 +61,7 @@ const TestDatabase& database() {
 
 const std::string& indexOf(bool ascending) {
   static const std::string up = database().expectedIndex(SORT_FIELDS, true, INDEX_RECORD_LENGTH);
-  static const std::string down =
-      database().expectedIndex(SORT_FIELDS, false, INDEX_RECORD_LENGTH);
+  static const std::string down = database().expectedIndex(SORT_FIELDS, false, INDEX_RECORD_LENGTH);
   return ascending ? up : down;
 }
 
@@ -102,8 +101,7 @@ struct Pair {
 };
 
 struct Figures {
-  int pairs = 0, bothEndedWell = 0, oneStartedLate = 0, killedBeforeItEnded = 0,
-      asideLeft = 0;
+  int pairs = 0, bothEndedWell = 0, oneStartedLate = 0, killedBeforeItEnded = 0, asideLeft = 0;
 };
 
 void runPair(const Pair& p, Figures& figures) {

@@ -59,8 +59,7 @@ struct Outcome {
 
 Outcome runIn(const RunDirectories& dirs, const std::vector<std::string>& arguments,
               const std::string& limits = "") {
-  const pid_t pid =
-      startBatch({dirs.db, arguments, dirs.side / "errors", false, limits});
+  const pid_t pid = startBatch({dirs.db, arguments, dirs.side / "errors", false, limits});
   Outcome o;
   o.status = waitForBatch(pid);
   o.errors = readFile(dirs.side / "errors").value_or("");
@@ -200,8 +199,8 @@ TEST(SpecialFilesEndToEnd, ReplacedFilesKeepTheirModes) {
   RunDirectories dirs;
   prepareRun(dirs, peopleDatabase(50), 12, 80);
   fs::permissions(dirs.db / "PEOPLE.INX", fs::perms::owner_read | fs::perms::owner_write);
-  fs::permissions(dirs.db / "CHAIN.EZ", fs::perms::owner_read | fs::perms::owner_write |
-                                            fs::perms::group_read);
+  fs::permissions(dirs.db / "CHAIN.EZ",
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   EXPECT_EQ(0, runIn(dirs, ANSWERS).status);
   EXPECT_EQ(fs::perms::owner_read | fs::perms::owner_write,
             fs::status(dirs.db / "PEOPLE.INX").permissions());
