@@ -5,8 +5,11 @@
 // the old index only when no run ended well; CHAIN.EZ likewise; a run that ends well has its
 // files in place unless the other run came after it; an aside file is left only by a killed
 // run, and the next run removes it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +21,7 @@
 #include "e2e/batch_process.h"
 #include "e2e/database_fixture.h"
 #include "e2e/tmux_session.h"
+#include "fakes/text_shapes.h"
 
 namespace vellumo::e2e {
 namespace {
@@ -207,6 +211,53 @@ TEST(ConcurrentRunsEndToEnd, TwoRunsInOneDirectoryLeaveTheIndexOfARunThatEndedWe
       figures.oneStartedLate, figures.killedBeforeItEnded, figures.asideLeft);
   // The pairs must have overlapped, or they proved nothing about runs at once.
   EXPECT_GT(figures.bothEndedWell, 0);
+}
+
+// While another run holds the directory, the module (after its dialogue, in a real terminal)
+// and the batch runner both wait without a word and change nothing; once it is given up, both
+// end well, one after the other. The test holds the lock itself, so nothing here is timed: a
+// run that did not wait could only make the checks pass by luck, never fail them.
+TEST(ConcurrentRunsEndToEnd, RunsWaitSilentlyWhileAnotherHoldsTheDirectory) {
+  RunDirectories dirs;
+  const TestDatabase db = peopleDatabase(300);
+  const std::string handoff = prepareRun(dirs, db, 12, 80);
+  const std::string oldIndex = readFile(dirs.db / "PEOPLE.INX").value_or("");
+  // Close-on-exec: a copy in a child would hold the lock past close().
+  const int held = open(dirs.db.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_EQ(0, flock(held, LOCK_EX));
+
+  const pid_t batch = startBatch({dirs.db, DESCENDING, dirs.side / "batch errors", false, ""});
+  TmuxSession session(dirs.db, VELLUMO_SORT_BINARY, dirs.side / "status");
+  for (const auto& [prompt, typed] :
+       {std::pair<std::string, std::string>{"SORT FIELD # 1:____________", "NAME"},
+        {" 20:LENGTH?__", "4"},
+        {"SORT FIELD # 2:____________", ""},
+        {"Ascending or Descending(A or D):_", "A"}}) {
+    ASSERT_TRUE(session.waitForRow(SCREEN_ROWS, prompt)) << shown(session.screen());
+    if (!typed.empty()) session.type(typed);
+    session.press("Enter");
+  }
+  ASSERT_TRUE(session.waitForText("BUILDING INDEX")) << shown(session.screen());
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const std::vector<std::string> waiting = session.screen();
+  EXPECT_EQ(oldIndex, readFile(dirs.db / "PEOPLE.INX"));
+  EXPECT_EQ(handoff, readFile(dirs.db / "CHAIN.EZ"));
+  EXPECT_EQ(std::vector<std::string>{}, asideFiles(dirs.db));
+  int status = 0;
+  EXPECT_EQ(0, waitpid(batch, &status, WNOHANG)) << "the batch runner did not wait";
+  EXPECT_FALSE(std::filesystem::exists(dirs.side / "status")) << shown(waiting);
+  for (const std::string& row : waiting) EXPECT_FALSE(fakes::isAnyStopLine(row)) << row;
+  EXPECT_EQ("", readFile(dirs.side / "batch errors").value_or(""));
+
+  close(held);
+  EXPECT_EQ(0, waitForBatch(batch)) << readFile(dirs.side / "batch errors").value_or("");
+  EXPECT_EQ(0, session.waitForExit()) << shown(session.screen());
+  // Whichever took the directory last left its index; both wrote back the same CHAIN.EZ.
+  const std::optional<std::string> index = readFile(dirs.db / "PEOPLE.INX");
+  EXPECT_TRUE(index == db.expectedIndex({{0, 4}}, true, 12) ||
+              index == db.expectedIndex(SORT_FIELDS, false, 12));
+  EXPECT_EQ(returnedHandoffBytes("PEOPLE", db.dataRecordLength()), readFile(dirs.db / "CHAIN.EZ"));
+  EXPECT_EQ(std::vector<std::string>{}, asideFiles(dirs.db));
 }
 
 }  // namespace
