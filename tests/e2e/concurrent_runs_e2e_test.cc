@@ -15,8 +15,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <random>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "e2e/batch_process.h"
 #include "e2e/database_fixture.h"
