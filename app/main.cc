@@ -1,19 +1,71 @@
 // The sort-and-index module: started by the main module with CHAIN.EZ in the current
 // directory, it ends by passing control back to it, or with a fatal stop (exit status 1).
+// It takes no arguments; --help and --version answer on standard output without a terminal
+// and without touching a file.
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "base/fatal_stop.h"
 #include "platform/real_platform.h"
 #include "run/driver.h"
 #include "screen/text_screen.h"
 
-int main(int, char** argv) {
+namespace {
+
+constexpr int EXIT_REFUSED = 1;
+constexpr int EXIT_USAGE = 2;
+
+constexpr const char* USAGE =
+    "usage: vellumo-sort            (started by vellumo, in the database directory)\n"
+    "       vellumo-sort --help | --version\n";
+
+constexpr const char* HELP =
+    "\n"
+    "The sort-and-index module of the vellumo database. The main module, vellumo, writes\n"
+    "CHAIN.EZ in the database directory and starts it there with no arguments. It lists the\n"
+    "fields of the database that CHAIN.EZ names, asks on the bottom line for up to ten sort\n"
+    "fields, a key length for each and the order, rewrites NAME.INX in that order, rewrites\n"
+    "CHAIN.EZ and passes control back to vellumo.\n"
+    "\n"
+    "It needs a terminal that can move the cursor, at least 80 columns by 24 rows (40 by 24\n"
+    "when CHAIN.EZ asks for a 40-column screen). The questions cannot be cancelled; closing\n"
+    "the window, or SIGTERM, while they are asked ends the run and leaves every file as it\n"
+    "was.\n"
+    "\n"
+    "Exit status, when it does not pass control to vellumo:\n"
+    "  1      a fatal stop (its line stays on the screen), or a terminal it cannot use\n"
+    "  2      an argument other than --help or --version\n"
+    "  128+N  ended by signal N (SIGTERM, SIGHUP, SIGINT or SIGQUIT)\n";
+
+// The answer to a command line with arguments: the module itself is never started with any.
+int answerArguments(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::fputs(USAGE, stdout);
+    std::fputs(HELP, stdout);
+    return 0;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("vellumo-sort %s\n", VELLUMO_VERSION);
+    return 0;
+  }
+  std::fputs(USAGE, stderr);
+  return EXIT_USAGE;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
   using namespace vellumo;
-  if (!platform::haveTerminal()) {
-    std::fprintf(stderr, "vellumo-sort: standard input and output must be a terminal\n");
-    return 1;
+  if (argc > 1) return answerArguments(argc, argv);
+  // Before any file is read: a terminal that cannot show the screen would leave the user
+  // answering questions that cannot be seen.
+  const std::string problem = platform::terminalProblem();
+  if (!problem.empty()) {
+    std::fprintf(stderr, "vellumo-sort: %s\n", problem.c_str());
+    return EXIT_REFUSED;
   }
   // Made while there is memory: the line must be written when there is none.
   const FatalStop& outOfMemory = outOfMemoryStop();

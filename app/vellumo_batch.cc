@@ -11,9 +11,10 @@
 // the index and CHAIN.EZ are written, 1 after a fatal stop (its line on standard error; memory
 // that runs out is the stop "Out of memory"), 2 for arguments that the dialogue would not
 // accept (a line on standard error, no file changed). Whether or not the line can be written,
-// no aside file is left.
+// no aside file is left. --help and --version answer on standard output and touch no file.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
@@ -49,9 +50,56 @@ struct Answers {
   bool ascending = true;
 };
 
+constexpr const char* USAGE =
+    "usage: vellumo-batch NAME:KEYLENGTH... A|D   (in the database directory)\n"
+    "       vellumo-batch --help | --version\n";
+
+constexpr const char* HELP =
+    "\n"
+    "Does what the sort module does, without a terminal, for scripts and timing. Started in a\n"
+    "database directory, it reads CHAIN.EZ and the header of the database it names, takes\n"
+    "the answers to the module's questions from its arguments and rewrites NAME.INX and\n"
+    "CHAIN.EZ byte for byte as a run with the same answers would. It does not start vellumo.\n"
+    "\n"
+    "  NAME:KEYLENGTH  a sort field, most significant first, 1 to 10 of them: a field name\n"
+    "                  exactly as in the header (case and blanks count) and a key length from\n"
+    "                  1 to the field's length, at most 99\n"
+    "  A|D             ascending or descending order\n"
+    "\n"
+    "Example: vellumo-batch CITY:10 AGE#:3 A\n"
+    "\n"
+    "Exit status:\n"
+    "  0  NAME.INX and CHAIN.EZ are written\n"
+    "  1  a fatal stop (its line on standard error)\n"
+    "  2  arguments the questions would not take, or an unknown option (a line on standard\n"
+    "     error); no file is changed\n";
+
 [[noreturn]] void refuse(const std::string& line) {
   std::fprintf(stderr, "vellumo-batch: %s\n", line.c_str());
   std::exit(EXIT_BAD_ARGUMENTS);
+}
+
+// --help and --version wherever they stand; any other argument that begins with "-" and has
+// no colon is an unknown option, since no sort field or direction can be written so.
+void answerOptions(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0) {
+      std::fputs(USAGE, stdout);
+      std::fputs(HELP, stdout);
+      std::exit(0);
+    }
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::printf("vellumo-batch %s\n", VELLUMO_VERSION);
+      std::exit(0);
+    }
+  }
+  for (int i = 1; i < argc; ++i) {
+    if (argv[i][0] == '-' && argv[i][1] != '\0' && std::strchr(argv[i], ':') == nullptr) {
+      std::fprintf(stderr, "vellumo-batch: unknown option \"%s\"\n", argv[i]);
+      std::fputs(USAGE, stderr);
+      std::exit(EXIT_BAD_ARGUMENTS);
+    }
+  }
 }
 
 bool allDigits(const std::string& text) {
@@ -165,6 +213,7 @@ void runBatch(const Answers& answers, platform::Disk& disk, RunState& run) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  answerOptions(argc, argv);
   // A SIGTERM or SIGHUP removes the aside files, as in the module; a closed standard error
   // loses the stop line but not the clean-up.
   platform::installStopSignals();

@@ -43,20 +43,23 @@ bool haveTerminal() { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO); }
 std::string terminalProblem() {
   if (!haveTerminal()) return "standard input and output must be a terminal";
   const char* type = std::getenv("TERM");
-  const std::string quoted = std::string("\"") + (type ? type : "") + "\"";
+  if (type == nullptr || *type == '\0')
+    return "TERM is not set; set it to your terminal's type (for example xterm)";
+  const std::string quoted = std::string("\"") + type + "\"";
+  const std::string whatToDo = "; set TERM to your terminal's type (for example xterm)";
   int status = 0;
   // The description is only looked at: the screen itself is taken later by ncurses, which
   // reads it again.
-  if (type == nullptr || *type == '\0' || setupterm(type, STDOUT_FILENO, &status) != OK) {
-    return "cannot use the terminal type " + quoted + ": no description of it is installed";
+  if (setupterm(type, STDOUT_FILENO, &status) != OK) {
+    return "cannot use the terminal type " + quoted + ": no description of it is installed" +
+           whatToDo;
   }
   const char* address = tigetstr("cup");
   const bool canAddress = address != nullptr && address != reinterpret_cast<char*>(-1);
   const bool hardCopy = tigetflag("hc") > 0;
   del_curterm(cur_term);
   if (!canAddress || hardCopy) {
-    return "cannot use the terminal type " + quoted +
-           ": it cannot move the cursor; set TERM to your terminal's type (for example xterm)";
+    return "cannot use the terminal type " + quoted + ": it cannot move the cursor" + whatToDo;
   }
   return {};
 }

@@ -1,0 +1,216 @@
+// The programs' command lines: --help and --version answer on standard output with status 0,
+// without a terminal and without touching the database directory they are started in; any
+// other argument to the module, and an unknown option to the batch runner, gets the usage on
+// standard error and status 2. A terminal the module cannot draw on is refused with one line
+// before any file is read.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <map>
+
+#include "e2e/database_fixture.h"
+#include "e2e/tmux_session.h"
+
+namespace vellumo::e2e {
+namespace {
+
+struct ProgramResult {
+  int status = -1;  // -1 when killed at the time limit
+  std::string out;
+  std::string errors;
+};
+
+// Runs `program` in `directory` with standard input on /dev/null and both outputs on pipes:
+// no terminal anywhere.
+ProgramResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                         const std::filesystem::path& directory) {
+  int outPipe[2];
+  int errorPipe[2];
+  if (pipe(outPipe) != 0 || pipe(errorPipe) != 0) throw std::runtime_error("pipe failed");
+  const pid_t child = fork();
+  if (child < 0) throw std::runtime_error("fork failed");
+  if (child == 0) {
+    const int devNull = open("/dev/null", O_RDWR);
+    dup2(devNull, STDIN_FILENO);
+    dup2(outPipe[1], STDOUT_FILENO);
+    dup2(errorPipe[1], STDERR_FILENO);
+    for (int fd : {outPipe[0], outPipe[1], errorPipe[0], errorPipe[1]}) close(fd);
+    if (chdir(directory.c_str()) != 0) _exit(126);
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& argument : arguments)
+      argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  close(outPipe[1]);
+  close(errorPipe[1]);
+  ProgramResult result;
+  pollfd inputs[2] = {{outPipe[0], POLLIN, 0}, {errorPipe[0], POLLIN, 0}};
+  std::string* sinks[2] = {&result.out, &result.errors};
+  int open = 2;
+  const auto deadline = std::chrono::steady_clock::now() + WAIT_LIMIT;
+  while (open > 0) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0 || poll(inputs, 2, static_cast<int>(left.count())) <= 0) {
+      kill(child, SIGKILL);
+      break;
+    }
+    for (int i = 0; i < 2; ++i) {
+      if (inputs[i].fd < 0 || inputs[i].revents == 0) continue;
+      char buffer[4096];
+      const ssize_t got = read(inputs[i].fd, buffer, sizeof buffer);
+      if (got > 0) {
+        sinks[i]->append(buffer, static_cast<size_t>(got));
+      } else {
+        close(inputs[i].fd);
+        inputs[i].fd = -1;
+        --open;
+      }
+    }
+  }
+  for (const pollfd& input : inputs)
+    if (input.fd >= 0) close(input.fd);
+  int waitStatus = 0;
+  waitpid(child, &waitStatus, 0);
+  if (WIFEXITED(waitStatus)) result.status = WEXITSTATUS(waitStatus);
+  return result;
+}
+
+// Every entry of a directory with its bytes and modification time.
+std::map<std::string, std::pair<std::string, std::filesystem::file_time_type>> entriesOf(
+    const std::filesystem::path& directory) {
+  std::map<std::string, std::pair<std::string, std::filesystem::file_time_type>> entries;
+  for (const auto& entry : std::filesystem::directory_iterator(directory))
+    entries[entry.path().filename().string()] = {readFile(entry.path()).value_or(""),
+                                                 entry.last_write_time()};
+  return entries;
+}
+
+const std::string SORT_USAGE =
+    "usage: vellumo-sort            (started by vellumo, in the database directory)\n"
+    "       vellumo-sort --help | --version\n";
+const std::string BATCH_USAGE =
+    "usage: vellumo-batch NAME:KEYLENGTH... A|D   (in the database directory)\n"
+    "       vellumo-batch --help | --version\n";
+
+TEST(CommandLineEndToEnd, HelpAndVersionAnswerWithoutATerminalOrAFile) {
+  const struct {
+    const char* program;
+    std::vector<std::string> arguments;
+    std::string outStart;
+  } cases[] = {
+      {VELLUMO_SORT_BINARY, {"--help"}, SORT_USAGE + "\n"},
+      {VELLUMO_SORT_BINARY, {"--version"}, std::string("vellumo-sort ") + VELLUMO_VERSION + "\n"},
+      {VELLUMO_BATCH_BINARY, {"--help"}, BATCH_USAGE + "\n"},
+      {VELLUMO_BATCH_BINARY, {"--version"}, std::string("vellumo-batch ") + VELLUMO_VERSION + "\n"},
+      // Wherever it stands among answers that would otherwise run the batch phases.
+      {VELLUMO_BATCH_BINARY, {"NAME:4", "--help", "A"}, BATCH_USAGE + "\n"},
+      {VELLUMO_BATCH_BINARY, {"NAME:4", "A", "--version"},
+       std::string("vellumo-batch ") + VELLUMO_VERSION + "\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::filesystem::path(c.program).filename().string() + " " + c.arguments[0] +
+                 " ...");
+    // A run laid out as the main module leaves it: the module would read it and pass control
+    // to the stand-in, the batch runner would rewrite the index.
+    RunDirectories dirs;
+    prepareRun(dirs, peopleDatabase(5), 12, 80);
+    const auto before = entriesOf(dirs.db);
+
+    const ProgramResult result = runProgram(c.program, c.arguments, dirs.db);
+    EXPECT_EQ(0, result.status);
+    EXPECT_EQ("", result.errors);
+    EXPECT_TRUE(result.out.starts_with(c.outStart)) << result.out;
+    if (std::find(c.arguments.begin(), c.arguments.end(), "--help") != c.arguments.end()) {
+      EXPECT_NE(std::string::npos, result.out.find("\nExit status")) << result.out;
+    } else {
+      EXPECT_EQ(c.outStart, result.out);
+    }
+    EXPECT_EQ(before, entriesOf(dirs.db));
+    EXPECT_FALSE(std::filesystem::exists(dirs.side / "chain_seen"));
+  }
+}
+
+TEST(CommandLineEndToEnd, OtherArgumentsGetTheUsageOnStandardError) {
+  const struct {
+    const char* program;
+    std::vector<std::string> arguments;
+    std::string errors;
+  } cases[] = {
+      {VELLUMO_SORT_BINARY, {"PEOPLE"}, SORT_USAGE},
+      {VELLUMO_SORT_BINARY, {"-h"}, SORT_USAGE},
+      {VELLUMO_SORT_BINARY, {"--help", "PEOPLE"}, SORT_USAGE},
+      {VELLUMO_SORT_BINARY, {"--version", "--help"}, SORT_USAGE},
+      {VELLUMO_SORT_BINARY, {""}, SORT_USAGE},
+      {VELLUMO_BATCH_BINARY, {"--width", "NAME:4", "A"},
+       "vellumo-batch: unknown option \"--width\"\n" + BATCH_USAGE},
+      {VELLUMO_BATCH_BINARY, {"NAME:4", "-D"}, "vellumo-batch: unknown option \"-D\"\n" + BATCH_USAGE},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::filesystem::path(c.program).filename().string() + " '" + c.arguments[0] +
+                 "' ...");
+    RunDirectories dirs;
+    prepareRun(dirs, peopleDatabase(5), 12, 80);
+    const auto before = entriesOf(dirs.db);
+
+    const ProgramResult result = runProgram(c.program, c.arguments, dirs.db);
+    EXPECT_EQ(2, result.status);
+    EXPECT_EQ("", result.out);
+    EXPECT_EQ(c.errors, result.errors);
+    EXPECT_EQ(before, entriesOf(dirs.db));
+    EXPECT_FALSE(std::filesystem::exists(dirs.side / "chain_seen"));
+  }
+}
+
+// The pane's shell marks where its next output goes once the module has ended.
+constexpr const char* NEXT_LINE = "NEXT";
+
+TEST(CommandLineEndToEnd, TerminalsThatCannotShowTheScreenAreRefusedBeforeAnyFile) {
+  const struct {
+    const char* term;
+    const char* line;
+  } cases[] = {
+      {"dumb",
+       "vellumo-sort: cannot use the terminal type \"dumb\": it cannot move the cursor; set TERM "
+       "to your terminal's type (for example xterm)"},
+      {"no-such-terminal",
+       "vellumo-sort: cannot use the terminal type \"no-such-terminal\": no description of it is "
+       "installed; set TERM to your terminal's type (for example xterm)"},
+      {"", "vellumo-sort: TERM is not set; set it to your terminal's type (for example xterm)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("TERM=") + c.term);
+    RunDirectories dirs;
+    prepareRun(dirs, peopleDatabase(5), 12, 80);
+    const auto before = entriesOf(dirs.db);
+    // No file is read before the refusal: an unreadable hand-off file would be a stop.
+    std::filesystem::permissions(dirs.db / "CHAIN.EZ", std::filesystem::perms::none);
+    TmuxSession session(dirs.db,
+                        std::string("TERM='") + c.term + "' " + VELLUMO_SORT_BINARY +
+                            "; s=$?; echo " + NEXT_LINE + "; (exit $s)",
+                        dirs.side / "status");
+    EXPECT_EQ(1, session.waitForExit());
+    // A line wider than the pane wraps onto the next row; the shell goes on below it.
+    const std::string line = c.line;
+    std::vector<std::string> expected(SCREEN_ROWS);
+    size_t row = 0;
+    for (size_t at = 0; at < line.size(); at += SCREEN_COLUMNS)
+      expected[row++] = line.substr(at, SCREEN_COLUMNS);
+    expected[row] = NEXT_LINE;
+    EXPECT_EQ(expected, session.screen()) << shown(session.screen());
+    std::filesystem::permissions(dirs.db / "CHAIN.EZ",
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(before, entriesOf(dirs.db));
+    EXPECT_FALSE(std::filesystem::exists(dirs.side / "chain_seen"));
+  }
+}
+
+}  // namespace
+}  // namespace vellumo::e2e
