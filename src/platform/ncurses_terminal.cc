@@ -1,9 +1,13 @@
 #include "platform/ncurses_terminal.h"
 
+#include <fcntl.h>
 #include <langinfo.h>
+#include <signal.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
@@ -26,15 +30,85 @@
 // sends them from a copy of the terminal description of its own. So after each such refresh
 // this adapter sends exit_ca_mode itself and repaints everything on the normal screen. The
 // exit_ca_mode of endwin() then finds the normal screen already showing and changes nothing
-// that is seen. release() is that endwin(), followed by moving the tty's cursor to the image's
-// cursor, so a shell prompt or the next program's output starts right below the last line
-// written.
+// that is seen. release() is that endwin(), followed by moving the tty's cursor to the start
+// of the line below what was shown, so a shell prompt or the next program's output starts on a
+// line of its own. A stop signal leaves no time for endwin(): the handler writes the bytes that
+// updateSignalExit() keeps ready after every paint.
+//
+// The window's size is followed through SIGWINCH, caught here before ncurses starts (ncurses
+// then leaves the signal alone): the handler writes a byte to a pipe, which wakes the keyboard's
+// wait, and sets a flag that the next show() looks at while the module works without waiting.
 
 namespace vellumo::platform {
 
 namespace {
 
-constexpr int ESCAPE_DELAY_MS = 25;  // a lone Escape is told from a key's sequence this fast
+// The fewest rows that show the screen: rows 2 to 25, which hold everything a normal run shows.
+constexpr int ROWS_NEEDED = SCREEN_ROWS - 1;
+
+int resizePipe[2] = {-1, -1};
+std::atomic<bool> windowChanged{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+void onWindowChange(int) {
+  const int savedErrno = errno;
+  windowChanged.store(true);
+  const char byte = 0;
+  // A full pipe already wakes the reader.
+  if (::write(resizePipe[1], &byte, 1) < 0) {
+  }
+  errno = savedErrno;
+}
+
+// SA_RESTART: the disk's reads and writes, which never expect EINTR, go on through a resize.
+void watchWindowSize() {
+  if (resizePipe[0] >= 0) return;
+  if (::pipe2(resizePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+    resizePipe[0] = resizePipe[1] = -1;
+    return;
+  }
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = onWindowChange;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGWINCH, &action, nullptr);
+}
+
+bool isBlank(unsigned char code) { return code == ' ' || code == 0 || code == 255; }
+
+bool rowIsBlank(const std::string& row) {
+  for (char c : row)
+    if (!isBlank(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
+void appendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+void writeBytes(const std::string& bytes) {
+  const char* p = bytes.data();
+  size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t done = ::write(STDOUT_FILENO, p, left);
+    if (done < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    p += done;
+    left -= static_cast<size_t>(done);
+  }
+}
 
 // The glyphs need a character set that has them. A locale that names none (the C locale)
 // gets UTF-8, which every terminal that can show them speaks. Only LC_CTYPE is set: the
@@ -61,25 +135,40 @@ std::string capabilityBytes(const char* sequence) {
 }
 
 // Written after endwin(), when ncurses has flushed all of its own output.
-void writeCapability(const char* sequence) {
-  const std::string bytes = capabilityBytes(sequence);
-  const char* p = bytes.data();
-  size_t left = bytes.size();
-  while (left > 0) {
-    ssize_t done = ::write(STDOUT_FILENO, p, left);
-    if (done < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    p += done;
-    left -= static_cast<size_t>(done);
-  }
-}
+void writeCapability(const char* sequence) { writeBytes(capabilityBytes(sequence)); }
 
 }  // namespace
 
+std::vector<std::string> sizeNotice(int windowColumns, int windowRows, int width) {
+  const std::string text = "This window is " + std::to_string(windowColumns) + "x" +
+                           std::to_string(windowRows) + "; vellumo-sort needs " +
+                           std::to_string(width) + "x" + std::to_string(ROWS_NEEDED) +
+                           " or more. Make the window larger to go on.";
+  const size_t wide = static_cast<size_t>(std::max(windowColumns, 1));
+  std::vector<std::string> out;
+  std::string line;
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t end = std::min(text.find(' ', at), text.size());
+    std::string word = text.substr(at, end - at);
+    at = end + 1;
+    if (!line.empty() && line.size() + 1 + word.size() > wide) {
+      out.push_back(line);
+      line.clear();
+    }
+    while (word.size() > wide) {
+      out.push_back(word.substr(0, wide));
+      word.erase(0, wide);
+    }
+    line += (line.empty() ? "" : " ") + word;
+  }
+  if (!line.empty()) out.push_back(line);
+  return out;
+}
+
 NcursesTerminal::NcursesTerminal() {
   useUtf8Characters();
+  watchWindowSize();
   if (newterm(nullptr, stdout, stdin) == nullptr) {
     const char* type = std::getenv("TERM");
     std::fprintf(stderr, "vellumo-sort: cannot use the terminal type \"%s\"\n", type ? type : "");
@@ -90,21 +179,17 @@ NcursesTerminal::NcursesTerminal() {
   noecho();
   nonl();
   intrflush(stdscr, FALSE);
-  keypad(stdscr, TRUE);
-  set_escdelay(ESCAPE_DELAY_MS);
+  // The keys are read and decoded by the keyboard, not by ncurses; the keypad is left in the
+  // mode the user had, so its keys send what they show wherever that mode is numeric.
   // The cursor is hidden, so where ncurses leaves it while drawing does not matter.
   leaveok(stdscr, TRUE);
   curs_set(0);
-  // What endwin() would undo, for a stop signal that leaves no time for it.
-  setRestoreSequence(capabilityBytes(keypad_local) + capabilityBytes(cursor_normal));
-
-  lines_ = LINES;
-  columns_ = COLS;
   refreshOnNormalScreen();
 
   startWidth_ = COLS >= 80 ? 80 : 40;
   last_.width = startWidth_;
   for (auto& row : last_.rows) row.assign(static_cast<size_t>(startWidth_), ' ');
+  updateSignalExit();
 }
 
 NcursesTerminal::~NcursesTerminal() { release(); }
@@ -115,17 +200,23 @@ void NcursesTerminal::show(const ScreenImage& image) {
     takeBack();
     return;
   }
-  paintRows(false);
-  refreshAndFollowSize();
+  if (windowChanged.load()) {
+    followSize();
+    return;
+  }
+  paint(false);
+  wrefresh(stdscr);
+  updateSignalExit();
 }
 
 void NcursesTerminal::takeBack() {
   if (taken_) return;
   taken_ = true;
-  // The first refresh after endwin() puts the tty modes, keypad mode and hidden cursor back.
-  paintRows(true);
+  takeWindowSize();
+  // The first refresh after endwin() puts the tty modes and the hidden cursor back.
+  paint(true);
   refreshOnNormalScreen();
-  refreshAndFollowSize();
+  updateSignalExit();
 }
 
 void NcursesTerminal::refreshOnNormalScreen() {
@@ -135,30 +226,62 @@ void NcursesTerminal::refreshOnNormalScreen() {
   wrefresh(stdscr);
 }
 
-void NcursesTerminal::repaint() {
+bool NcursesTerminal::showsScreen() const { return firstRowShown() >= 0; }
+
+int NcursesTerminal::resizeSignal() const { return resizePipe[0]; }
+
+void NcursesTerminal::takeWindowSize() {
+  windowChanged.store(false);
+  char drained[64];
+  while (resizePipe[0] >= 0 && ::read(resizePipe[0], drained, sizeof drained) > 0) {
+  }
+  winsize size{};
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0 &&
+      (size.ws_row != LINES || size.ws_col != COLS))
+    resize_term(size.ws_row, size.ws_col);
+}
+
+void NcursesTerminal::followSize() {
+  takeWindowSize();
   if (!taken_) return;
+  // The tty has moved or dropped what it showed, so everything is painted again.
   clearok(curscr, TRUE);
-  paintRows(true);
-  refreshAndFollowSize();
+  paint(true);
+  wrefresh(stdscr);
+  updateSignalExit();
 }
 
-void NcursesTerminal::release() {
-  if (!taken_) return;
-  taken_ = false;
-  endwin();
-  // endwin() leaves the cursor at the bottom-left corner of the terminal.
-  const int row = std::clamp(last_.cursorRow, 1, std::max(lines_, 1));
-  const int column = std::clamp(last_.cursorColumn, 1, std::max(columns_, 1));
-  if (cursor_address != nullptr) writeCapability(tiparm(cursor_address, row - 1, column - 1));
+int NcursesTerminal::firstRowShown() const {
+  if (COLS < last_.width) return -1;
+  if (LINES >= SCREEN_ROWS) return 0;
+  if (LINES == ROWS_NEEDED) return 1;
+  return -1;
 }
 
-void NcursesTerminal::paintRows(bool everything) {
-  const int rows = std::min(SCREEN_ROWS, LINES);
+void NcursesTerminal::paint(bool everything) {
+  const int first = firstRowShown();
+  if (first < 0) {
+    // The width needed changes when the module switches between 40 and 80 columns.
+    std::vector<std::string> notice = sizeNotice(COLS, LINES, last_.width);
+    if (notice == notice_ && !everything) return;
+    notice_ = std::move(notice);
+    werase(stdscr);
+    for (int r = 0; r < LINES && r < static_cast<int>(notice_.size()); ++r)
+      mvwaddnstr(stdscr, r, 0, notice_[static_cast<size_t>(r)].c_str(), COLS);
+    for (auto& row : painted_.rows) row.clear();
+    return;
+  }
+  if (!notice_.empty() || everything) {
+    notice_.clear();
+    everything = true;
+    werase(stdscr);
+  }
   std::vector<cchar_t> cells;
-  for (int r = 0; r < rows; ++r) {
+  for (int r = first; r < SCREEN_ROWS; ++r) {
     const std::string& row = last_.rows[static_cast<size_t>(r)];
     std::string& painted = painted_.rows[static_cast<size_t>(r)];
     if (!everything && row == painted) continue;
+    const int line = r - first;
     const int n = std::min(static_cast<int>(row.size()), COLS);
     cells.assign(static_cast<size_t>(n), cchar_t{});
     for (int c = 0; c < n; ++c) {
@@ -167,26 +290,77 @@ void NcursesTerminal::paintRows(bool everything) {
                                 L'\0'};
       setcchar(&cells[static_cast<size_t>(c)], glyph, A_NORMAL, 0, nullptr);
     }
-    if (n > 0) mvwadd_wchnstr(stdscr, r, 0, cells.data(), n);
+    if (n > 0) mvwadd_wchnstr(stdscr, line, 0, cells.data(), n);
     // A narrower image (40 columns after 80) leaves nothing of the wider one beside it.
     if (n < COLS) {
-      wmove(stdscr, r, n);
+      wmove(stdscr, line, n);
       wclrtoeol(stdscr);
     }
     painted = row;
   }
 }
 
-// ncurses learns of a new terminal size inside a refresh. When the size changed, the tty has
-// moved or dropped what it showed, so everything is painted again at once.
-void NcursesTerminal::refreshAndFollowSize() {
-  wrefresh(stdscr);
-  if (LINES == lines_ && COLS == columns_) return;
-  lines_ = LINES;
-  columns_ = COLS;
-  clearok(curscr, TRUE);
-  paintRows(true);
-  wrefresh(stdscr);
+int NcursesTerminal::lineBelow() const {
+  const int first = std::max(firstRowShown(), 0);
+  int lastShown = 0;
+  for (int r = SCREEN_ROWS; r > first; --r) {
+    if (!rowIsBlank(last_.rows[static_cast<size_t>(r - 1)])) {
+      lastShown = r - first;
+      break;
+    }
+  }
+  const int cursor = last_.cursorRow - first + (last_.cursorColumn > 1 ? 1 : 0);
+  return std::max({cursor, lastShown + 1, 1});
+}
+
+std::string NcursesTerminal::moveBelowBytes() const {
+  const int line = lineBelow();
+  const int windowRows = std::max(static_cast<int>(LINES), 1);
+  std::string bytes =
+      cursor_address ? capabilityBytes(tiparm(cursor_address, std::min(line, windowRows) - 1, 0))
+                     : "";
+  // The shell's own line endings are back by then: a line feed at the last row scrolls.
+  if (line > windowRows) bytes += "\r\n";
+  return bytes;
+}
+
+void NcursesTerminal::updateSignalExit() {
+  std::string bytes = capabilityBytes(cursor_normal);
+  if (!notice_.empty()) {
+    // The notice asks for what the ended module can no longer use.
+    bytes += capabilityBytes(clear_screen);
+  } else {
+    bytes += moveBelowBytes();
+  }
+  if (bytes == signalExit_) return;
+  signalExit_ = bytes;
+  setRestoreSequence(bytes);
+}
+
+void NcursesTerminal::release() {
+  if (!taken_) return;
+  taken_ = false;
+  if (notice_.empty()) {
+    const std::string below = moveBelowBytes();
+    endwin();
+    writeBytes(below);
+    return;
+  }
+  endwin();
+  // The terminal wraps rows that are wider than the window; the rows end where their text
+  // does.
+  std::string text = capabilityBytes(clear_screen);
+  int first = 0;
+  while (first < SCREEN_ROWS && rowIsBlank(last_.rows[static_cast<size_t>(first)])) ++first;
+  int last = SCREEN_ROWS;
+  while (last > first && rowIsBlank(last_.rows[static_cast<size_t>(last - 1)])) --last;
+  for (int r = first; r < last; ++r) {
+    std::string row = last_.rows[static_cast<size_t>(r)];
+    while (!row.empty() && isBlank(static_cast<unsigned char>(row.back()))) row.pop_back();
+    for (char c : row) appendUtf8(text, cp437ToUnicode(static_cast<unsigned char>(c)));
+    text += "\r\n";
+  }
+  writeBytes(text);
 }
 
 }  // namespace vellumo::platform

@@ -1,9 +1,16 @@
-// The Terminal through ncursesw. It paints the image at the top-left of the terminal's normal
-// screen (not the alternate one), so whatever the module showed last stays visible after it
-// has ended or passed control on. The text cursor stays hidden while the terminal is taken.
-// A terminal smaller than the image shows the rows and columns that fit; the rest of the image
-// is kept and appears when the terminal grows.
+// The Terminal through ncursesw. It paints the image on the terminal's normal screen (not the
+// alternate one), so whatever the module showed last stays visible after it has ended or passed
+// control on. The text cursor stays hidden while the terminal is taken.
+//
+// The image's 25 rows are mapped onto the window. A window of 25 rows or more shows all of them
+// at its top; a window of 24 rows shows rows 2 to 25 (row 25 asks every question, and row 1 is
+// blank in a normal run). A window with fewer rows, or narrower than the image, shows in its
+// place a notice of the size needed and the size it has, until it is made larger; the image is
+// kept, and a change of size repaints at once.
 #pragma once
+
+#include <string>
+#include <vector>
 
 #include "platform/terminal.h"
 
@@ -21,27 +28,49 @@ class NcursesTerminal : public Terminal {
 
   int startWidth() const override { return startWidth_; }
   void show(const ScreenImage& image) override;
-  // Leaves the last image on the screen and the tty's cursor at the image's cursor position,
-  // visible, with the tty modes as they were at start.
+  // Leaves what the module showed on the screen and the tty's cursor, visible, at the start
+  // of a line of its own below it, with the tty modes as they were at start. When the window
+  // showed the notice, the notice goes and the image's rows are written out as lines instead,
+  // so that a stop line can still be read.
   void release() override;
 
   // Takes the terminal again after release(), showing the last image; nothing when taken.
   void takeBack();
-  // Paints the whole last image anew, as after a change of the terminal's size.
-  void repaint();
+
+  // The window shows the image (and not the notice), so the user sees what a key answers.
+  bool showsScreen() const;
+  // A descriptor that becomes readable when the window's size changes; followSize() then
+  // takes the new size.
+  int resizeSignal() const;
+  // Takes the window's present size and paints everything anew.
+  void followSize();
 
  private:
-  void paintRows(bool everything);
-  void refreshAndFollowSize();
-  // A refresh that may switch to the alternate screen, then back to the normal one.
+  // The image row (0-based) shown on the window's first row, or -1 for the notice.
+  int firstRowShown() const;
+  // Tells ncurses the window's present size.
+  void takeWindowSize();
+  void paint(bool everything);
   void refreshOnNormalScreen();
+  // The window's row (1-based) where the tty's cursor goes on the way out: below the last row
+  // the module showed, and below the image's cursor. One more than the window's rows when the
+  // last row shown is the window's last.
+  int lineBelow() const;
+  // The bytes that put the tty's cursor at the start of lineBelow(), scrolling when needed.
+  std::string moveBelowBytes() const;
+  // Tells the stop-signal handler how to leave the terminal as things now stand.
+  void updateSignalExit();
 
   int startWidth_ = 80;
   bool taken_ = false;
+  std::vector<std::string> notice_;  // the notice's lines while it shows, else empty
   ScreenImage last_;
   ScreenImage painted_;  // what stdscr holds: rows not yet painted are empty strings
-  int lines_ = 0;
-  int columns_ = 0;
+  std::string signalExit_;
 };
+
+// The notice shown in place of an image `width` columns wide in a window of `windowColumns` by
+// `windowRows`: words wrapped to the window's width (a word wider than the window is cut).
+std::vector<std::string> sizeNotice(int windowColumns, int windowRows, int width);
 
 }  // namespace vellumo::platform

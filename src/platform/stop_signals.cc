@@ -14,7 +14,7 @@ namespace {
 
 constexpr int MAX_ASIDE_FILES = 8;
 constexpr size_t MAX_PATH_BYTES = 1024;
-constexpr size_t MAX_SEQUENCE_BYTES = 64;
+constexpr size_t MAX_SEQUENCE_BYTES = 128;
 
 // A slot is filled first and published by `live` afterwards, so the handler never reads a
 // path that is half written. Lock-free atomics are safe to read in a signal handler.
@@ -26,9 +26,15 @@ struct AsideSlot {
 AsideSlot asideSlots[MAX_ASIDE_FILES];
 std::atomic<bool> haveModes{false};
 termios savedModes;
-std::atomic<bool> haveRestoreSequence{false};
-char restoreSequence[MAX_SEQUENCE_BYTES];
-size_t restoreSequenceLength = 0;
+// Two buffers: a new sequence is written into the one the handler does not read, then
+// published, so the handler never sees one half written. -1: no sequence.
+struct RestoreSequence {
+  char bytes[MAX_SEQUENCE_BYTES];
+  size_t length = 0;
+};
+RestoreSequence restoreSequences[2];
+std::atomic<int> publishedSequence{-1};
+static_assert(std::atomic<int>::is_always_lock_free);
 
 constexpr int STOP_SIGNALS[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 
@@ -50,8 +56,11 @@ void writeAll(int fd, const char* bytes, size_t n) {
 void onStopSignal(int signal) {
   const int savedErrno = errno;
   if (haveModes.load()) tcsetattr(STDIN_FILENO, TCSANOW, &savedModes);
-  if (haveRestoreSequence.load())
-    writeAll(STDOUT_FILENO, restoreSequence, restoreSequenceLength);
+  const int published = publishedSequence.load();
+  if (published >= 0) {
+    const RestoreSequence& sequence = restoreSequences[published];
+    writeAll(STDOUT_FILENO, sequence.bytes, sequence.length);
+  }
   for (AsideSlot& slot : asideSlots)
     if (slot.live.load()) unlink(slot.path);
   errno = savedErrno;
@@ -82,11 +91,12 @@ void installStopSignals() {
 }
 
 void setRestoreSequence(const std::string& sequence) {
-  haveRestoreSequence.store(false);
-  if (sequence.size() > sizeof restoreSequence) return;
-  std::memcpy(restoreSequence, sequence.data(), sequence.size());
-  restoreSequenceLength = sequence.size();
-  haveRestoreSequence.store(true);
+  if (sequence.size() > MAX_SEQUENCE_BYTES) return;
+  const int spare = publishedSequence.load() == 0 ? 1 : 0;
+  RestoreSequence& target = restoreSequences[spare];
+  std::memcpy(target.bytes, sequence.data(), sequence.size());
+  target.length = sequence.size();
+  publishedSequence.store(spare);
 }
 
 int registerAside(const std::string& path) {

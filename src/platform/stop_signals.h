@@ -1,7 +1,7 @@
 // SIGTERM, SIGHUP, SIGINT and SIGQUIT while the module runs: the handler puts the tty modes
-// back as they were at start, writes the terminal's sequences that undo the adapter's modes
-// (keypad mode off, cursor shown), removes every aside file still registered and ends the
-// process with status 128 + the signal number. The keyboard cannot raise SIGINT or SIGQUIT
+// back as they were at start, writes the bytes the terminal adapter left for it (the cursor
+// shown, and put at the start of a line below what the module showed), removes every aside
+// file still registered and ends the process with status 128 + the signal number. The keyboard cannot raise SIGINT or SIGQUIT
 // while the tty is raw, but another process can send them; left to ncurses, they would end
 // the process with the tty still raw.
 // The handler can reach only process-wide state, so what it needs is kept here in fixed
@@ -18,8 +18,9 @@ namespace vellumo::platform {
 // closed pipe fails, instead of ending the process before its clean-up.
 void installStopSignals();
 
-// The bytes the handler writes to the terminal to undo the modes the terminal adapter set.
-// Longer sequences than the fixed buffer are ignored.
+// The bytes the handler writes to the terminal: what undoes the modes the terminal adapter
+// set and leaves the cursor where a shell can go on. A longer sequence than the fixed buffer
+// (128 bytes) is ignored and the last one kept.
 void setRestoreSequence(const std::string& sequence);
 
 // Aside files the handler removes. registerAside returns a slot for forgetAside, or -1 when

@@ -1,15 +1,64 @@
-// The Keyboard read through ncursesw from the terminal that NcursesTerminal has taken. It
-// blocks in read() until a key arrives, repaints the screen when the terminal is resized, and
-// hands the module keys in their (0, scan code) form. A terminal that goes away while a key
-// is awaited is treated as a hang-up (SIGHUP).
+// The Keyboard read from the terminal that NcursesTerminal has taken. It blocks in poll() until
+// a byte or a change of the terminal's size arrives, decodes the bytes into the module's keys
+// by the grammar of the terminal's sequences (KeyDecoder), and hands out no key while the
+// window is too small for the screen: what is typed meanwhile waits. A terminal that goes away
+// while a key is awaited is treated as a hang-up (SIGHUP).
 #pragma once
 
-#include <cstdint>
+#include <chrono>
+#include <deque>
+#include <optional>
+#include <string>
 
 #include "platform/keyboard.h"
 #include "platform/ncurses_terminal.h"
 
 namespace vellumo::platform {
+
+// How long a sequence may take between its bytes: an Escape followed by nothing for this long
+// is the Escape key itself.
+inline constexpr std::chrono::milliseconds ESCAPE_TIME_LIMIT{25};
+
+// Turns the bytes that a terminal sends into keys, whatever the terminal type, by the form of
+// the sequences rather than by a list of them:
+//   ESC [ parameters intermediates final   (parameters 0x30-0x3F, intermediates 0x20-0x2F,
+//                                           final 0x40-0x7E; ESC [ [ and one letter is the
+//                                           Linux console's F1 to F5)
+//   ESC O parameters final                 (the keypad and the cursor keys in application mode)
+//   ESC and any other key                  (Alt with that key)
+// The common forms of the arrows, Home, End, Insert, Delete, Page Up, Page Down and F1 to F12
+// (xterm, VT220, the Linux console, rxvt, screen, tmux) are those keys in their (0, scan code)
+// form; the keypad's digits, point, operators and Enter in application mode are their
+// characters and 13. Every other sequence, a key with Ctrl, Shift or Alt among them, and
+// every character outside ASCII, is one key (0, 0), which no question accepts. Delete (127)
+// and Ctrl-H (8) are backspace (8).
+class KeyDecoder {
+ public:
+  // Takes the next byte from the terminal.
+  void take(unsigned char byte);
+  // ESCAPE_TIME_LIMIT has passed since the last byte while a sequence was begun: a lone
+  // Escape is the Escape key (27), a sequence cut short is one refused key.
+  void timeOut();
+  // A sequence is begun and not yet complete.
+  bool pending() const { return state_ != State::idle; }
+  // The oldest decoded key not yet taken.
+  std::optional<Key> nextKey();
+
+ private:
+  enum class State { idle, escape, altEscape, csi, linuxFunction, ss3, utf8 };
+
+  void finish(Key key);
+  void refuse() { finish(Key(2, '\0')); }
+  void takeWhileIdle(unsigned char byte);
+  void addParameter(unsigned char byte);
+
+  State state_ = State::idle;
+  bool alt_ = false;           // the sequence follows an Escape of its own: Alt with a key
+  std::string parameters_;     // of the sequence being read: its parameter bytes
+  bool namesNoKey_ = false;    // it has intermediate bytes, or more parameters than any key
+  int continuationsLeft_ = 0;  // of a UTF-8 character
+  std::deque<Key> keys_;
+};
 
 class TerminalKeyboard : public Keyboard {
  public:
@@ -18,13 +67,7 @@ class TerminalKeyboard : public Keyboard {
 
  private:
   NcursesTerminal& terminal_;
+  KeyDecoder decoder_;
 };
-
-// One result of ncurses' wget_wch as the module's key: `isKeyCode` when it returned
-// KEY_CODE_YES (`code` is then a KEY_ constant), else `code` is the character typed.
-// Backspace (127, 8 or the backspace key) is 8, Enter 13; the arrows, Home, End, Page Up,
-// Page Down, Insert, Delete and F1 to F12 are a zero character and their scan code. Anything
-// else, including every character outside ASCII, is the key 0, 0, which no range accepts.
-Key translateKey(bool isKeyCode, uint32_t code);
 
 }  // namespace vellumo::platform

@@ -151,7 +151,8 @@ TEST(CommandLineEndToEnd, OtherArgumentsGetTheUsageOnStandardError) {
       {VELLUMO_SORT_BINARY, {""}, SORT_USAGE},
       {VELLUMO_BATCH_BINARY, {"--width", "NAME:4", "A"},
        "vellumo-batch: unknown option \"--width\"\n" + BATCH_USAGE},
-      {VELLUMO_BATCH_BINARY, {"NAME:4", "-D"}, "vellumo-batch: unknown option \"-D\"\n" + BATCH_USAGE},
+      {VELLUMO_BATCH_BINARY, {"NAME:4", "-D"},
+       "vellumo-batch: unknown option \"-D\"\n" + BATCH_USAGE},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::filesystem::path(c.program).filename().string() + " '" + c.arguments[0] +
@@ -205,8 +206,9 @@ TEST(CommandLineEndToEnd, TerminalsThatCannotShowTheScreenAreRefusedBeforeAnyFil
       expected[row++] = line.substr(at, SCREEN_COLUMNS);
     expected[row] = NEXT_LINE;
     EXPECT_EQ(expected, session.screen()) << shown(session.screen());
-    std::filesystem::permissions(dirs.db / "CHAIN.EZ",
-                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::filesystem::permissions(
+        dirs.db / "CHAIN.EZ",
+        std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     EXPECT_EQ(before, entriesOf(dirs.db));
     EXPECT_FALSE(std::filesystem::exists(dirs.side / "chain_seen"));
   }

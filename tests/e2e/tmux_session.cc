@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -131,7 +132,11 @@ void writeScript(const std::filesystem::path& path, const std::string& body) {
 
 TmuxSession::TmuxSession(const std::filesystem::path& directory, const std::string& command,
                          const std::filesystem::path& statusFile)
-    : statusFile_(statusFile) {
+    : TmuxSession(directory, command, statusFile, SCREEN_COLUMNS, SCREEN_ROWS) {}
+
+TmuxSession::TmuxSession(const std::filesystem::path& directory, const std::string& command,
+                         const std::filesystem::path& statusFile, int columns, int rows)
+    : statusFile_(statusFile), rows_(rows) {
   static std::atomic<int> sessions{0};
   socket_ = "vellumo-e2e-" + std::to_string(getpid()) + "-" + std::to_string(++sessions);
   // The status is written to a side file and then renamed, so a reader never sees it half
@@ -140,8 +145,8 @@ TmuxSession::TmuxSession(const std::filesystem::path& directory, const std::stri
   const std::string line = command + "; echo $? > " + quoted(partial) + "; mv " + quoted(partial) +
                            " " + quoted(statusFile.string()) + "; exec sleep 600";
   bool ok = false;
-  tmux({"-f", "/dev/null", "new-session", "-d", "-s", SESSION, "-x",
-        std::to_string(SCREEN_COLUMNS), "-y", std::to_string(SCREEN_ROWS), "-c",
+  tmux({"-f", "/dev/null", "new-session", "-d", "-s", SESSION, "-x", std::to_string(columns),
+        "-y", std::to_string(rows), "-c",
         directory.string(), line},
        &ok);
   if (!ok) throw std::runtime_error("tmux new-session failed");
@@ -165,9 +170,25 @@ void TmuxSession::press(const std::string& keyName) {
   tmux({"send-keys", "-t", SESSION, keyName});
 }
 
+void TmuxSession::sendBytes(const std::string& bytes) {
+  std::vector<std::string> arguments{"send-keys", "-t", SESSION, "-H"};
+  for (unsigned char byte : bytes) {
+    char hex[3];
+    std::snprintf(hex, sizeof hex, "%02x", byte);
+    arguments.emplace_back(hex);
+  }
+  tmux(arguments);
+}
+
+void TmuxSession::resize(int columns, int rows) {
+  tmux({"resize-window", "-t", SESSION, "-x", std::to_string(columns), "-y",
+        std::to_string(rows)});
+  rows_ = rows;
+}
+
 std::vector<std::string> TmuxSession::screen() const {
   std::vector<std::string> rows = tmux({"capture-pane", "-p", "-t", SESSION});
-  rows.resize(SCREEN_ROWS);
+  rows.resize(static_cast<size_t>(rows_));
   return rows;
 }
 

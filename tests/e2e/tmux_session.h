@@ -41,6 +41,9 @@ class TmuxSession {
   // status once the command has ended; the pane then stays as the command left it.
   TmuxSession(const std::filesystem::path& directory, const std::string& command,
               const std::filesystem::path& statusFile);
+  // The same in a pane of `columns` by `rows`.
+  TmuxSession(const std::filesystem::path& directory, const std::string& command,
+              const std::filesystem::path& statusFile, int columns, int rows);
   ~TmuxSession();
   TmuxSession(const TmuxSession&) = delete;
   TmuxSession& operator=(const TmuxSession&) = delete;
@@ -49,8 +52,12 @@ class TmuxSession {
   void type(const std::string& text);
   // One named key: "Enter", "BSpace", "Left", "Escape", "Tab", ...
   void press(const std::string& keyName);
+  // The bytes as they stand, in one write to the pane, as a terminal sends a key's sequence.
+  void sendBytes(const std::string& bytes);
+  // Makes the pane `columns` by `rows`, as when the user resizes the window.
+  void resize(int columns, int rows);
 
-  // The 25 rows of the pane, trailing blanks removed, as UTF-8.
+  // The rows of the pane (25 unless resized), trailing blanks removed, as UTF-8.
   std::vector<std::string> screen() const;
   // The scrolled-off history followed by the screen, trailing blanks removed.
   std::vector<std::string> screenWithHistory() const;
@@ -74,6 +81,7 @@ class TmuxSession {
 
   std::string socket_;
   std::filesystem::path statusFile_;
+  int rows_ = SCREEN_ROWS;
 };
 
 // Waits until `path` exists; false when the limit passes first.

@@ -4,18 +4,8 @@
 
 #include <string>
 
-// Last: <curses.h> defines KEY_BACKSPACE and KEY_ENTER as macros; its values are kept under
-// other names and the module's constants come back.
-#define NCURSES_NOMACROS
-#include <curses.h>
-
 namespace vellumo::platform {
 namespace {
-
-constexpr int CURSES_BACKSPACE = KEY_BACKSPACE;
-constexpr int CURSES_ENTER = KEY_ENTER;
-#undef KEY_BACKSPACE
-#undef KEY_ENTER
 
 std::string codes(const Key& key) {
   std::string text;
@@ -23,58 +13,209 @@ std::string codes(const Key& key) {
   return text;
 }
 
-TEST(TranslateKey, CharactersTyped) {
-  const struct {
-    uint32_t typed;
-    const char* key;
-  } cases[] = {
-      {'a', "97"}, {'Z', "90"}, {' ', "32"},   {'~', "126"},    {'0', "48"},      {13, "13"},
-      {10, "10"},  {9, "9"},    {27, "27"},    {3, "3"},        {127, "8"},       {8, "8"},
-      {1, "1"},    {0, "0 0"},  {0xE9, "0 0"}, {0x25C4, "0 0"}, {0x1F600, "0 0"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(c.key, codes(translateKey(false, c.typed))) << c.typed;
+// The keys that `bytes`, arriving together and followed by a pause, decode into: each key's
+// codes, keys apart by " | ".
+std::string decoded(const std::string& bytes) {
+  KeyDecoder decoder;
+  for (unsigned char byte : bytes) decoder.take(byte);
+  decoder.timeOut();
+  std::string text;
+  while (std::optional<Key> key = decoder.nextKey())
+    text += (text.empty() ? "" : " | ") + codes(*key);
+  return text;
 }
 
-TEST(TranslateKey, KeyCodesBecomeScanCodes) {
-  const struct {
-    int keyCode;
-    const char* name;
-    const char* key;
-  } cases[] = {
-      {KEY_LEFT, "left", "0 75"},
-      {KEY_RIGHT, "right", "0 77"},
-      {KEY_UP, "up", "0 72"},
-      {KEY_DOWN, "down", "0 80"},
-      {KEY_HOME, "home", "0 71"},
-      {KEY_END, "end", "0 79"},
-      {KEY_PPAGE, "page up", "0 73"},
-      {KEY_NPAGE, "page down", "0 81"},
-      {KEY_IC, "insert", "0 82"},
-      {KEY_DC, "delete", "0 83"},
-      {KEY_F(1), "F1", "0 59"},
-      {KEY_F(2), "F2", "0 60"},
-      {KEY_F(10), "F10", "0 68"},
-      {KEY_F(11), "F11", "0 133"},
-      {KEY_F(12), "F12", "0 134"},
-      {KEY_A1, "keypad home", "0 71"},
-      {KEY_C3, "keypad page down", "0 81"},
-      {KEY_BTAB, "shift tab", "0 15"},
-      {CURSES_BACKSPACE, "backspace", "8"},
-      {CURSES_ENTER, "keypad enter", "13"},
-      {KEY_F(13), "F13", "0 0"},
-      {KEY_MOUSE, "mouse", "0 0"},
-      {KEY_B2, "keypad centre", "0 0"},
-      {KEY_SLEFT, "shift left", "0 0"},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(c.key, codes(translateKey(true, static_cast<uint32_t>(c.keyCode)))) << c.name;
+const struct {
+  const char* what;
+  std::string bytes;
+  const char* keys;
+} SEQUENCES[] = {
+    // The arrows in normal and application mode, and rxvt's and the Linux console's forms.
+    {"up", "\x1b[A", "0 72"},
+    {"down", "\x1b[B", "0 80"},
+    {"right", "\x1b[C", "0 77"},
+    {"left", "\x1b[D", "0 75"},
+    {"up, application mode", "\x1bOA", "0 72"},
+    {"down, application mode", "\x1bOB", "0 80"},
+    {"right, application mode", "\x1bOC", "0 77"},
+    {"left, application mode", "\x1bOD", "0 75"},
+    {"left with a modifier of 1", "\x1b[1;1D", "0 75"},
+    // Home and End as xterm (both modes), VT220, screen and tmux, and rxvt send them.
+    {"home, xterm", "\x1b[H", "0 71"},
+    {"end, xterm", "\x1b[F", "0 79"},
+    {"home, xterm application mode", "\x1bOH", "0 71"},
+    {"end, xterm application mode", "\x1bOF", "0 79"},
+    {"home, vt220 screen tmux linux", "\x1b[1~", "0 71"},
+    {"end, vt220 screen tmux linux", "\x1b[4~", "0 79"},
+    {"home, rxvt", "\x1b[7~", "0 71"},
+    {"end, rxvt", "\x1b[8~", "0 79"},
+    {"insert", "\x1b[2~", "0 82"},
+    {"delete", "\x1b[3~", "0 83"},
+    {"page up", "\x1b[5~", "0 73"},
+    {"page down", "\x1b[6~", "0 81"},
+    // F1 to F12: PF1 to PF4, the VT220 numbers, and the Linux console's F1 to F5.
+    {"F1, xterm", "\x1bOP", "0 59"},
+    {"F2, xterm", "\x1bOQ", "0 60"},
+    {"F3, xterm", "\x1bOR", "0 61"},
+    {"F4, xterm", "\x1bOS", "0 62"},
+    {"F1, rxvt", "\x1b[11~", "0 59"},
+    {"F4, rxvt", "\x1b[14~", "0 62"},
+    {"F5", "\x1b[15~", "0 63"},
+    {"F6", "\x1b[17~", "0 64"},
+    {"F7", "\x1b[18~", "0 65"},
+    {"F8", "\x1b[19~", "0 66"},
+    {"F9", "\x1b[20~", "0 67"},
+    {"F10", "\x1b[21~", "0 68"},
+    {"F11", "\x1b[23~", "0 133"},
+    {"F12", "\x1b[24~", "0 134"},
+    {"F1, linux", "\x1b[[A", "0 59"},
+    {"F2, linux", "\x1b[[B", "0 60"},
+    {"F5, linux", "\x1b[[E", "0 63"},
+    {"shift tab", "\x1b[Z", "0 15"},
+    // The numeric keypad in application mode.
+    {"keypad enter", "\x1bOM", "13"},
+    {"keypad minus", "\x1bOm", "45"},
+    {"keypad plus", "\x1bOk", "43"},
+    {"keypad times", "\x1bOj", "42"},
+    {"keypad divide", "\x1bOo", "47"},
+    {"keypad point", "\x1bOn", "46"},
+    {"keypad comma", "\x1bOl", "44"},
+    {"keypad 0", "\x1bOp", "48"},
+    {"keypad 5", "\x1bOu", "53"},
+    {"keypad 9", "\x1bOy", "57"},
+    {"keypad equals", "\x1bOX", "61"},
+    // Everything else is one key that no question takes.
+    {"ctrl left", "\x1b[1;5D", "0 0"},
+    {"shift up", "\x1b[1;2A", "0 0"},
+    {"shift F1, old xterm", "\x1bO2P", "0 0"},
+    {"ctrl delete", "\x1b[3;5~", "0 0"},
+    {"F13", "\x1b[25~", "0 0"},
+    {"F20", "\x1b[34~", "0 0"},
+    {"keypad centre, xterm", "\x1b[E", "0 0"},
+    {"keypad centre, linux", "\x1b[G", "0 0"},
+    {"keypad centre, application mode", "\x1bOE", "0 0"},
+    {"ctrl up, rxvt", "\x1bOa", "0 0"},
+    {"shift up, rxvt", "\x1b[a", "0 0"},
+    {"F6, linux form past F5", "\x1b[[F", "0 0"},
+    {"a private parameter", "\x1b[?1;2c", "0 0"},
+    {"an intermediate byte", "\x1b[2 q", "0 0"},
+    {"no number before ~", "\x1b[~", "0 0"},
+    {"a number too long for any key", "\x1b[1234567890123~", "0 0"},
+    {"many parameters", "\x1b[1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1D", "0 0"},
+    // Alt with a key: Escape at once followed by the key.
+    {"alt a", "\x1b" "a", "0 0"},
+    {"alt enter", "\x1b\r", "0 0"},
+    {"alt bracket", "\x1b[", "0 0"},
+    {"alt O", "\x1bO", "0 0"},
+    {"alt up, rxvt", "\x1b\x1b[A", "0 0"},
+    {"alt F1, rxvt", "\x1b\x1bOP", "0 0"},
+    {"alt escape", "\x1b\x1b", "0 0"},
+    {"alt e acute", "\x1b\xc3\xa9", "0 0"},
+    // A lone Escape is the Escape key once the time limit has passed.
+    {"escape", "\x1b", "27"},
+    // Sequences cut short, or broken by a byte that cannot be part of them: the sequence is one
+    // refused key and the byte is a key of its own.
+    {"cut short", "\x1b[1", "0 0"},
+    {"cut short after parameters, application mode", "\x1bO1", "0 0"},
+    {"broken by enter", "\x1b[1\r", "0 0 | 13"},
+    {"broken by an escape", "\x1b[1\x1b[D", "0 0 | 0 75"},
+    {"broken in application mode", "\x1bO\r", "0 0 | 13"},
+    {"linux form broken", "\x1b[[\r", "0 0 | 13"},
+};
+
+TEST(KeyDecoder, SequencesOfTheCommonTerminalsAreTheirKeys) {
+  for (const auto& c : SEQUENCES) EXPECT_EQ(c.keys, decoded(c.bytes)) << c.what;
 }
 
-TEST(TranslateKey, KeysMatchTheModuleConstants) {
-  EXPECT_EQ(Key(1, KEY_BACKSPACE), translateKey(false, 127));
-  EXPECT_EQ(Key(1, KEY_ENTER), translateKey(false, 13));
-  EXPECT_EQ(Key(1, KEY_ESCAPE), translateKey(false, 27));
-  EXPECT_EQ(extendedKey(SCAN_LEFT), translateKey(true, static_cast<uint32_t>(KEY_LEFT)));
+TEST(KeyDecoder, CharactersTyped) {
+  const struct {
+    std::string bytes;
+    const char* keys;
+  } cases[] = {
+      {"a", "97"},
+      {"Z", "90"},
+      {" ", "32"},
+      {"~", "126"},
+      {"0", "48"},
+      {"\r", "13"},
+      {"\n", "10"},
+      {"\t", "9"},
+      {"\x03", "3"},
+      {"\x7f", "8"},
+      {"\x08", "8"},
+      {"\x01", "1"},
+      {std::string(1, '\0'), "0 0"},
+      // Characters outside ASCII, as UTF-8: one refused key each, however many bytes.
+      {"\xc3\xa9", "0 0"},
+      {"\xe2\x97\x84", "0 0"},
+      {"\xf0\x9f\x98\x80", "0 0"},
+      {"\xc3\xa9\xc3\xa9", "0 0 | 0 0"},
+      // Bytes that begin no character, and a character cut short by an ASCII one.
+      {"\x80", "0 0"},
+      {"\xff", "0 0"},
+      {"\xe2\x97" "A", "0 0 | 65"},
+      // Keys typed quickly arrive together and stay apart.
+      {"AB\x7f" "C\r", "65 | 66 | 8 | 67 | 13"},
+      {"x\x1b[Dy", "120 | 0 75 | 121"},
+      {"\x1bOm\x1bOM", "45 | 13"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.keys, decoded(c.bytes)) << codes(c.bytes);
+}
+
+TEST(KeyDecoder, EscapeWaitsForTheTimeLimitBeforeItIsAKey) {
+  KeyDecoder decoder;
+  decoder.take(0x1b);
+  EXPECT_TRUE(decoder.pending());
+  EXPECT_EQ(std::nullopt, decoder.nextKey());
+  // A byte within the time limit makes it a sequence.
+  decoder.take('[');
+  decoder.take('D');
+  EXPECT_FALSE(decoder.pending());
+  EXPECT_EQ(extendedKey(SCAN_LEFT), decoder.nextKey());
+  decoder.take(0x1b);
+  decoder.timeOut();
+  EXPECT_FALSE(decoder.pending());
+  EXPECT_EQ(Key(1, KEY_ESCAPE), decoder.nextKey());
+  EXPECT_EQ(std::nullopt, decoder.nextKey());
+  // A pause with nothing begun changes nothing.
+  decoder.timeOut();
+  EXPECT_EQ(std::nullopt, decoder.nextKey());
+}
+
+TEST(KeyDecoder, KeysMatchTheModuleConstants) {
+  EXPECT_EQ(codes(Key(1, KEY_BACKSPACE)), decoded("\x7f"));
+  EXPECT_EQ(codes(Key(1, KEY_ENTER)), decoded("\r"));
+  EXPECT_EQ(codes(Key(1, KEY_ESCAPE)), decoded("\x1b"));
+  EXPECT_EQ(codes(extendedKey(SCAN_LEFT)), decoded("\x1b[D"));
+  EXPECT_EQ(codes(extendedKey(SCAN_F1)), decoded("\x1bOP"));
+}
+
+TEST(SizeNotice, SaysBothSizesInLinesThatFitTheWindow) {
+  const struct {
+    int columns;
+    int rows;
+    int width;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {100, 20, 80,
+       {"This window is 100x20; vellumo-sort needs 80x24 or more. Make the window larger to go "
+        "on."}},
+      {60, 24, 80,
+       {"This window is 60x24; vellumo-sort needs 80x24 or more. Make",
+        "the window larger to go on."}},
+      {39, 25, 40,
+       {"This window is 39x25; vellumo-sort", "needs 40x24 or more. Make the window",
+        "larger to go on."}},
+      {10, 3, 40,
+       {"This", "window is", "10x3;", "vellumo-so", "rt needs", "40x24 or", "more. Make",
+        "the window", "larger to", "go on."}},
+      {8, 5, 80,
+       {"This", "window", "is 8x5;", "vellumo-", "sort", "needs", "80x24 or", "more.", "Make the",
+        "window", "larger", "to go", "on."}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.lines, sizeNotice(c.columns, c.rows, c.width)) << c.columns << "x" << c.rows;
+  }
 }
 
 }  // namespace
