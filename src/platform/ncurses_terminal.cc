@@ -179,6 +179,9 @@ NcursesTerminal::NcursesTerminal() {
   noecho();
   nonl();
   intrflush(stdscr, FALSE);
+  // ncurses would cut a refresh short while input waits, and the keyboard leaves keys waiting
+  // on purpose while the notice shows: every refresh is carried out whole.
+  typeahead(-1);
   // The keys are read and decoded by the keyboard, not by ncurses; the keypad is left in the
   // mode the user had, so its keys send what they show wherever that mode is numeric.
   // The cursor is hidden, so where ncurses leaves it while drawing does not matter.

@@ -256,6 +256,12 @@ TEST(TerminalEndToEnd, ResizingWhileAQuestionWaitsRepaintsAtOnce) {
   notice.resize(30);
   EXPECT_TRUE(waitForScreen(session, notice)) << shown(session.screen());
   session.type("TY");
+  // The keys typed wait; the notice still follows the window.
+  session.resize(60, 20);
+  notice = {"This window is 60x20; vellumo-sort needs 80x24 or more. Make",
+            "the window larger to go on."};
+  notice.resize(20);
+  EXPECT_TRUE(waitForScreen(session, notice)) << shown(session.screen());
   session.resize(100, 30);
   EXPECT_TRUE(waitForScreen(session, rowsOf(firstQuestionScreen("CITY"), 1, 25, 5)))
       << shown(session.screen());
