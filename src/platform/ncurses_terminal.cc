@@ -303,21 +303,20 @@ void NcursesTerminal::paint(bool everything) {
   }
 }
 
-int NcursesTerminal::lineBelow() const {
-  const int first = std::max(firstRowShown(), 0);
+int exitLine(const ScreenImage& image, int firstRow) {
   int lastShown = 0;
-  for (int r = SCREEN_ROWS; r > first; --r) {
-    if (!rowIsBlank(last_.rows[static_cast<size_t>(r - 1)])) {
-      lastShown = r - first;
+  for (int r = SCREEN_ROWS; r > firstRow; --r) {
+    if (!rowIsBlank(image.rows[static_cast<size_t>(r - 1)])) {
+      lastShown = r - firstRow;
       break;
     }
   }
-  const int cursor = last_.cursorRow - first + (last_.cursorColumn > 1 ? 1 : 0);
+  const int cursor = image.cursorRow - firstRow + (image.cursorColumn > 1 ? 1 : 0);
   return std::max({cursor, lastShown + 1, 1});
 }
 
 std::string NcursesTerminal::moveBelowBytes() const {
-  const int line = lineBelow();
+  const int line = exitLine(last_, std::max(firstRowShown(), 0));
   const int windowRows = std::max(static_cast<int>(LINES), 1);
   std::string bytes =
       cursor_address ? capabilityBytes(tiparm(cursor_address, std::min(line, windowRows) - 1, 0))

@@ -52,11 +52,7 @@ class NcursesTerminal : public Terminal {
   void takeWindowSize();
   void paint(bool everything);
   void refreshOnNormalScreen();
-  // The window's row (1-based) where the tty's cursor goes on the way out: below the last row
-  // the module showed, and below the image's cursor. One more than the window's rows when the
-  // last row shown is the window's last.
-  int lineBelow() const;
-  // The bytes that put the tty's cursor at the start of lineBelow(), scrolling when needed.
+  // The bytes that put the tty's cursor at the start of exitLine(), scrolling when needed.
   std::string moveBelowBytes() const;
   // Tells the stop-signal handler how to leave the terminal as things now stand.
   void updateSignalExit();
@@ -68,6 +64,12 @@ class NcursesTerminal : public Terminal {
   ScreenImage painted_;  // what stdscr holds: rows not yet painted are empty strings
   std::string signalExit_;
 };
+
+// The window's row (1-based) where the tty's cursor goes on the way out, when the window shows
+// `image` from its row `firstRow` + 1 on: the first row below both the last row that is not
+// blank and the line the image's cursor is on (the next one when the cursor is past column 1).
+// One more than the window's last row when that row is taken.
+int exitLine(const ScreenImage& image, int firstRow);
 
 // The notice shown in place of an image `width` columns wide in a window of `windowColumns` by
 // `windowRows`: words wrapped to the window's width (a word wider than the window is cut).

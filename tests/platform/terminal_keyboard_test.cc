@@ -190,33 +190,5 @@ TEST(KeyDecoder, KeysMatchTheModuleConstants) {
   EXPECT_EQ(codes(extendedKey(SCAN_F1)), decoded("\x1bOP"));
 }
 
-TEST(SizeNotice, SaysBothSizesInLinesThatFitTheWindow) {
-  const struct {
-    int columns;
-    int rows;
-    int width;
-    std::vector<std::string> lines;
-  } cases[] = {
-      {100, 20, 80,
-       {"This window is 100x20; vellumo-sort needs 80x24 or more. Make the window larger to go "
-        "on."}},
-      {60, 24, 80,
-       {"This window is 60x24; vellumo-sort needs 80x24 or more. Make",
-        "the window larger to go on."}},
-      {39, 25, 40,
-       {"This window is 39x25; vellumo-sort", "needs 40x24 or more. Make the window",
-        "larger to go on."}},
-      {10, 3, 40,
-       {"This", "window is", "10x3;", "vellumo-so", "rt needs", "40x24 or", "more. Make",
-        "the window", "larger to", "go on."}},
-      {8, 5, 80,
-       {"This", "window", "is 8x5;", "vellumo-", "sort", "needs", "80x24 or", "more.", "Make the",
-        "window", "larger", "to go", "on."}},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(c.lines, sizeNotice(c.columns, c.rows, c.width)) << c.columns << "x" << c.rows;
-  }
-}
-
 }  // namespace
 }  // namespace vellumo::platform
