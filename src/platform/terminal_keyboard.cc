@@ -150,8 +150,8 @@ Key ss3Key(const std::string& parameters, unsigned char final) {
   return refused();
 }
 
-// A hung-up terminal can never deliver a key, so it ends the run the way a hang-up signal
-// does.
+// A terminal that can no longer deliver a key (hung up, or one that cannot be waited on) ends
+// the run the way a hang-up signal does.
 [[noreturn]] void hangUp() {
   ::raise(SIGHUP);
   ::_exit(128 + SIGHUP);
@@ -296,7 +296,12 @@ Key TerminalKeyboard::next() {
     const int limit =
         reading && decoder_.pending() ? static_cast<int>(ESCAPE_TIME_LIMIT.count()) : -1;
     const int ready = ::poll(waits, 2, limit);
-    if (ready < 0) continue;  // a signal: a change of size also wakes the next poll()
+    if (ready < 0) {
+      // A signal: a change of size also wakes the next poll(). Any other failure would only
+      // repeat, and the keys can no longer be read.
+      if (errno == EINTR) continue;
+      hangUp();
+    }
     if (waits[1].revents & POLLIN) {
       terminal_.followSize();
       continue;
