@@ -105,6 +105,7 @@ const struct {
     {"shift F3", "\x1b[1;2R", "AB"},
     {"F13", "\x1b[25~", "AB"},
     {"a sequence no key sends", "\x1b[99z", "AB"},
+    {"ctrl c", "\x03", "AB"},
     {"alt x", "\x1bx", "AB"},
     {"alt up, rxvt", "\x1b\x1b[A", "AB"},
     {"keypad minus", "\x1bOm", "A-B"},
