@@ -3,8 +3,11 @@
 // the line the shell goes on from after every way the module ends.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "e2e/database_fixture.h"
 #include "e2e/tmux_session.h"
