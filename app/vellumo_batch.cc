@@ -20,14 +20,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/keyboard.h"
 #include "platform/posix_disk.h"
-#include "platform/speaker.h"
 #include "platform/stop_signals.h"
+#include "run/batch_answers.h"
 #include "run/driver.h"
-#include "screen/console.h"
-#include "screen/sort_dialogue.h"
 #include "screen/text_screen.h"
 
 namespace {
@@ -36,19 +32,6 @@ using namespace vellumo;
 
 constexpr int EXIT_STOPPED = 1;
 constexpr int EXIT_BAD_ARGUMENTS = 2;
-constexpr size_t MAX_NAME_ANSWER = 12;  // the sort-field question takes up to 12 characters
-constexpr size_t MAX_LENGTH_DIGITS = 2;
-
-// One sort field as typed: the name answer and the key-length answer.
-struct Answer {
-  std::string name;
-  std::string keyLength;
-};
-
-struct Answers {
-  std::vector<Answer> fields;
-  bool ascending = true;
-};
 
 constexpr const char* USAGE =
     "usage: vellumo-batch NAME:KEYLENGTH... A|D   (in the database directory)\n"
@@ -74,9 +57,9 @@ constexpr const char* HELP =
     "  2  arguments the questions would not take, or an unknown option (a line on standard\n"
     "     error); no file is changed\n";
 
-[[noreturn]] void refuse(const std::string& line) {
-  std::fprintf(stderr, "vellumo-batch: %s\n", line.c_str());
-  std::exit(EXIT_BAD_ARGUMENTS);
+int refused(const BatchRefusal& refusal) {
+  std::fprintf(stderr, "vellumo-batch: %s\n", refusal.line.c_str());
+  return EXIT_BAD_ARGUMENTS;
 }
 
 // --help and --version wherever they stand; any other argument that begins with "-" and has
@@ -102,111 +85,14 @@ void answerOptions(int argc, char** argv) {
   }
 }
 
-bool allDigits(const std::string& text) {
-  for (char c : text)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
-
-// The name answer must be one that the sort-field question lets through: 1 to 12 characters
-// from ' ' to 'z'. The key-length answer is one or two digits, as its question allows.
-Answers parseAnswers(int argc, char** argv) {
-  const int fieldArguments = argc - 2;
-  if (fieldArguments < 1 || fieldArguments > MAX_SORT_FIELDS)
-    refuse("usage: vellumo-batch NAME:KEYLENGTH... A|D (1 to 10 sort fields, then A or D)");
-  Answers answers;
-  for (int i = 1; i <= fieldArguments; ++i) {
-    const std::string argument = argv[i];
-    const size_t colon = argument.rfind(':');
-    if (colon == std::string::npos) refuse("sort field \"" + argument + "\" is not NAME:KEYLENGTH");
-    Answer answer{argument.substr(0, colon), argument.substr(colon + 1)};
-    bool nameTakes = !answer.name.empty() && answer.name.size() <= MAX_NAME_ANSWER;
-    for (char c : answer.name) nameTakes = nameTakes && c >= ' ' && c <= 'z';
-    if (!nameTakes)
-      refuse("sort field \"" + argument + "\": a name is 1 to 12 characters from ' ' to 'z'");
-    if (answer.keyLength.empty() || answer.keyLength.size() > MAX_LENGTH_DIGITS ||
-        !allDigits(answer.keyLength))
-      refuse("sort field \"" + argument + "\": the key length is one or two digits");
-    answers.fields.push_back(answer);
-  }
-  const std::string direction = argv[argc - 1];
-  if (direction == "D" || direction == "d") {
-    answers.ascending = false;
-  } else if (direction != "A" && direction != "a") {
-    refuse("the direction is A or D, not \"" + direction + "\"");
-  }
-  return answers;
-}
-
-// Every answer names a field and gives a key length in range, so the dialogue takes each at
-// the first try: any other answer would be asked again, and no argument could answer that.
-void checkAnswers(const Answers& answers, const FieldTable& fields) {
-  for (const Answer& answer : answers.fields) {
-    const int k = findField(fields, answer.name);
-    if (k == 0) refuse("no field is named \"" + answer.name + "\"");
-    const int magnitude = std::abs(static_cast<int>(fields.fields[k].length));
-    const int keyLength = std::atoi(answer.keyLength.c_str());
-    if (keyLength < 1 || keyLength > magnitude)
-      refuse("key length " + answer.keyLength + " of " + answer.name + " is not in 1 to " +
-             std::to_string(magnitude));
-  }
-}
-
-// The keys a user types for these answers: each name and key length with Enter, an empty
-// answer when fewer than ten fields are chosen, then the direction.
-class AnswerKeys : public platform::Keyboard {
- public:
-  explicit AnswerKeys(const Answers& answers) {
-    for (const Answer& answer : answers.fields) {
-      type(answer.name);
-      type(answer.keyLength);
-    }
-    if (answers.fields.size() < static_cast<size_t>(MAX_SORT_FIELDS)) type("");
-    type(answers.ascending ? "A" : "D");
-  }
-
-  platform::Key next() override {
-    if (next_ == keys_.size()) refuse("the dialogue asked for more than the arguments answer");
-    return keys_[next_++];
-  }
-
- private:
-  void type(const std::string& answer) {
-    for (char c : answer) keys_.push_back(platform::Key(1, c));
-    keys_.push_back(platform::Key(1, platform::KEY_ENTER));
-  }
-
-  std::vector<platform::Key> keys_;
-  size_t next_ = 0;
-};
-
-// A beep is the dialogue refusing a key.
-class RefusingSpeaker : public platform::Speaker {
- public:
-  void beep() override { refuse("the dialogue refused an answer"); }
-};
-
-// The progress lines read the time of day only to show it, and this screen shows nothing:
-// working out the local time (the time-zone file, read at the first call) would be spent on
-// nobody.
-class UnseenClock : public platform::Clock {
- public:
-  platform::TimeOfDay now() override { return {}; }
-};
-
 // The batch phases after the dialogue; `run` stays the caller's, so a stop is reported while
 // the files are still open.
-void runBatch(const Answers& answers, platform::Disk& disk, RunState& run) {
+void runBatch(const BatchAnswers& answers, platform::Disk& disk, RunState& run) {
   UnseenClock clock;
   TextScreen screen(80);
   readRunFiles(run, disk, screen);
-  checkAnswers(answers, run.fields);
   // The dialogue itself, on the screen that nobody sees, fills the SortSpec as in a run.
-  AnswerKeys keys(answers);
-  RefusingSpeaker speaker;
-  Console console{screen, keys, speaker};
-  run.sortSpec = chooseSortFields(run.fields, console);
-  run.sortSpec.ascending = chooseDirection(console);
+  run.sortSpec = answerDialogue(answers, run.fields, screen);
   runBatchPhases(run, disk, clock, screen);
 }
 
@@ -224,7 +110,9 @@ int main(int argc, char** argv) {
   platform::PosixDisk disk;
   std::unique_ptr<RunState> run;
   try {
-    const Answers answers = parseAnswers(argc, argv);
+    const BatchAnswers answers = parseBatchAnswers(
+        std::vector<std::string>(argv + 1, argv + argc),
+        "usage: vellumo-batch NAME:KEYLENGTH... A|D (1 to 10 sort fields, then A or D)");
     run = std::make_unique<RunState>();
     try {
       runBatch(answers, disk, *run);
@@ -233,6 +121,8 @@ int main(int argc, char** argv) {
       run->files.closeAll();
       return EXIT_STOPPED;
     }
+  } catch (const BatchRefusal& refusal) {
+    return refused(refusal);
   } catch (const std::bad_alloc&) {
     // The memory outside the text store (the index image above all) ran out. The files are
     // closed first, as in the module: that gives back the index image and its aside file.

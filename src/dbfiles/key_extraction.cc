@@ -33,15 +33,19 @@ int16_t extractKeys(const SortSpec& spec, RecordFile& data, TextStore& store, Ke
   std::string key;
   while (count < MAX_RECORDS) {
     const int record = count + 1;
-    if (!data.read(record)) break;
+    const bool begins = data.read(record);
     const std::string_view text = data.view();
-    if (!text.empty() && text.front() == END_MARKER) break;
+    if (endsData(begins, text)) break;
     if (!layout) layout.emplace(spec, text.size());
     layout->build(key, text, record);
     storeKey(keys, store, record, key);
     count = static_cast<int16_t>(record);
   }
   return count;
+}
+
+bool endsData(bool recordBegins, std::string_view recordText) {
+  return !recordBegins || (!recordText.empty() && recordText.front() == END_MARKER);
 }
 
 KeyLayout::KeyLayout(const SortSpec& spec, size_t textWidth) : count_(spec.count) {

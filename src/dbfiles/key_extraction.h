@@ -40,6 +40,11 @@ std::unique_ptr<RecordFile> openDataFile(const HandoffRecord& handoff, platform:
 // store, and returns n, the record count. Requires: data opened by openDataFile.
 int16_t extractKeys(const SortSpec& spec, RecordFile& data, TextStore& store, KeyArray& keys);
 
+// Whether a record read from the data file ends the data: it begins at or beyond the end of
+// the file (`recordBegins` false), or its text begins with the end marker. Every program that
+// reads a data file finds its end by this rule.
+bool endsData(bool recordBegins, std::string_view recordText);
+
 // A slice that runs past the end of the record text is cut short there; one that starts
 // beyond it is empty.
 std::string makeSortKey(const SortSpec& spec, std::string_view recordText, int recordNumber);
