@@ -1,292 +1,247 @@
-// Stand-in for the application's main module, enough to drive the sort module and to look at
-// what it leaves behind.
-//
-//   vellumo NAME [--width 40|80]   writes CHAIN.EZ for the database NAME in the current
-//                                  directory and passes control to vellumo-sort, which is
-//                                  looked for beside this program's own file.
-//   vellumo                        after the sort module has run (CHAIN.EZ holds a negative
-//                                  record length): checks NAME.INX against NAME.DTA, prints a
-//                                  summary line and the data records in index order.
-//
-// Exit status: 0 when the index checks out, 1 when it does not or a file cannot be used, 2 for
-// a command line that fits neither form.
-#include <dirent.h>
-#include <fcntl.h>
-#include <strings.h>
+// vellumo, the front end for the databases of the current directory: makes a database from
+// CSV, hands it to the sort module (with its dialogue, or without a terminal through the
+// module's own batch phases), checks, lists and exports it, and shows the result page when the
+// module passes control back. The work is done in src/frontend; this file reads the command
+// line, the terminal and the standard streams. `vellumo --help` gives the commands and exit
+// statuses.
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <iterator>
+#include <cstdlib>
 #include <new>
 #include <optional>
-#include <set>
-#include <sstream>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "base/fatal_stop.h"
-#include "base/file_layout.h"
-#include "base/file_name.h"
-#include "base/item_reader.h"
-#include "base/run_tables.h"
-#include "base/text_file.h"
+#include "frontend/database.h"
+#include "frontend/front_end_error.h"
+#include "frontend/import.h"
+#include "frontend/listing.h"
+#include "frontend/result_page.h"
+#include "frontend/sort_command.h"
+#include "platform/posix_disk.h"
+#include "platform/real_platform.h"
+#include "platform/window.h"
 
 namespace {
 
-using vellumo::StopSite;
-
-// The stand-in's own places of failure, in a unit the sort module never uses.
-constexpr StopSite HANDOFF_ITEM{0x00F0, 0x0001};
-constexpr StopSite HANDOFF_NUMBER{0x00F0, 0x0002};
-constexpr StopSite HEADER_ITEM{0x00F0, 0x0003};
-constexpr StopSite HEADER_NUMBER{0x00F0, 0x0004};
+using namespace vellumo;
+using frontend::EXIT_BAD_ARGUMENTS;
+using frontend::EXIT_FAILED;
+using frontend::FrontEndError;
 
 constexpr const char* SORT_MODULE = "vellumo-sort";
 
-void usage() {
-  std::fprintf(stderr,
-               "usage: vellumo NAME [--width 40|80]   (in the database directory)\n"
-               "       vellumo                        (after the sort module has run)\n");
+constexpr const char* USAGE =
+    "usage: vellumo import NAME FIELD:LENGTH... [--header] [--replace] < rows.csv\n"
+    "       vellumo sort NAME [--width 40|80]\n"
+    "       vellumo sort NAME FIELD:KEYLENGTH... A|D\n"
+    "       vellumo check NAME | list NAME | export NAME\n"
+    "       vellumo NAME [--width 40|80]\n"
+    "       vellumo            (after the sort module has run)\n"
+    "       vellumo --help | --version\n";
+
+constexpr const char* HELP =
+    "vellumo: the databases of the current directory, and the front end of the sort module\n"
+    "vellumo-sort. A database NAME is NAME.HDR (fields), NAME.DTA (records) and NAME.INX (the\n"
+    "index); see vellumo-files(5).\n"
+    "\n"
+    "  vellumo import NAME FIELD:LENGTH... [--header] [--replace] < rows.csv\n"
+    "      makes NAME from CSV (RFC 4180, UTF-8; --header: the first row names the columns).\n"
+    "      Characters are stored in code page 437; a field whose name ends in # holds its\n"
+    "      value right-justified. Up to 42 fields; only the first 2000 records are indexed.\n"
+    "      An existing database is refused unless --replace. Nothing is written on an error.\n"
+    "  vellumo sort NAME [--width 40|80]\n"
+    "      the sort with the module's dialogue, in this terminal (80 or 40 columns);\n"
+    "      `vellumo NAME` is the short form. When the module is done it passes control back\n"
+    "      to `vellumo`, which shows the result page.\n"
+    "  vellumo sort NAME FIELD:KEYLENGTH... A|D\n"
+    "      the same sort without a terminal: 1 to 10 sort fields, then A (ascending) or D\n"
+    "      (descending); prints one summary line.\n"
+    "  vellumo check NAME    checks NAME.INX against NAME.DTA; prints one line\n"
+    "  vellumo list NAME     the records in index order as a table under the field names\n"
+    "  vellumo export NAME   the records in index order as CSV on standard output\n"
+    "  vellumo               the result page after the module has run\n"
+    "  vellumo --help | --version\n"
+    "\n"
+    "list and export show a database that is not sorted yet in record order; records past\n"
+    "the 2000th follow the indexed ones in record order (a note on standard error says so).\n"
+    "\n"
+    "Exit status:\n"
+    "  0  done; for check and the result page: the index checks\n"
+    "  1  not done: a file is missing or cannot be read or written, a value does not fit\n"
+    "     (\"row 3, field CITY: ...\"), the index does not check (\"index record 4 does not\n"
+    "     match data record 4\"), or the sort stopped (its line, such as \"Disk full at\n"
+    "     address 0007:0003\"); one line on standard error says which\n"
+    "  2  a command line the command does not take, sort answers that the dialogue would\n"
+    "     not take, or sort keys too long for the sort's text store (\"the key lengths add\n"
+    "     up to 19; for 2000 records at most 18 fit in the sort's text store\"); nothing is\n"
+    "     changed\n";
+
+[[noreturn]] void badArguments(const std::string& line = "") {
+  if (!line.empty()) std::fprintf(stderr, "vellumo: %s\n", line.c_str());
+  std::fputs(USAGE, stderr);
+  std::exit(EXIT_BAD_ARGUMENTS);
 }
 
-// A problem that ends the stand-in with exit status 1.
-struct Failure {
-  std::string text;
-};
-
-// The name of an entry of the current directory equal to `name` but for the case of its
-// letters, as the sort module's disk finds files.
-std::optional<std::string> findFile(const std::string& name) {
-  DIR* dir = opendir(".");
-  if (dir == nullptr) return std::nullopt;
-  std::optional<std::string> found;
-  while (const dirent* entry = readdir(dir)) {
-    if (strcasecmp(entry->d_name, name.c_str()) == 0) {
-      found = entry->d_name;
-      if (name == entry->d_name) break;
-    }
-  }
-  closedir(dir);
-  return found;
+void warn(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) std::fprintf(stderr, "vellumo: %s\n", line.c_str());
 }
 
-std::string readWholeFile(const std::string& name) {
-  const std::optional<std::string> found = findFile(name);
-  if (!found) throw Failure{name + " not found"};
-  std::ifstream in(*found, std::ios::binary);
-  if (!in) throw Failure{name + " cannot be read"};
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+bool isOption(const std::string& argument) {
+  return argument.size() > 1 && argument[0] == '-' && argument[1] == '-';
 }
 
-// The file name of the database file NAME + extension, checked as the sort module checks it.
-std::string databaseFile(const std::string& databaseName, const char* extension) {
-  const std::optional<std::string> name = vellumo::diskFileName(databaseName + extension);
-  if (!name) throw Failure{"\"" + databaseName + "\" cannot name a database file"};
-  return *name;
-}
-
-struct Field {
-  std::string name;
-  int startColumn = 0;
-  int length = 0;
-};
-
-// The header's pairs by the same item rules the sort module reads them with.
-std::vector<Field> readFields(const std::string& databaseName) {
-  vellumo::ItemReader reader(readWholeFile(databaseFile(databaseName, vellumo::HEADER_EXTENSION)));
-  std::vector<Field> fields;
-  int column = 1;
-  while (!reader.atEnd()) {
-    Field field;
-    field.name = reader.readTextItem(HEADER_ITEM);
-    field.length = reader.readIntegerItem(HEADER_ITEM, HEADER_NUMBER);
-    field.startColumn = column;
-    column += field.length;
-    fields.push_back(field);
-  }
-  return fields;
-}
-
-// Makes the hand-off file for `databaseName` and passes control to the sort module.
-int startSort(const std::string& databaseName, int screenWidth) {
-  const std::vector<Field> fields = readFields(databaseName);
-  if (fields.empty()) throw Failure{"the header of " + databaseName + " names no field"};
-  int dataRecordLength = 0;
-  for (const Field& field : fields) dataRecordLength += field.length;
-  const int indexRecordLength = 2 * static_cast<int>(fields.size()) + 4;
-  if (dataRecordLength < 1 || dataRecordLength > 32767) {
-    throw Failure{"the fields of " + databaseName + " do not make a usable record length"};
-  }
-
-  const std::string handoff = vellumo::closedTextFile(vellumo::WriteFormLine()
-                                                          .text(databaseName)
-                                                          .number(dataRecordLength)
-                                                          .number(indexRecordLength)
-                                                          .number(screenWidth)
-                                                          .finished());
-  {
-    std::ofstream out(vellumo::HANDOFF_FILE, std::ios::binary | std::ios::trunc);
-    out.write(handoff.data(), static_cast<std::streamsize>(handoff.size()));
-    out.close();
-    if (!out) throw Failure{std::string(vellumo::HANDOFF_FILE) + " cannot be written"};
-  }
-
-  // The sort module stops when it finds no old index to replace, so there must be one.
-  const std::string indexName = databaseFile(databaseName, vellumo::INDEX_EXTENSION);
-  if (!findFile(indexName)) {
-    const int fd = open(indexName.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-    if (fd < 0) throw Failure{indexName + " cannot be created: " + std::strerror(errno)};
-    close(fd);
-  }
-
+// The directory this program's file stands in, with its '/'.
+std::string ownDirectory() {
   char self[4096];
   const ssize_t got = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (got <= 0) throw Failure{"cannot find this program's own file"};
-  std::string path(self, static_cast<size_t>(got));
-  path = path.substr(0, path.rfind('/') + 1) + SORT_MODULE;
+  if (got <= 0) throw FrontEndError{"cannot find this program's own file"};
+  const std::string path(self, static_cast<size_t>(got));
+  return path.substr(0, path.rfind('/') + 1);
+}
+
+// The interactive sort: CHAIN.EZ for NAME, then the module in this process.
+int interactiveSort(const std::string& name, const std::vector<std::string>& options) {
+  int width = 80;
+  if (options.size() == 2 && options[0] == "--width" && (options[1] == "40" || options[1] == "80"))
+    width = options[1] == "40" ? 40 : 80;
+  else if (!options.empty())
+    badArguments();
+  const std::string problem = platform::terminalProblem();
+  if (!problem.empty()) throw FrontEndError{"the sort dialogue needs a terminal: " + problem};
+  const std::string module = ownDirectory() + SORT_MODULE;
+  if (access(module.c_str(), X_OK) != 0)
+    throw FrontEndError{module + " cannot be started: " + std::strerror(errno)};
+  platform::PosixDisk disk;
+  frontend::prepareHandoff(disk, name, width);
   char* const argv[] = {const_cast<char*>(SORT_MODULE), nullptr};
-  execv(path.c_str(), argv);
-  throw Failure{path + " cannot be started: " + std::strerror(errno)};
+  std::fflush(nullptr);
+  execv(module.c_str(), argv);
+  throw FrontEndError{module + " cannot be started: " + std::strerror(errno) +
+                      " (CHAIN.EZ is written)"};
 }
 
-// Bytes [offset, offset + length) of `bytes`, zero bytes where the file has ended.
-std::string slice(const std::string& bytes, size_t offset, size_t length) {
-  std::string part(length, '\0');
-  if (offset < bytes.size()) bytes.copy(part.data(), length, offset);
-  return part;
-}
-
-// The index entry the sort module writes for a record: two characters per field from its start
-// column (a blank making up a short pair, one blank beyond the record text), then the record
-// number as four digits.
-std::string indexEntry(const std::string& recordText, const std::vector<Field>& fields,
-                       int recordNumber) {
-  std::string entry;
-  for (const Field& field : fields) {
-    const size_t start = static_cast<size_t>(field.startColumn - 1);
-    std::string pair = start < recordText.size() ? recordText.substr(start, 2) : "";
-    pair += ' ';
-    entry += pair.substr(0, 2);
+int importCommand(const std::vector<std::string>& arguments) {
+  if (arguments.empty()) badArguments();
+  frontend::ImportOptions options;
+  std::vector<std::string> fields;
+  for (size_t i = 1; i < arguments.size(); ++i) {
+    if (arguments[i] == "--header")
+      options.headerRow = true;
+    else if (arguments[i] == "--replace")
+      options.replace = true;
+    else if (isOption(arguments[i]))
+      badArguments("import does not take " + arguments[i]);
+    else
+      fields.push_back(arguments[i]);
   }
-  char digits[16];
-  std::snprintf(digits, sizeof digits, "%04d", recordNumber);
-  return entry + digits;
-}
-
-// Checks the index that the sort module left and prints it; 0 when it checks out.
-int checkIndex(const std::string& databaseName, int dataRecordLength) {
-  const std::vector<Field> fields = readFields(databaseName);
-  const std::string data = readWholeFile(databaseFile(databaseName, vellumo::DATA_EXTENSION));
-  const std::string index = readWholeFile(databaseFile(databaseName, vellumo::INDEX_EXTENSION));
-  const size_t dataLength = static_cast<size_t>(dataRecordLength) + 1;
-  const size_t indexLength = 2 * fields.size() + 4;
-
-  std::vector<std::string> records;  // records[r - 1] is the record text of data record r
-  while (records.size() < static_cast<size_t>(vellumo::MAX_RECORDS)) {
-    const std::string text =
-        slice(data, records.size() * dataLength, static_cast<size_t>(dataRecordLength));
-    if (!text.empty() && text[0] == vellumo::END_MARKER) break;
-    records.push_back(text);
-  }
-  const int count = static_cast<int>(records.size());
-
-  std::vector<int> order;
-  std::set<int> seen;
-  std::string problem;
-  for (int n = 1; n <= count && problem.empty(); ++n) {
-    const std::string entry = slice(index, static_cast<size_t>(n - 1) * indexLength, indexLength);
-    const std::string digits = entry.substr(indexLength - 4);
-    int recordNumber = 0;
-    for (char c : digits) {
-      recordNumber = c >= '0' && c <= '9' ? recordNumber * 10 + (c - '0') : -1;
-      if (recordNumber < 0) break;
-    }
-    std::ostringstream what;
-    what << "index record " << n;
-    if (recordNumber < 1 || recordNumber > count) {
-      what << " names no data record";
-    } else if (!seen.insert(recordNumber).second) {
-      what << " names record " << recordNumber << " a second time";
-    } else if (entry != indexEntry(records[static_cast<size_t>(recordNumber - 1)], fields,
-                                   recordNumber)) {
-      what << " does not match data record " << recordNumber;
-    } else {
-      order.push_back(recordNumber);
-      continue;
-    }
-    problem = what.str();
-  }
-  if (problem.empty()) {
-    const std::string marker =
-        slice(index, static_cast<size_t>(count) * indexLength, indexLength);
-    if (marker != std::string(1, vellumo::END_MARKER) + std::string(indexLength - 1, ' ')) {
-      std::ostringstream what;
-      what << "no end marker at index record " << count + 1;
-      problem = what.str();
-    }
-  }
-
-  std::printf("%s: %d records, %s\n", databaseName.c_str(), count,
-              problem.empty() ? "index in order" : problem.c_str());
-  if (!problem.empty()) return 1;
-  for (int recordNumber : order) {
-    const std::string& text = records[static_cast<size_t>(recordNumber - 1)];
-    std::string line;
-    for (const Field& field : fields) {
-      if (!line.empty()) line += ' ';
-      line += slice(text, static_cast<size_t>(field.startColumn - 1),
-                    static_cast<size_t>(field.length));
-    }
-    std::printf("%s\n", line.c_str());
-  }
+  if (isatty(STDIN_FILENO))
+    badArguments("import reads the CSV rows from standard input, not from a terminal");
+  const std::string csv((std::istreambuf_iterator<char>(std::cin)),
+                        std::istreambuf_iterator<char>());
+  platform::PosixDisk disk;
+  std::vector<std::string> warnings;
+  const int rows =
+      frontend::importDatabase(disk, arguments[0], fields, csv, options, warnings);
+  warn(warnings);
+  std::printf("%s: %d records imported\n", arguments[0].c_str(), rows);
   return 0;
 }
 
-// Control came back from the sort module when CHAIN.EZ holds a negative record length.
-int afterSort() {
-  if (!findFile(vellumo::HANDOFF_FILE)) return -1;
-  vellumo::ItemReader reader(readWholeFile(vellumo::HANDOFF_FILE));
-  const std::string databaseName = reader.readTextItem(HANDOFF_ITEM);
-  const int recordLength = reader.readIntegerItem(HANDOFF_ITEM, HANDOFF_NUMBER);
-  if (recordLength >= 0) return -1;
-  return checkIndex(databaseName, -recordLength);
+int sortCommand(const std::vector<std::string>& arguments) {
+  if (arguments.empty()) badArguments();
+  const std::string& name = arguments[0];
+  const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
+  if (rest.empty() || isOption(rest[0])) return interactiveSort(name, rest);
+  platform::PosixDisk disk;
+  std::vector<std::string> warnings;
+  const std::string summary = frontend::sortInBatch(disk, name, rest, warnings);
+  warn(warnings);
+  std::printf("%s\n", summary.c_str());
+  return 0;
 }
 
-int run(int argc, char** argv) {
-  if (argc == 1) return afterSort();
-  int screenWidth = 80;
-  if (argc == 4 && std::strcmp(argv[2], "--width") == 0) {
-    if (std::strcmp(argv[3], "40") == 0) {
-      screenWidth = 40;
-    } else if (std::strcmp(argv[3], "80") != 0) {
-      return -1;
-    }
-  } else if (argc != 2) {
-    return -1;
+int checkCommand(const std::string& name) {
+  platform::PosixDisk disk;
+  const frontend::Database db = frontend::readDatabase(disk, name);
+  const frontend::IndexCheck check = frontend::checkIndex(db, disk);
+  std::printf("%s: %d records, %s\n", name.c_str(), static_cast<int>(db.records.size()),
+              check.fault.empty() ? "index in order" : check.fault.c_str());
+  return check.fault.empty() ? 0 : EXIT_FAILED;
+}
+
+int listOrExport(const std::string& name, bool exporting) {
+  platform::PosixDisk disk;
+  const frontend::Database db = frontend::readDatabase(disk, name);
+  std::vector<std::string> notes;
+  const std::vector<int> order = frontend::listingOrder(db, disk, notes);
+  warn(notes);
+  if (exporting) {
+    std::fputs(frontend::exportCsv(db, order).c_str(), stdout);
+  } else {
+    for (const std::string& line : frontend::listLines(db, order))
+      std::printf("%s\n", line.c_str());
   }
-  if (argv[1][0] == '-') return -1;
-  return startSort(argv[1], screenWidth);
+  return std::ferror(stdout) ? EXIT_FAILED : 0;
+}
+
+int resultPageCommand() {
+  platform::PosixDisk disk;
+  const std::optional<frontend::ReturnedHandoff> handoff = frontend::readReturnedHandoff(disk);
+  if (!handoff) badArguments();
+  // 25 by 80 when standard output is no terminal.
+  int rows = 25;
+  int columns = 80;
+  platform::windowSize(rows, columns);
+  const frontend::ResultPage page = frontend::resultPage(disk, *handoff, rows, columns);
+  platform::clearWindow();
+  // Every line ends with its line end, so the shell's prompt comes back on a line of its own.
+  for (const std::string& line : page.lines) std::printf("%s\n", line.c_str());
+  return page.indexChecks ? 0 : EXIT_FAILED;
+}
+
+int run(const std::vector<std::string>& arguments) {
+  if (arguments.empty()) return resultPageCommand();
+  const std::string& command = arguments[0];
+  const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
+  if (command == "--help") {
+    std::fputs(HELP, stdout);
+    return 0;
+  }
+  if (command == "--version") {
+    std::printf("vellumo %s\n", VELLUMO_VERSION);
+    return 0;
+  }
+  if (isOption(command) || command == "-") badArguments();
+  if (command == "import") return importCommand(rest);
+  if (command == "sort") return sortCommand(rest);
+  if (command == "check" || command == "list" || command == "export") {
+    if (rest.size() != 1 || isOption(rest[0])) badArguments();
+    if (command == "check") return checkCommand(rest[0]);
+    return listOrExport(rest[0], command == "export");
+  }
+  return interactiveSort(command, rest);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   try {
-    const int status = run(argc, argv);
-    if (status >= 0) return status;
-    usage();
-    return 2;
-  } catch (const Failure& failure) {
-    std::fprintf(stderr, "vellumo: %s\n", failure.text.c_str());
-    return 1;
-  } catch (const vellumo::FatalStop& stop) {
+    return run(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const FrontEndError& error) {
+    std::fprintf(stderr, "vellumo: %s\n", error.line.c_str());
+    return error.status;
+  } catch (const FatalStop& stop) {
     std::fprintf(stderr, "vellumo: %s\n", stop.line().c_str());
-    return 1;
+    return EXIT_FAILED;
   } catch (const std::bad_alloc&) {
     std::fputs("vellumo: Out of memory\n", stderr);
-    return 1;
+    return EXIT_FAILED;
   }
 }

@@ -7,8 +7,10 @@
 #   src/screen     base, platform            (screen and sort stand side by side)
 #   src/sort       base, platform
 #   src/dbfiles    sort, base, platform      (reports progress, draws nothing)
-#   src/run        every folder of src/
-#   app, bench     every folder of src/; fuzz also its own support and the test fakes
+#   src/run        every folder of src/ below it
+#   src/frontend   run and everything below it (the front end's work, under its main)
+#   app            every folder of src/; bench every one but frontend; fuzz as bench, and its
+#                  own support and the test fakes
 # Usage: check_layers.sh [source root]
 set -euo pipefail
 cd "${1:-$(dirname "$0")/..}"
@@ -20,7 +22,9 @@ may_include() {
     src/screen) echo "platform base screen" ;;
     src/sort) echo "platform base sort" ;;
     src/dbfiles) echo "platform base sort dbfiles" ;;
-    src/run | app | bench) echo "platform base screen sort dbfiles run" ;;
+    src/run | bench) echo "platform base screen sort dbfiles run" ;;
+    src/frontend) echo "platform base screen sort dbfiles run frontend" ;;
+    app) echo "platform base screen sort dbfiles run frontend" ;;
     fuzz) echo "platform base screen sort dbfiles run fuzz fakes" ;;
     *) echo "" ;;
   esac

@@ -1,6 +1,6 @@
-// The demo path: the stand-in main module on a copy of the sample database passes control to
-// the module, the user answers, and control comes back to the stand-in, which checks the new
-// index and lists the records in index order.
+// The demo path: the front end on a copy of the sample database passes control to the module,
+// the user answers, and control comes back to the front end, which clears the window and shows
+// the result page: the counts, the order, the index checked, the first records in index order.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -49,24 +49,33 @@ TEST(DemoEndToEnd, StandInChainsToTheModuleAndFindsTheIndexInOrder) {
   session.press("Enter");
   ASSERT_EQ(0, session.waitForExit()) << shown(session.screenWithHistory());
 
-  // The summary line and then the 40 records sorted by name, each as its four field texts.
-  std::vector<std::string> expected = {"PEOPLE: 40 records, index in order"};
+  // The page, then the 40 records sorted by name as far as the window holds them, each as its
+  // four field texts in columns under the names (AGE# is right-justified under its name).
+  std::vector<std::string> expected = {
+      "vellumo: the sort of PEOPLE has ended",
+      "",
+      "Database  PEOPLE (4 fields, records of 44 bytes)",
+      "Records   40 in PEOPLE.DTA, 40 in PEOPLE.INX",
+      "Order     NAME:20 ascending (as the index reads)",
+      "Index     checks",
+      "",
+      "NAME                 CITY            AGE# ZIP"};
   std::vector<std::string> byName = db.records;
   std::stable_sort(byName.begin(), byName.end(), [](const std::string& a, const std::string& b) {
     return a.substr(0, 20) < b.substr(0, 20);
   });
-  for (const std::string& r : byName) {
-    std::string line = r.substr(0, 20) + " " + r.substr(20, 15) + " " + r.substr(35, 3) + " " +
-                       r.substr(38, 5);
+  for (size_t r = 0; r < 15; ++r) {
+    const std::string& text = byName[r];
+    std::string line = text.substr(0, 20) + " " + text.substr(20, 15) + "  " + text.substr(35, 3) +
+                       " " + text.substr(38, 5);
     line.erase(line.find_last_not_of(' ') + 1);
     expected.push_back(line);
   }
-  const std::vector<std::string> rows = session.screenWithHistory();
-  const auto summary = std::find(rows.begin(), rows.end(), expected[0]);
-  ASSERT_NE(rows.end(), summary) << shown(rows);
-  const std::vector<std::string> listed(summary,
-                                        summary + std::min<ptrdiff_t>(rows.end() - summary, 41));
-  EXPECT_EQ(expected, listed) << shown(rows);
+  expected.push_back("... 25 more records: vellumo list PEOPLE");
+  // The shell's prompt comes back on the last row, a line of its own.
+  expected.push_back("");
+  EXPECT_EQ(expected, session.screen()) << shown(session.screenWithHistory());
+  EXPECT_FALSE(session.alternateOn());
 
   EXPECT_EQ(returnedHandoffBytes("PEOPLE", 43), readFile(dirs.db / "CHAIN.EZ"));
   EXPECT_EQ("", firstDifference(db.expectedIndex({{0, 20}}, true, 12),

@@ -1,5 +1,5 @@
-// The stand-in main module's check of the index it gets back: the demo and the hand-by-hand
-// tries rely on it to tell a good index from a damaged one.
+// The front end's check of an index and its list of the records in index order: the demo and
+// the hand-by-hand tries rely on them to tell a good index from a damaged one.
 #include <gtest/gtest.h>
 
 #include "e2e/database_fixture.h"
@@ -35,22 +35,35 @@ TEST(StandInEndToEnd, IndexCheckNamesTheFirstFault) {
     std::string index = readFile(dirs.db / "PEOPLE.INX").value_or("");
     index.replace(c.offset, c.bytes.size(), c.bytes);
     writeFile(dirs.db / "PEOPLE.INX", index);
-    writeFile(dirs.db / "CHAIN.EZ", returnedHandoffBytes("PEOPLE", db.dataRecordLength()));
-    TmuxSession session(dirs.db, VELLUMO_MAIN_BINARY, dirs.side / "status");
+    TmuxSession session(dirs.db, std::string(VELLUMO_MAIN_BINARY) + " check PEOPLE",
+                        dirs.side / "status");
 
     EXPECT_EQ(c.status, session.waitForExit());
     const std::vector<std::string> rows = session.screen();
     EXPECT_EQ(c.summary, rows[0]) << shown(rows);
+    EXPECT_EQ("", rows[1]) << shown(rows);
+
+    // The list shows the records in index order under the field names, or refuses.
+    TmuxSession list(dirs.db, std::string(VELLUMO_MAIN_BINARY) + " list PEOPLE",
+                     dirs.side / "list-status");
+    EXPECT_EQ(c.status, list.waitForExit());
+    const std::vector<std::string> listed = list.screen();
     if (c.status == 0) {
+      // AGE# is right-justified under its four-letter name; the ages are stored left-aligned.
+      EXPECT_EQ("NAME                 CITY            AGE# ZIP", listed[0]) << shown(listed);
       for (size_t r = 0; r < db.records.size(); ++r) {
         const std::string& text = db.records[r];
-        std::string line = text.substr(0, 20) + " " + text.substr(20, 15) + " " +
+        std::string line = text.substr(0, 20) + " " + text.substr(20, 15) + "  " +
                            text.substr(35, 3) + " " + text.substr(38, 5);
         line.erase(line.find_last_not_of(' ') + 1);
-        EXPECT_EQ(line, rows[r + 1]) << shown(rows);
+        EXPECT_EQ(line, listed[r + 1]) << shown(listed);
       }
     } else {
-      EXPECT_EQ("", rows[1]) << shown(rows);
+      // One line, wrapped at the window's 80 columns.
+      EXPECT_EQ(std::string("vellumo: PEOPLE: ") + (c.summary + 19) +
+                    "; vellumo sort PEOPLE rebuilds the index",
+                listed[0] + listed[1])
+          << shown(listed);
     }
   }
 }
@@ -65,7 +78,8 @@ TEST(StandInEndToEnd, CommandLinesOfNeitherFormGetTheUsage) {
                         dirs.side / "status");
     EXPECT_EQ(2, session.waitForExit());
     const std::vector<std::string> rows = session.screen();
-    EXPECT_EQ("usage: vellumo NAME [--width 40|80]   (in the database directory)", rows[0])
+    EXPECT_EQ("usage: vellumo import NAME FIELD:LENGTH... [--header] [--replace] < rows.csv",
+              rows[0])
         << shown(rows);
     EXPECT_FALSE(std::filesystem::exists(dirs.db / "CHAIN.EZ"));
   }

@@ -1,0 +1,195 @@
+#include "frontend/database.h"
+
+#include <algorithm>
+#include <climits>
+#include <memory>
+#include <set>
+
+#include "base/fatal_stop.h"
+#include "base/file_layout.h"
+#include "base/file_name.h"
+#include "base/text_store.h"
+#include "dbfiles/header_file.h"
+#include "dbfiles/index_builder.h"
+#include "dbfiles/key_extraction.h"
+#include "dbfiles/record_file.h"
+#include "frontend/front_end_error.h"
+
+namespace vellumo::frontend {
+
+namespace {
+
+// The front end keeps no run's texts in the store: only the record buffers are taken from it,
+// and a record may be as long as a record length allows.
+constexpr int FRONT_END_STORE = INT_MAX / 2;
+
+// The last record number whose record begins before the 8 MiB that a record file can reach.
+int lastReachableRecord(int recordLength) {
+  return static_cast<int>((MAX_RECORD_OFFSET - 1) / recordLength) + 1;
+}
+
+}  // namespace
+
+int Database::indexedCount() const {
+  return std::min(static_cast<int>(records.size()), static_cast<int>(MAX_RECORDS));
+}
+
+std::string databaseFile(const std::string& name, const char* extension) {
+  const bool plain = name.find('.') == std::string::npos;
+  const std::optional<std::string> file = diskFileName(name + extension);
+  if (!plain || !file || *file != name + extension)
+    throw FrontEndError{"\"" + name +
+                        "\" cannot name a database: 1 to 8 characters, without a point, slash, "
+                        "colon or control character"};
+  return *file;
+}
+
+FieldTable readFields(platform::Disk& disk, const std::string& name) {
+  const std::string header = databaseFile(name, HEADER_EXTENSION);
+  if (!disk.exists(header))
+    throw FrontEndError{header + " not found: no database " + name +
+                        " here (vellumo import makes one)"};
+  TextStore store(FRONT_END_STORE);
+  HandoffRecord handoff;
+  handoff.databaseName = name;
+  try {
+    return readHeader(handoff, disk, store);
+  } catch (const FatalStop& stop) {
+    throw FrontEndError{header + " cannot be read: " + stop.line()};
+  }
+}
+
+int recordLengthOf(const FieldTable& fields, const std::string& name) {
+  if (fields.fieldCount == 0) throw FrontEndError{"the header of " + name + " names no field"};
+  int total = 0;
+  for (int k = 1; k <= fields.fieldCount; ++k) {
+    const FieldEntry& field = fields.fields[k];
+    if (field.length < 1)
+      throw FrontEndError{"field " + field.name + " of " + name + " has the length " +
+                          std::to_string(field.length) + "; a field is at least 1 long"};
+    total += field.length;
+  }
+  if (total > 32767)
+    throw FrontEndError{"the fields of " + name + " add up to " + std::to_string(total) +
+                        " characters; a record holds at most 32767"};
+  return total;
+}
+
+int indexRecordLengthOf(const FieldTable& fields) {
+  return 2 * fields.fieldCount + FOUR_DIGITS;
+}
+
+Database readDatabase(platform::Disk& disk, const std::string& name) {
+  Database db;
+  db.name = name;
+  db.fields = readFields(disk, name);
+  db.dataRecordLength = recordLengthOf(db.fields, name);
+  const std::string dataName = databaseFile(name, DATA_EXTENSION);
+  TextStore store(FRONT_END_STORE);
+  try {
+    const int width = db.dataRecordLength;
+    const std::unique_ptr<RecordFile> data =
+        RecordFile::open(disk, dataName, platform::OpenMode::readOnly, width + 1, width, store);
+    if (!data) throw FrontEndError{dataName + " not found"};
+    const int last = lastReachableRecord(width + 1);
+    for (int record = 1; record <= last; ++record) {
+      const bool begins = data->read(record);
+      if (endsData(begins, data->view())) break;
+      db.records.emplace_back(data->view());
+    }
+    data->close();
+  } catch (const FatalStop& stop) {
+    throw FrontEndError{dataName + " cannot be read: " + stop.line()};
+  }
+  return db;
+}
+
+IndexCheck checkIndex(const Database& db, platform::Disk& disk) {
+  IndexCheck check;
+  const std::string indexName = databaseFile(db.name, INDEX_EXTENSION);
+  const int length = indexRecordLengthOf(db.fields);
+  const int count = db.indexedCount();
+  const EntryLayout layout(db.fields, static_cast<size_t>(db.dataRecordLength));
+  const size_t entryLength = layout.entryLength();
+  const std::string marker = std::string(1, END_MARKER) + std::string(length - 1, ' ');
+  TextStore store(FRONT_END_STORE);
+  try {
+    const std::unique_ptr<RecordFile> index =
+        RecordFile::open(disk, indexName, platform::OpenMode::readOnly, length, length, store);
+    if (!index) {
+      check.fault = indexName + " not found";
+      return check;
+    }
+    // How many entries stand before the end marker, for the counts shown.
+    for (int n = 1; n <= MAX_RECORDS + 1; ++n) {
+      const bool begins = index->read(n);
+      if (!begins || index->view() == marker) break;
+      check.entries = n;
+    }
+    std::set<int> seen;
+    for (int n = 1; n <= count; ++n) {
+      index->read(n);
+      const std::string entry(index->view());
+      if (n == 1 && entry == marker) {
+        check.noEntries = true;
+        check.fault = indexName + " holds no entries yet: sort the database (vellumo sort " +
+                      db.name + ")";
+        return check;
+      }
+      int record = 0;
+      for (char c : entry.substr(entryLength - FOUR_DIGITS, FOUR_DIGITS))
+        record = record >= 0 && c >= '0' && c <= '9' ? record * 10 + (c - '0') : -1;
+      const std::string where = "index record " + std::to_string(n);
+      if (record < 1 || record > count) {
+        check.fault = where + " names no data record";
+      } else if (!seen.insert(record).second) {
+        check.fault = where + " names record " + std::to_string(record) + " a second time";
+      } else {
+        std::string expected =
+            makeIndexEntry(db.fields, db.records[static_cast<size_t>(record - 1)], record);
+        expected.resize(static_cast<size_t>(length), ' ');
+        if (entry != expected)
+          check.fault = where + " does not match data record " + std::to_string(record);
+      }
+      if (!check.fault.empty()) {
+        check.order.clear();
+        return check;
+      }
+      check.order.push_back(record);
+    }
+    index->read(count + 1);
+    if (index->view() != marker) {
+      check.fault = "no end marker at index record " + std::to_string(count + 1);
+      check.order.clear();
+    }
+    index->close();
+  } catch (const FatalStop& stop) {
+    check.fault = indexName + " cannot be read: " + stop.line();
+    check.order.clear();
+  }
+  return check;
+}
+
+std::vector<int> listingOrder(const Database& db, platform::Disk& disk,
+                              std::vector<std::string>& notes) {
+  const IndexCheck check = checkIndex(db, disk);
+  std::vector<int> order;
+  if (check.noEntries) {
+    notes.push_back(db.name + " is not sorted yet: records in record order");
+    for (int r = 1; r <= db.indexedCount(); ++r) order.push_back(r);
+  } else if (!check.fault.empty()) {
+    throw FrontEndError{db.name + ": " + check.fault + "; vellumo sort " + db.name +
+                        " rebuilds the index"};
+  } else {
+    order = check.order;
+  }
+  const int total = static_cast<int>(db.records.size());
+  if (total > MAX_RECORDS) {
+    notes.push_back("records " + std::to_string(MAX_RECORDS + 1) + " to " +
+                    std::to_string(total) + " are in no index: they follow in record order");
+    for (int r = MAX_RECORDS + 1; r <= total; ++r) order.push_back(r);
+  }
+  return order;
+}
+
+}  // namespace vellumo::frontend

@@ -1,0 +1,63 @@
+// A database of the current directory as the front end sees it, read by the module's own
+// rules: the files found by the disk's lookup (see platform/disk.h), the header by readHeader,
+// the data file through a record file up to the data end that endsData finds, the index
+// checked entry by entry against makeIndexEntry.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "base/run_tables.h"
+#include "platform/disk.h"
+
+namespace vellumo::frontend {
+
+struct Database {
+  std::string name;
+  FieldTable fields;
+  int dataRecordLength = 0;
+  // Every data record's text, records[r - 1] for record r, also those past MAX_RECORDS.
+  std::vector<std::string> records;
+
+  // The records a run takes into the index: at most MAX_RECORDS.
+  int indexedCount() const;
+};
+
+// NAME + extension, when NAME can name a database's files (1 to 8 characters, none of them a
+// point, slash, colon or control character). Throws FrontEndError otherwise.
+std::string databaseFile(const std::string& name, const char* extension);
+
+// The header's fields as the module reads them. Throws FrontEndError for a missing header or
+// one the module stops on.
+FieldTable readFields(platform::Disk& disk, const std::string& name);
+
+// The record length the fields make: their lengths added up. Throws FrontEndError when that is
+// not 1 to 32767 or a field's length is below 1.
+int recordLengthOf(const FieldTable& fields, const std::string& name);
+
+// The index record length the front end hands to the module: a pair for every field and the
+// four digits of the record number, so that every entry fits whole.
+int indexRecordLengthOf(const FieldTable& fields);
+
+// The header and every data record. Throws FrontEndError for a missing or unreadable file.
+Database readDatabase(platform::Disk& disk, const std::string& name);
+
+struct IndexCheck {
+  int entries = 0;          // index records before the first end marker, at most MAX_RECORDS + 1
+  bool noEntries = false;   // the index holds only its end marker, as import leaves it
+  std::vector<int> order;   // the record numbers in index order, when the index checks
+  std::string fault;        // the first fault, empty when the index checks
+};
+
+// Index record n (1 to indexedCount) must be the entry of a data record not named before, as
+// the module writes it; record indexedCount + 1 the end marker.
+IndexCheck checkIndex(const Database& db, platform::Disk& disk);
+
+// The records in the order the front end lists and exports them: index order when the index
+// checks, record order while it holds no entries; records past MAX_RECORDS, which no index
+// holds, follow in record order. `notes` gets a line for either exception. Throws
+// FrontEndError when the index does not check.
+std::vector<int> listingOrder(const Database& db, platform::Disk& disk,
+                              std::vector<std::string>& notes);
+
+}  // namespace vellumo::frontend

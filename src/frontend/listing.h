@@ -1,0 +1,21 @@
+// `vellumo list` and `vellumo export`: the records of a database in the order listingOrder
+// gives, in UTF-8.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "frontend/database.h"
+
+namespace vellumo::frontend {
+
+// The field names and then one line a record, each field in a column as wide as the field or
+// its name, one blank between columns, right-justified fields aligned on the right; no line
+// ends in blanks. Lines without line ends.
+std::vector<std::string> listLines(const Database& db, const std::vector<int>& order);
+
+// A header row of the field names, then one row a record, each value without its padding
+// blanks (see unpadded): importing it gives back the same records.
+std::string exportCsv(const Database& db, const std::vector<int>& order);
+
+}  // namespace vellumo::frontend

@@ -1,0 +1,39 @@
+// Files the front end writes whole. Each is written beside its target and renamed into place
+// only when complete, as the module replaces the index and the hand-off file, so nobody sees a
+// partly written file; a file that is replaced keeps the name it has on disk.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/disk.h"
+
+namespace vellumo::frontend {
+
+class NewFiles {
+ public:
+  explicit NewFiles(platform::Disk& disk) : disk_(disk) {}
+  // Whatever was not committed is removed; the targets stay as they were.
+  ~NewFiles();
+  NewFiles(const NewFiles&) = delete;
+  NewFiles& operator=(const NewFiles&) = delete;
+
+  // Writes `bytes` aside for `name`. Throws FrontEndError when the disk refuses.
+  void add(const std::string& name, const std::string& bytes);
+  // Renames every file added into place, in the order added. Throws FrontEndError when the
+  // disk refuses one; the files renamed before it stay renamed, which the line says.
+  void commitAll();
+
+ private:
+  platform::Disk& disk_;
+  std::vector<std::string> pending_;
+  std::vector<std::string> committed_;
+};
+
+// One file written whole and renamed into place.
+void replaceFile(platform::Disk& disk, const std::string& name, const std::string& bytes);
+
+// What the disk said, for a message: "the disk is full", "it cannot be created", ...
+std::string diskProblem(platform::DiskResult result);
+
+}  // namespace vellumo::frontend

@@ -1,0 +1,139 @@
+#include "frontend/sort_command.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+#include "base/fatal_stop.h"
+#include "base/file_layout.h"
+#include "base/text_file.h"
+#include "dbfiles/key_extraction.h"
+#include "frontend/database.h"
+#include "frontend/front_end_error.h"
+#include "frontend/import.h"
+#include "frontend/key_room.h"
+#include "frontend/new_files.h"
+#include "run/batch_answers.h"
+#include "run/driver.h"
+#include "screen/text_screen.h"
+
+namespace vellumo::frontend {
+
+namespace {
+
+constexpr int BATCH_SCREEN_WIDTH = 80;
+// Memory that runs out outside the text store during the batch phases: the module's stop
+// "Out of memory", at a place of the front end's own unit.
+constexpr StopSite SORT_OUT_OF_MEMORY{0x00F0, 0x0010};
+
+// The files as the checks found them; what prepareHandoff writes.
+struct Prepared {
+  Database db;
+  int indexRecordLength = 0;
+};
+
+Prepared checkDatabase(platform::Disk& disk, const std::string& name) {
+  Prepared prepared{readDatabase(disk, name), 0};
+  prepared.indexRecordLength = indexRecordLengthOf(prepared.db.fields);
+  return prepared;
+}
+
+void writeHandoffFor(platform::Disk& disk, const Prepared& prepared, int screenWidth) {
+  const Database& db = prepared.db;
+  const std::string indexName = databaseFile(db.name, INDEX_EXTENSION);
+  // The module replaces an existing index only; a database made by hand may have none.
+  if (!disk.exists(indexName)) {
+    std::string index = std::string(1, END_MARKER) +
+                        std::string(static_cast<size_t>(prepared.indexRecordLength - 1), ' ');
+    index.resize((index.size() + BLOCK_SIZE - 1) / BLOCK_SIZE * BLOCK_SIZE, '\0');
+    replaceFile(disk, indexName, index);
+  }
+  replaceFile(disk, HANDOFF_FILE,
+              closedTextFile(WriteFormLine()
+                                 .text(db.name)
+                                 .number(db.dataRecordLength)
+                                 .number(prepared.indexRecordLength)
+                                 .number(screenWidth)
+                                 .finished()));
+}
+
+// The answers as the dialogue took them: "NAME:20, AGE#:3 ascending".
+std::string answersText(const BatchAnswers& answers) {
+  std::string text;
+  for (const BatchAnswer& answer : answers.fields) {
+    if (!text.empty()) text += ", ";
+    text += answer.name + ":" + std::to_string(std::atoi(answer.keyLength.c_str()));
+  }
+  return text + (answers.ascending ? " ascending" : " descending");
+}
+
+}  // namespace
+
+int prepareHandoff(platform::Disk& disk, const std::string& name, int screenWidth) {
+  const Prepared prepared = checkDatabase(disk, name);
+  writeHandoffFor(disk, prepared, screenWidth);
+  return static_cast<int>(prepared.db.records.size());
+}
+
+std::string sortInBatch(platform::Disk& disk, const std::string& name,
+                        const std::vector<std::string>& answers,
+                        std::vector<std::string>& warnings) {
+  BatchAnswers parsed;
+  try {
+    parsed = parseBatchAnswers(
+        answers, "sort NAME FIELD:KEYLENGTH... A|D takes 1 to 10 sort fields, then A or D");
+  } catch (const BatchRefusal& refusal) {
+    throw FrontEndError{refusal.line, EXIT_BAD_ARGUMENTS};
+  }
+  const Prepared prepared = checkDatabase(disk, name);
+  const Database& db = prepared.db;
+  TextScreen screen(BATCH_SCREEN_WIDTH);
+  SortSpec spec;
+  try {
+    spec = answerDialogue(parsed, db.fields, screen);
+  } catch (const BatchRefusal& refusal) {
+    throw FrontEndError{refusal.line, EXIT_BAD_ARGUMENTS};
+  } catch (const FatalStop& stop) {
+    throw FrontEndError{stop.line()};
+  }
+  const int indexed = db.indexedCount();
+  const KeyRoom room = keyRoom(db.fields, db.dataRecordLength, prepared.indexRecordLength, indexed);
+  if (!room.entriesFit)
+    throw FrontEndError{"the index entries of " + std::to_string(indexed) + " records of " +
+                        std::to_string(db.fields.fieldCount) +
+                        " fields do not fit in the sort's text store"};
+  const KeyLayout layout(spec, static_cast<size_t>(db.dataRecordLength));
+  const int slices = static_cast<int>(layout.keyLength()) - FOUR_DIGITS;
+  if (slices > room.sliceCharacters())
+    throw FrontEndError{"the key lengths add up to " + std::to_string(slices) + "; for " +
+                            std::to_string(indexed) + " records at most " +
+                            std::to_string(std::max(0, room.sliceCharacters())) +
+                            " fit in the sort's text store",
+                        EXIT_BAD_ARGUMENTS};
+
+  writeHandoffFor(disk, prepared, BATCH_SCREEN_WIDTH);
+  // Held on the heap: the key slots are too large for a stack. Declared before the try, so
+  // files are still open while a stop is reported.
+  auto run = std::make_unique<RunState>();
+  UnseenClock clock;
+  try {
+    readRunFiles(*run, disk, screen);
+    run->sortSpec = spec;
+    runBatchPhases(*run, disk, clock, screen);
+  } catch (const FatalStop& stop) {
+    run->files.closeAll();
+    throw FrontEndError{stop.line()};
+  } catch (const std::bad_alloc&) {
+    run->files.closeAll();
+    throw FrontEndError{FatalStop(StopMessage::outOfMemory, SORT_OUT_OF_MEMORY).line()};
+  }
+  const int total = static_cast<int>(db.records.size());
+  if (total > indexed)
+    warnings.push_back("only the first " + std::to_string(indexed) + " of " +
+                       std::to_string(total) + " records are indexed");
+  return db.name + ": " + std::to_string(run->recordCount) + " records sorted by " +
+         answersText(parsed) + "; index written";
+}
+
+}  // namespace vellumo::frontend

@@ -1,0 +1,28 @@
+// `vellumo sort`: the hand-off file for a database, and the sort without a terminal through the
+// module's own batch phases (readRunFiles, the dialogue answered from the arguments,
+// runBatchPhases), the code the batch runner runs.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/disk.h"
+
+namespace vellumo::frontend {
+
+// Everything the module needs before it is started: the database readable, an index to replace
+// (one with no entries is made when there is none), and CHAIN.EZ holding
+// "NAME",dataRecordLength,indexRecordLength,screenWidth. Throws FrontEndError, with nothing
+// changed, when the database cannot be used. Returns the data record count.
+int prepareHandoff(platform::Disk& disk, const std::string& name, int screenWidth);
+
+// The sort of NAME by the answers (FIELD:KEYLENGTH... then A or D). Checks the answers and
+// that the keys fit in the text store before anything is changed, then hands off and runs the
+// batch phases. Returns the summary line; `warnings` gets a line when records are left out of
+// the index. Throws FrontEndError: status 2 for answers that the dialogue or the text store
+// would not take, 1 for a database that cannot be used or a stop of the run (its line).
+std::string sortInBatch(platform::Disk& disk, const std::string& name,
+                        const std::vector<std::string>& answers,
+                        std::vector<std::string>& warnings);
+
+}  // namespace vellumo::frontend
