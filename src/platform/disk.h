@@ -1,6 +1,10 @@
 // Files in the current directory, by plain name (never a path: names are checked by the caller).
 // An existing file is found whatever the case of its name ("people.hdr" is PEOPLE.HDR); a file
 // that is replaced keeps the name it had; a new file gets the name as given.
+// Where several names differ only in case, one rule picks, for every file of a database alike:
+// the name exactly as asked for, else the first of them in byte order ("CLUB.hdr" before
+// "club.HDR"). Every program reads and writes the database files through a Disk, so they all
+// pick the same files.
 // Adapters never throw: every operation returns a DiskResult, which the caller turns into a stop.
 // Only regular files are files here: a name that leads to a directory, a FIFO or a device
 // opens as ioError, without waiting for anything.

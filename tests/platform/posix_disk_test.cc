@@ -85,6 +85,22 @@ TEST_F(PosixDiskTest, ExistingFileIsFoundWhateverTheCase) {
   EXPECT_FALSE(disk.exists(""));
 }
 
+TEST_F(PosixDiskTest, OfSeveralCaseVariantsTheExactNameWinsThenTheFirstInByteOrder) {
+  for (const char* name : {"club.HDR", "CLUB.hdr", "Club.dta", "club.DTA", "CLUB.inx"})
+    put(name, name);
+  PosixDisk disk(dir_.string());
+  const struct {
+    const char* asked;
+    const char* found;
+  } cases[] = {{"CLUB.HDR", "CLUB.hdr"}, {"CLUB.DTA", "Club.dta"}, {"CLUB.INX", "CLUB.inx"},
+               {"club.DTA", "club.DTA"}, {"club.dta", "Club.dta"}, {"club.HDR", "club.HDR"}};
+  for (const auto& c : cases) {
+    std::unique_ptr<DiskFile> file;
+    ASSERT_EQ(DiskResult::ok, disk.open(c.asked, OpenMode::readOnly, file)) << c.asked;
+    EXPECT_EQ(c.found, readAll(*file)) << c.asked;
+  }
+}
+
 TEST_F(PosixDiskTest, MissingFileForReadingIsNotFoundAndNotCreated) {
   PosixDisk disk(dir_.string());
   std::unique_ptr<DiskFile> file;

@@ -1,0 +1,161 @@
+#include "frontend/database.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "fakes/fake_disk.h"
+#include "frontend/front_end_error.h"
+#include "frontend/sort_command.h"
+#include "platform/posix_disk.h"
+
+namespace vellumo::frontend {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string textBlock(const std::string& lines) {
+  std::string bytes = lines + '\x1a';
+  bytes.resize(128, '\0');
+  return bytes;
+}
+
+// Two fields, NAME 4 and AGE# 2: records of 6 + 1 bytes.
+fakes::FakeDisk twoFieldDatabase(const std::string& data) {
+  fakes::FakeDisk disk;
+  disk.files["P.HDR"] = textBlock("\"NAME\",4\r\n\"AGE#\",2\r\n");
+  disk.files["P.DTA"] = data;
+  // 2 * 2 + 4 bytes a record, only the end marker.
+  disk.files["P.INX"] = "\\       ";
+  return disk;
+}
+
+TEST(Database, TheDataEndsAtTheEndMarkerOrTheEndOfTheFile) {
+  const struct {
+    const char* what;
+    std::string data;
+    std::vector<std::string> records;
+  } cases[] = {
+      {"end marker", "ANN 42 BO   7 \\      ZED  1 ", {"ANN 42", "BO   7"}},
+      {"no end marker", "ANN 42 BO   7 ", {"ANN 42", "BO   7"}},
+      // A record that the end of the file cuts short is still one, its missing bytes zero.
+      {"last record cut short", "ANN 42 BO", {"ANN 42", std::string("BO\0\0\0\0", 6)}},
+      // Records 2 to 19 begin in the zero bytes of the block: data records of zero bytes.
+      {"zero bytes after the records", "ANN 42 " + std::string(121, '\0'),
+       [] {
+         std::vector<std::string> records(19, std::string(6, '\0'));
+         records[0] = "ANN 42";
+         return records;
+       }()},
+      {"empty", "", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fakes::FakeDisk disk = twoFieldDatabase(c.data);
+    const Database db = readDatabase(disk, "P");
+    EXPECT_EQ(c.records, db.records);
+  }
+}
+
+TEST(Database, AnIndexWithNoEntriesListsInRecordOrderAndDoesNotCheck) {
+  fakes::FakeDisk disk = twoFieldDatabase("ANN 42 BO   7 \\      ");
+  const Database db = readDatabase(disk, "P");
+  const IndexCheck check = checkIndex(db, disk);
+  EXPECT_TRUE(check.noEntries);
+  EXPECT_EQ("P.INX holds no entries yet: sort the database (vellumo sort P)", check.fault);
+  std::vector<std::string> notes;
+  EXPECT_EQ((std::vector<int>{1, 2}), listingOrder(db, disk, notes));
+  EXPECT_EQ(std::vector<std::string>{"P is not sorted yet: records in record order"}, notes);
+
+  // A sorted index lists in its order; one that does not check is refused.
+  std::vector<std::string> warnings;
+  sortInBatch(disk, "P", {"AGE#:2", "A"}, warnings);
+  notes.clear();
+  EXPECT_EQ((std::vector<int>{2, 1}), listingOrder(db, disk, notes));
+  EXPECT_TRUE(notes.empty());
+  disk.files["P.INX"][0] = 'X';
+  try {
+    listingOrder(db, disk, notes);
+    ADD_FAILURE() << "a damaged index was listed";
+  } catch (const FrontEndError& error) {
+    EXPECT_EQ("P: index record 1 does not match data record 2; vellumo sort P rebuilds the index",
+              error.line);
+  }
+}
+
+TEST(Database, RecordsPastTheIndexedOnesFollowInRecordOrder) {
+  std::string data;
+  for (int r = 2002; r >= 1; --r) data += "R" + std::to_string(r % 1000 + 1000).substr(1) + "00 ";
+  fakes::FakeDisk disk = twoFieldDatabase(data);
+  std::vector<std::string> warnings;
+  EXPECT_EQ("P: 2000 records sorted by NAME:4 ascending; index written",
+            sortInBatch(disk, "P", {"NAME:4", "A"}, warnings));
+  EXPECT_EQ(std::vector<std::string>{"only the first 2000 of 2002 records are indexed"}, warnings);
+  const Database db = readDatabase(disk, "P");
+  std::vector<std::string> notes;
+  const std::vector<int> order = listingOrder(db, disk, notes);
+  ASSERT_EQ(2002u, order.size());
+  // Record i is named R and the last three digits of 2003 - i: R000 is records 3 and 1003,
+  // equal names in record order; records 2001 and 2002 (R002, R001) come after the index.
+  EXPECT_EQ(3, order[0]);
+  EXPECT_EQ(1003, order[1]);
+  EXPECT_EQ(2001, order[2000]);
+  EXPECT_EQ(2002, order[2001]);
+  EXPECT_EQ(std::vector<std::string>{"records 2001 to 2002 are in no index: they follow in "
+                                     "record order"},
+            notes);
+}
+
+// The files of a database in several case variants, as the issue's user left them: the module
+// and the front end pick the same three, so the front end checks the index the module wrote
+// from the data file it read.
+TEST(Database, TheFrontEndReadsTheFilesTheModuleReads) {
+  std::string pattern = (fs::temp_directory_path() / "frontend_XXXXXX").string();
+  ASSERT_NE(nullptr, mkdtemp(pattern.data()));
+  const fs::path dir = pattern;
+  const auto put = [&](const char* name, const std::string& bytes) {
+    std::ofstream(dir / name, std::ios::binary) << bytes;
+  };
+  put("club.HDR", textBlock("\"OTHER\",2\r\n"));
+  put("CLUB.hdr", textBlock("\"NAME\",4\r\n\"AGE#\",2\r\n"));
+  put("Club.dta", "ZED 42 ANN  7 BO  19 \\      ");
+  put("club.DTA", "XX 1 YY 2 \\    ");
+  put("CLUB.inx", "\\       ");
+  {
+    platform::PosixDisk disk(dir.string());
+    std::vector<std::string> warnings;
+    EXPECT_EQ("CLUB: 3 records sorted by NAME:4 ascending; index written",
+              sortInBatch(disk, "CLUB", {"NAME:4", "A"}, warnings));
+    const Database db = readDatabase(disk, "CLUB");
+    EXPECT_EQ((std::vector<std::string>{"ZED 42", "ANN  7", "BO  19"}), db.records);
+    const IndexCheck check = checkIndex(db, disk);
+    EXPECT_EQ("", check.fault);
+    EXPECT_EQ((std::vector<int>{2, 3, 1}), check.order);
+  }
+  // The index was written under the name it had.
+  EXPECT_TRUE(fs::exists(dir / "CLUB.inx"));
+  EXPECT_FALSE(fs::exists(dir / "CLUB.INX"));
+  fs::remove_all(dir);
+}
+
+TEST(Database, NamesThatCannotNameADatabaseAreRefused) {
+  for (const char* name : {"", "NINECHARS", "A.B", "../X", "A/B", "A:B", "X\x01"}) {
+    fakes::FakeDisk disk;
+    try {
+      readDatabase(disk, name);
+      ADD_FAILURE() << name;
+    } catch (const FrontEndError& error) {
+      EXPECT_EQ("\"" + std::string(name) +
+                    "\" cannot name a database: 1 to 8 characters, without a point, slash, colon "
+                    "or control character",
+                error.line);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vellumo::frontend

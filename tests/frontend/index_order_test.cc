@@ -1,0 +1,56 @@
+#include "frontend/index_order.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace vellumo::frontend {
+namespace {
+
+// NAME 5, CITY 4, AGE# 3 (right-justified, stored so).
+Database people() {
+  Database db;
+  db.name = "P";
+  const std::pair<const char*, int> fields[] = {{"NAME", 5}, {"CITY", 4}, {"AGE#", 3}};
+  int column = 1;
+  for (const auto& [name, length] : fields) {
+    FieldEntry& field = db.fields.fields[++db.fields.fieldCount];
+    field.name = name;
+    field.startColumn = static_cast<int16_t>(column);
+    field.length = static_cast<int16_t>(length);
+    column += length;
+  }
+  db.dataRecordLength = 12;
+  db.records = {"CARLAOSLO 42", "ADAM ROMA  7", "BEA  OSLO 42", "DORA ROMA101", "ADAM OSLO  7"};
+  return db;
+}
+
+TEST(IndexOrder, WorksOutTheFieldsAndTheDirection) {
+  const Database db = people();
+  const struct {
+    const char* what;
+    std::vector<int> order;  // worked out by hand from the records above
+    std::string text;
+  } cases[] = {
+      {"by name, equal names in record order", {2, 5, 3, 1, 4}, "NAME:5 ascending"},
+      {"by name descending: the exact reverse", {4, 1, 3, 5, 2}, "NAME:5 descending"},
+      // Ages right-justified: "  7" < " 42" < "101"; equal ages in record order.
+      {"by age", {2, 5, 1, 3, 4}, "AGE#:3 ascending"},
+      {"by city, then age", {5, 1, 3, 2, 4}, "CITY:4, AGE#:3 ascending"},
+      {"by city, then name", {5, 3, 1, 2, 4}, "CITY:4, NAME:5 ascending"},
+      {"record order", {1, 2, 3, 4, 5}, "record order"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::optional<WorkedOutOrder> order = workOutOrder(db, c.order);
+    ASSERT_TRUE(order);
+    EXPECT_EQ(c.text, orderText(db, *order));
+  }
+  // Records 1 and 3 are not in age order, nor in any order of these fields.
+  EXPECT_FALSE(workOutOrder(db, {3, 1, 2, 5, 4}));
+}
+
+}  // namespace
+}  // namespace vellumo::frontend
