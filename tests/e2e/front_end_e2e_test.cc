@@ -1,0 +1,166 @@
+// The front end as a user drives it from a shell: a database made from CSV, sorted without a
+// terminal, checked and exported, and the commands that must refuse, each in a real terminal.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "e2e/database_fixture.h"
+#include "e2e/tmux_session.h"
+
+namespace vellumo::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs a shell command line in the database directory; returns its exit status (-1 when it
+// did not end in time) and leaves the screen in `rows`.
+int runCommand(const RunDirectories& dirs, const std::string& line,
+               std::vector<std::string>* rows = nullptr) {
+  static int count = 0;
+  TmuxSession session(dirs.db, line, dirs.side / ("status" + std::to_string(++count)));
+  const std::optional<int> status = session.waitForExit();
+  if (rows != nullptr) *rows = session.screen();
+  return status.value_or(-1);
+}
+
+std::string vellumo(const std::string& arguments) {
+  return std::string(VELLUMO_MAIN_BINARY) + " " + arguments;
+}
+
+std::vector<std::string> directoryNames(const fs::path& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(directory))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(FrontEndEndToEnd, ImportSortCheckAndExportGiveTheOrderWorkedOutByHand) {
+  RunDirectories dirs;
+  // Quotes, commas, letters outside ASCII (all in code page 437) and a right-justified number.
+  writeFile(dirs.side / "rows.csv",
+            "NAME,CITY,SCORE#\r\n"
+            "\"M\xC3\xBCller, Anna\",Z\xC3\xBCrich,120\r\n"
+            "\xC3\x89mile,\"Paris, \"\"Left Bank\"\"\",7\r\n"
+            "Bob,Oslo,42\n"
+            "\"Ann \"\"Jr\"\"\",K\xC3\xB6ln,42\r\n"
+            "Zo\xC3\xAB,\xC3\x85lesund,1000\r\n");
+  std::vector<std::string> rows;
+  ASSERT_EQ(0, runCommand(dirs,
+                          vellumo("import CLUB NAME:14 CITY:18 SCORE#:4 --header < ") +
+                              (dirs.side / "rows.csv").string(),
+                          &rows))
+      << shown(rows);
+  EXPECT_EQ("CLUB: 5 records imported", rows[0]);
+  // Records of 36 + 1 bytes in code page 437 (u 0x81, E 0x90, o 0x94, e 0x89, A 0x8F).
+  std::string data = std::string("M\x81ller, Anna  Z\x81rich             120 ") +
+                     "\x90mile         Paris, \"Left Bank\"   7 " +
+                     "Bob           Oslo                42 " +
+                     "Ann \"Jr\"      K\x94ln                42 " +
+                     "Zo\x89           \x8Flesund           1000 " + "\\" + std::string(36, ' ');
+  data.resize(256, '\0');
+  EXPECT_EQ(data, readFile(dirs.db / "CLUB.DTA"));
+
+  ASSERT_EQ(0, runCommand(dirs, vellumo("sort CLUB SCORE#:4 NAME:5 D"), &rows)) << shown(rows);
+  EXPECT_EQ("CLUB: 5 records sorted by SCORE#:4, NAME:5 descending; index written", rows[0]);
+  EXPECT_EQ(returnedHandoffBytes("CLUB", 36), readFile(dirs.db / "CHAIN.EZ"));
+  ASSERT_EQ(0, runCommand(dirs, vellumo("check CLUB"), &rows)) << shown(rows);
+  EXPECT_EQ("CLUB: 5 records, index in order", rows[0]);
+
+  // Ascending by the right-justified score ("   7" < "  42" < " 120" < "1000"), the two 42s
+  // by the first five characters of the name ("Ann \"" < "Bob  "); descending is the exact
+  // reverse.
+  const std::string exported =
+      "NAME,CITY,SCORE#\r\n"
+      "Zo\xC3\xAB,\xC3\x85lesund,1000\r\n"
+      "\"M\xC3\xBCller, Anna\",Z\xC3\xBCrich,120\r\n"
+      "Bob,Oslo,42\r\n"
+      "\"Ann \"\"Jr\"\"\",K\xC3\xB6ln,42\r\n"
+      "\xC3\x89mile,\"Paris, \"\"Left Bank\"\"\",7\r\n";
+  ASSERT_EQ(0, runCommand(dirs, vellumo("export CLUB > ") + (dirs.side / "out.csv").string()));
+  EXPECT_EQ(exported, readFile(dirs.side / "out.csv"));
+
+  // Imported again, the export gives the same records in index order, byte for byte.
+  ASSERT_EQ(0, runCommand(dirs,
+                          vellumo("import COPY NAME:14 CITY:18 SCORE#:4 --header < ") +
+                              (dirs.side / "out.csv").string()));
+  std::string copy;
+  for (const int r : {5, 1, 3, 4, 2}) copy += data.substr(static_cast<size_t>(r - 1) * 37, 37);
+  copy += "\\" + std::string(36, ' ');
+  copy.resize(256, '\0');
+  EXPECT_EQ(copy, readFile(dirs.db / "COPY.DTA"));
+  EXPECT_EQ(readFile(dirs.db / "CLUB.HDR"), readFile(dirs.db / "COPY.HDR"));
+  EXPECT_EQ((std::vector<std::string>{"CHAIN.EZ", "CLUB.DTA", "CLUB.HDR", "CLUB.INX", "COPY.DTA",
+                                      "COPY.HDR", "COPY.INX"}),
+            directoryNames(dirs.db));
+}
+
+TEST(FrontEndEndToEnd, ABadRowIsRefusedWithItsPlaceAndNothingIsWritten) {
+  RunDirectories dirs;
+  writeFile(dirs.side / "rows.csv", "Ann,7\r\nBeatrix,8\r\n");
+  std::vector<std::string> rows;
+  EXPECT_EQ(1, runCommand(dirs,
+                          vellumo("import CLUB NAME:5 AGE#:2 < ") +
+                              (dirs.side / "rows.csv").string(),
+                          &rows));
+  EXPECT_EQ("vellumo: row 2, field NAME: the value has 7 characters; the field holds 5", rows[0])
+      << shown(rows);
+  EXPECT_TRUE(directoryNames(dirs.db).empty());
+}
+
+TEST(FrontEndEndToEnd, TheDialogueIsRefusedWithoutAUsableTerminalBeforeCHAINEZ) {
+  const struct {
+    const char* what;
+    std::string line;
+    std::string message;
+  } cases[] = {
+      {"dumb terminal", "TERM=dumb " + vellumo("sort PEOPLE"),
+       "vellumo: the sort dialogue needs a terminal: cannot use the terminal type \"dumb\": it "
+       "cannot move the cursor; set TERM to your terminal's type (for example xterm)"},
+      {"input not a terminal", vellumo("PEOPLE < /dev/null"),
+       "vellumo: the sort dialogue needs a terminal: standard input and output must be a "
+       "terminal"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunDirectories dirs;
+    peopleDatabase(3).writeTo(dirs.db);
+    const std::vector<std::string> before = directoryNames(dirs.db);
+    std::vector<std::string> rows;
+    EXPECT_EQ(1, runCommand(dirs, c.line, &rows));
+    // One line, wrapped at the window's 80 columns.
+    std::string shownLine;
+    for (const std::string& row : rows) shownLine += row;
+    EXPECT_EQ(c.message, shownLine) << shown(rows);
+    EXPECT_EQ(before, directoryNames(dirs.db));
+  }
+}
+
+TEST(FrontEndEndToEnd, HelpAndVersionGoToStandardOutputAndTouchNothing) {
+  RunDirectories dirs;
+  peopleDatabase(3).writeTo(dirs.db);
+  const std::vector<std::string> before = directoryNames(dirs.db);
+  const fs::path out = dirs.side / "out";
+  const fs::path err = dirs.side / "err";
+  const auto redirected = [&](const std::string& arguments) {
+    return vellumo(arguments) + " > " + out.string() + " 2> " + err.string();
+  };
+  EXPECT_EQ(0, runCommand(dirs, redirected("--help")));
+  EXPECT_EQ(0u, readFile(out).value_or("").find("vellumo: the databases of the current directory"));
+  EXPECT_NE(std::string::npos, readFile(out).value_or("").find("Exit status:"));
+  EXPECT_EQ("", readFile(err));
+  EXPECT_EQ(0, runCommand(dirs, redirected("--version")));
+  EXPECT_EQ("vellumo 1.0.0\n", readFile(out));
+  for (const char* arguments : {"--bogus", "check", "list PEOPLE EXTRA", "import", "sort"}) {
+    SCOPED_TRACE(arguments);
+    EXPECT_EQ(2, runCommand(dirs, redirected(arguments)));
+    EXPECT_EQ("", readFile(out));
+    EXPECT_NE(std::string::npos, readFile(err).value_or("").find("usage: vellumo import NAME"));
+  }
+  EXPECT_EQ(before, directoryNames(dirs.db));
+}
+
+}  // namespace
+}  // namespace vellumo::e2e
