@@ -117,6 +117,7 @@ IndexCheck checkIndex(const Database& db, platform::Disk& disk) {
     const std::unique_ptr<RecordFile> index =
         RecordFile::open(disk, indexName, platform::OpenMode::readOnly, length, length, store);
     if (!index) {
+      check.missing = true;
       check.fault = indexName + " not found";
       return check;
     }
@@ -174,8 +175,10 @@ std::vector<int> listingOrder(const Database& db, platform::Disk& disk,
                               std::vector<std::string>& notes) {
   const IndexCheck check = checkIndex(db, disk);
   std::vector<int> order;
-  if (check.noEntries) {
-    notes.push_back(db.name + " is not sorted yet: records in record order");
+  if (check.noEntries || check.missing) {
+    notes.push_back(db.name + " is not sorted yet" +
+                    (check.missing ? " (" + check.fault + ")" : std::string()) +
+                    ": records in record order");
     for (int r = 1; r <= db.indexedCount(); ++r) order.push_back(r);
   } else if (!check.fault.empty()) {
     throw FrontEndError{db.name + ": " + check.fault + "; vellumo sort " + db.name +

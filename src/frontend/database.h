@@ -45,6 +45,7 @@ Database readDatabase(platform::Disk& disk, const std::string& name);
 struct IndexCheck {
   int entries = 0;          // index records before the first end marker, at most MAX_RECORDS + 1
   bool noEntries = false;   // the index holds only its end marker, as import leaves it
+  bool missing = false;     // there is no index file
   std::vector<int> order;   // the record numbers in index order, when the index checks
   std::string fault;        // the first fault, empty when the index checks
 };
@@ -54,7 +55,7 @@ struct IndexCheck {
 IndexCheck checkIndex(const Database& db, platform::Disk& disk);
 
 // The records in the order the front end lists and exports them: index order when the index
-// checks, record order while it holds no entries; records past MAX_RECORDS, which no index
+// checks, record order while it holds no entries or is missing; records past MAX_RECORDS, which no index
 // holds, follow in record order. `notes` gets a line for either exception. Throws
 // FrontEndError when the index does not check.
 std::vector<int> listingOrder(const Database& db, platform::Disk& disk,

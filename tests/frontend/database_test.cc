@@ -61,7 +61,7 @@ TEST(Database, TheDataEndsAtTheEndMarkerOrTheEndOfTheFile) {
   }
 }
 
-TEST(Database, AnIndexWithNoEntriesListsInRecordOrderAndDoesNotCheck) {
+TEST(Database, AnIndexWithNoEntriesOrNoneListsInRecordOrderAndDoesNotCheck) {
   fakes::FakeDisk disk = twoFieldDatabase("ANN 42 BO   7 \\      ");
   const Database db = readDatabase(disk, "P");
   const IndexCheck check = checkIndex(db, disk);
@@ -70,6 +70,15 @@ TEST(Database, AnIndexWithNoEntriesListsInRecordOrderAndDoesNotCheck) {
   std::vector<std::string> notes;
   EXPECT_EQ((std::vector<int>{1, 2}), listingOrder(db, disk, notes));
   EXPECT_EQ(std::vector<std::string>{"P is not sorted yet: records in record order"}, notes);
+
+  // So does a database made by hand without an index.
+  fakes::FakeDisk noIndex = disk;
+  noIndex.files.erase("P.INX");
+  notes.clear();
+  EXPECT_EQ((std::vector<int>{1, 2}), listingOrder(db, noIndex, notes));
+  EXPECT_EQ(std::vector<std::string>{"P is not sorted yet (P.INX not found): records in record "
+                                     "order"},
+            notes);
 
   // A sorted index lists in its order; one that does not check is refused.
   std::vector<std::string> warnings;
