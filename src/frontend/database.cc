@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <climits>
 #include <memory>
+#include <optional>
 #include <set>
+#include <string>
 
 #include "base/fatal_stop.h"
 #include "base/file_layout.h"

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <set>
+#include <string>
 
 #include "base/file_layout.h"
 #include "base/item_reader.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "dbfiles/key_extraction.h"
 #include "frontend/import.h"

@@ -107,7 +107,10 @@ ResultPage resultPage(platform::Disk& disk, const ReturnedHandoff& handoff, int 
     }
     lines.insert(lines.end(), table.begin(), table.end());
   }
-  for (std::string& line : lines) line = cut(line, columns);
+  for (std::string& line : lines) {
+    line = cut(line, columns);
+    line.erase(line.find_last_not_of(' ') + 1);
+  }
   if (lines.size() > static_cast<size_t>(std::max(1, rows - 1)))
     lines.resize(static_cast<size_t>(std::max(1, rows - 1)));
   page.lines = lines;

@@ -2,7 +2,9 @@
 // terminal, checked and exported, and the commands that must refuse, each in a real terminal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
