@@ -59,6 +59,8 @@ std::optional<ReturnedHandoff> readReturnedHandoff(platform::Disk& disk) {
 ResultPage resultPage(platform::Disk& disk, const ReturnedHandoff& handoff, int rows,
                       int columns) {
   ResultPage page;
+  // The shell's prompt comes back on the window's last row.
+  const size_t limit = static_cast<size_t>(std::max(1, rows - 1));
   std::vector<std::string> lines;
   const std::string name = handoff.databaseName;
   lines.push_back("vellumo: the sort of " + cp437ToUtf8(name) + " has ended");
@@ -74,8 +76,9 @@ ResultPage resultPage(platform::Disk& disk, const ReturnedHandoff& handoff, int 
   const IndexCheck check = checkIndex(db, disk);
   page.indexChecks = check.fault.empty();
   const int total = static_cast<int>(db.records.size());
-  lines.push_back("Database  " + cp437ToUtf8(name) + " (" + plural(db.fields.fieldCount, "field", "fields") +
-                  ", records of " + std::to_string(db.dataRecordLength + 1) + " bytes)");
+  lines.push_back("Database  " + cp437ToUtf8(name) + " (" +
+                  plural(db.fields.fieldCount, "field", "fields") + ", records of " +
+                  std::to_string(db.dataRecordLength + 1) + " bytes)");
   lines.push_back("Records   " + std::to_string(total) + " in " + cp437ToUtf8(name) +
                   DATA_EXTENSION + ", " + std::to_string(check.entries) + " in " +
                   cp437ToUtf8(name) + INDEX_EXTENSION +
@@ -94,8 +97,7 @@ ResultPage resultPage(platform::Disk& disk, const ReturnedHandoff& handoff, int 
   if (page.indexChecks) {
     lines.push_back("");
     std::vector<std::string> table = listLines(db, check.order);
-    const size_t room = static_cast<size_t>(std::max(0, rows - 1)) - std::min(
-        static_cast<size_t>(std::max(0, rows - 1)), lines.size());
+    const size_t room = limit - std::min(limit, lines.size());
     if (table.size() > room) {
       // The names and as many records as leave a line for the count of the others.
       const size_t shown = room >= 2 ? room - 1 : 0;
@@ -111,8 +113,7 @@ ResultPage resultPage(platform::Disk& disk, const ReturnedHandoff& handoff, int 
     line = cut(line, columns);
     line.erase(line.find_last_not_of(' ') + 1);
   }
-  if (lines.size() > static_cast<size_t>(std::max(1, rows - 1)))
-    lines.resize(static_cast<size_t>(std::max(1, rows - 1)));
+  if (lines.size() > limit) lines.resize(limit);
   page.lines = lines;
   return page;
 }
