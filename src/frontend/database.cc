@@ -30,6 +30,22 @@ int lastReachableRecord(int recordLength) {
   return static_cast<int>((MAX_RECORD_OFFSET - 1) / recordLength) + 1;
 }
 
+// Whether the text file holds a line feed that no carriage return comes before, in the part
+// the module reads (up to the end-of-file byte; a header is small, so 64 KiB are looked at).
+bool hasBareLineFeed(platform::Disk& disk, const std::string& name) {
+  std::unique_ptr<platform::DiskFile> file;
+  if (disk.open(name, platform::OpenMode::readOnly, file) != platform::DiskResult::ok)
+    return false;
+  std::string bytes(64 * 1024, '\0');
+  size_t got = 0;
+  if (file->readAt(0, bytes.data(), bytes.size(), got) != platform::DiskResult::ok) return false;
+  bytes.resize(got);
+  bytes = bytes.substr(0, bytes.find(END_OF_FILE));
+  for (size_t i = 0; i < bytes.size(); ++i)
+    if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) return true;
+  return false;
+}
+
 }  // namespace
 
 int Database::indexedCount() const {
@@ -54,11 +70,25 @@ FieldTable readFields(platform::Disk& disk, const std::string& name) {
   TextStore store(FRONT_END_STORE);
   HandoffRecord handoff;
   handoff.databaseName = name;
+  FieldTable fields;
   try {
-    return readHeader(handoff, disk, store);
+    fields = readHeader(handoff, disk, store);
   } catch (const FatalStop& stop) {
     throw FrontEndError{header + " cannot be read: " + stop.line()};
   }
+  // The module reads such a header without a word, but not as its author meant it.
+  if (hasBareLineFeed(disk, header)) {
+    std::string seen;
+    for (int k = 1; k <= std::min<int>(fields.fieldCount, 3); ++k)
+      seen += (k > 1 ? ", " : "") + fields.fields[k].name + " " +
+              std::to_string(fields.fields[k].length);
+    if (fields.fieldCount > 3) seen += ", ...";
+    throw FrontEndError{header +
+                        " ends lines with a line feed alone, which the module does not take as "
+                        "a line end (it reads the fields " + seen +
+                        "): end every line with CR LF, or make the database with vellumo import"};
+  }
+  return fields;
 }
 
 int recordLengthOf(const FieldTable& fields, const std::string& name) {

@@ -151,6 +151,23 @@ TEST(Database, TheFrontEndReadsTheFilesTheModuleReads) {
   fs::remove_all(dir);
 }
 
+TEST(Database, AHeaderOfLineFeedEndedLinesIsRefusedWithWhatTheModuleReads) {
+  fakes::FakeDisk disk = twoFieldDatabase("\\      ");
+  disk.files["P.HDR"] = "TITLE,12\nYEAR#,4\nGENRE,8\n";
+  try {
+    readDatabase(disk, "P");
+    ADD_FAILURE() << "an LF-ended header was taken";
+  } catch (const FrontEndError& error) {
+    EXPECT_EQ("P.HDR ends lines with a line feed alone, which the module does not take as a line "
+              "end (it reads the fields TITLE 12, 4GENRE 8): end every line with CR LF, or make "
+              "the database with vellumo import",
+              error.line);
+  }
+  // Line feeds after the end-of-file byte are never read, so they do not count.
+  disk.files["P.HDR"] = "\"NAME\",4\r\n\"AGE#\",2\r\n\x1a\n\n";
+  EXPECT_EQ(2, readDatabase(disk, "P").fields.fieldCount);
+}
+
 TEST(Database, NamesThatCannotNameADatabaseAreRefused) {
   for (const char* name : {"", "NINECHARS", "A.B", "../X", "A/B", "A:B", "X\x01"}) {
     fakes::FakeDisk disk;
