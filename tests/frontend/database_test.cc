@@ -119,7 +119,7 @@ TEST(Database, RecordsPastTheIndexedOnesFollowInRecordOrder) {
             notes);
 }
 
-// The files of a database in several case variants, as the user left them: the module
+// The files of a database in several case variants, as a user may leave them: the module
 // and the front end pick the same three, so the front end checks the index the module wrote
 // from the data file it read.
 TEST(Database, TheFrontEndReadsTheFilesTheModuleReads) {
