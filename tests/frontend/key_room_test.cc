@@ -130,6 +130,30 @@ TEST(KeyRoom, TheLimitIsWhereTheModulesOwnRunStops) {
   }
 }
 
+TEST(KeyRoom, ABatchOfIndexEntriesMustFitBesideTheRecordBuffers) {
+  // 500 records of 42 fields F1 to F42: names 9 x 4 + 33 x 6 = 234, the index buffer of 88
+  // bytes 90, 500 batch entries of 4 + 84 + 4 characters 500 x 94 = 47000. Fields of 61
+  // characters make a data buffer of 2563 bytes, 2566: 49890 in all. Fields of 62: 2608, 49932,
+  // more than the 49903 of the store.
+  for (const int fieldLength : {61, 62}) {
+    SCOPED_TRACE(fieldLength);
+    Shape shape{"42 fields", {}, 500, {{1, 1}}, 0, ""};
+    for (int k = 1; k <= 42; ++k) shape.fields.emplace_back("F" + std::to_string(k), fieldLength);
+    int width = 0;
+    fakes::FakeDisk disk = databaseOf(shape, width);
+    FieldTable fields;
+    for (int k = 1; k <= 42; ++k) {
+      FieldEntry& field = fields.fields[++fields.fieldCount];
+      field.name = "F" + std::to_string(k);
+      field.startColumn = static_cast<int16_t>(1 + (k - 1) * fieldLength);
+      field.length = static_cast<int16_t>(fieldLength);
+    }
+    const bool fits = fieldLength == 61;
+    EXPECT_EQ(fits, keyRoom(fields, width, 88, 500).entriesFit);
+    EXPECT_EQ(fits ? "" : "Out of string space", runPhases(disk, shape.slices));
+  }
+}
+
 TEST(KeyRoom, ASortAboveTheLimitIsRefusedBeforeAnythingChanges) {
   const Shape shape{"2000 records", {{"NAME", 20}}, 2000, {}, 0, ""};
   int width = 0;
