@@ -77,7 +77,7 @@ constexpr const char* HELP =
     "  1  not done: a file is missing or cannot be read or written, a value does not fit\n"
     "     (\"row 3, field CITY: ...\"), the index does not check (\"index record 4 does not\n"
     "     match data record 4\"), or the sort stopped (its line, such as \"Disk full at\n"
-    "     address 0007:0003\"); one line on standard error says which\n"
+    "     address 0007:0005\"); one line on standard error says which\n"
     "  2  a command line the command does not take, sort answers that the dialogue would\n"
     "     not take, or sort keys too long for the sort's text store (\"the key lengths add\n"
     "     up to 19; for 2000 records at most 18 fit in the sort's text store\"); nothing is\n"
