@@ -128,7 +128,7 @@ int interactiveSort(const std::string& name, const std::vector<std::string>& opt
 }
 
 int importCommand(const std::vector<std::string>& arguments) {
-  if (arguments.empty()) badArguments();
+  if (arguments.empty() || isOption(arguments[0])) badArguments();
   frontend::ImportOptions options;
   std::vector<std::string> fields;
   for (size_t i = 1; i < arguments.size(); ++i) {
@@ -155,7 +155,7 @@ int importCommand(const std::vector<std::string>& arguments) {
 }
 
 int sortCommand(const std::vector<std::string>& arguments) {
-  if (arguments.empty()) badArguments();
+  if (arguments.empty() || isOption(arguments[0])) badArguments();
   const std::string& name = arguments[0];
   const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
   if (rest.empty() || isOption(rest[0])) return interactiveSort(name, rest);
