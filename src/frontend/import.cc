@@ -224,7 +224,16 @@ int importDatabase(platform::Disk& disk, const std::string& name,
   written.add(index, files.index);
   written.add(data, files.data);
   written.add(header, files.header);
-  written.commitAll();
+  // A run on the directory holds it from the check of the old index to its new CHAIN.EZ: the
+  // files are not replaced under it.
+  disk.lockDirectory();
+  try {
+    written.commitAll();
+  } catch (...) {
+    disk.unlockDirectory();
+    throw;
+  }
+  disk.unlockDirectory();
   warnings = importWarnings(fields, files.rows);
   return files.rows;
 }

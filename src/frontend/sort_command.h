@@ -12,13 +12,14 @@ namespace vellumo::frontend {
 
 // Everything the module needs before it is started: the database readable, an index to replace
 // (one with no entries is made when there is none), and CHAIN.EZ holding
-// "NAME",dataRecordLength,indexRecordLength,screenWidth. Throws FrontEndError, with nothing
-// changed, when the database cannot be used. Returns the data record count.
+// "NAME",dataRecordLength,indexRecordLength,screenWidth, written while the directory is held
+// (see Disk::lockDirectory). Throws FrontEndError, with nothing changed, when the database
+// cannot be used. Returns the data record count.
 int prepareHandoff(platform::Disk& disk, const std::string& name, int screenWidth);
 
 // The sort of NAME by the answers (FIELD:KEYLENGTH... then A or D). Checks the answers and
 // that the keys fit in the text store before anything is changed, then hands off and runs the
-// batch phases. Returns the summary line; `warnings` gets a line when records are left out of
+// batch phases, holding the directory from the hand-off to the new CHAIN.EZ. Returns the summary line; `warnings` gets a line when records are left out of
 // the index. Throws FrontEndError: status 2 for answers that the dialogue or the text store
 // would not take, 1 for a database that cannot be used or a stop of the run (its line).
 std::string sortInBatch(platform::Disk& disk, const std::string& name,

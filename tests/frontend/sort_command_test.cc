@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,24 @@ TEST(SortCommand, WritesTheHandoffAndRunsTheModulesBatchPhases) {
   EXPECT_EQ(textBlock("\"P\",-6\r\n"), disk.contents("CHAIN.EZ"));
   EXPECT_TRUE(disk.asideFiles().empty());
   EXPECT_TRUE(warnings.empty());
+}
+
+TEST(SortCommand, TheDirectoryIsHeldFromTheHandoffToTheNewChainFile) {
+  fakes::FakeDisk disk = smallDatabase();
+  std::vector<std::string> warnings;
+  sortInBatch(disk, "P", {"NAME:4", "A"}, warnings);
+  // Nothing is written before the hold, and it is not given up before CHAIN.EZ is back.
+  const auto& events = disk.events;
+  const auto firstWrite = std::find_if(events.begin(), events.end(), [](const std::string& e) {
+    return e.starts_with("createAside");
+  });
+  const auto held = std::find(events.begin(), events.end(), "lock");
+  ASSERT_NE(events.end(), firstWrite);
+  EXPECT_LT(held, firstWrite);
+  const auto lastCommit = std::find(events.rbegin(), events.rend(), "commitAside CHAIN.EZ");
+  ASSERT_NE(events.rend(), lastCommit);
+  EXPECT_EQ(lastCommit.base(), std::find(held, lastCommit.base(), "unlock"));
+  EXPECT_FALSE(disk.locked);
 }
 
 TEST(SortCommand, PrepareHandoffMakesAnIndexWhenThereIsNone) {
