@@ -1,5 +1,6 @@
 #include "base/text_file.h"
 
+#include <cstdint>
 #include <memory>
 #include <utility>
 

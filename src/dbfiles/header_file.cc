@@ -1,5 +1,6 @@
 #include "dbfiles/header_file.h"
 
+#include <cstdint>
 #include <string>
 #include <utility>
 

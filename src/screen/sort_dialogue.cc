@@ -1,5 +1,6 @@
 #include "screen/sort_dialogue.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 

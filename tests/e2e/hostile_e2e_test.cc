@@ -7,8 +7,12 @@
 #include <gtest/gtest.h>
 #include <strings.h>
 
+#include <filesystem>
 #include <map>
 #include <random>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "e2e/database_fixture.h"
 #include "e2e/tmux_session.h"

@@ -2,6 +2,11 @@
 // the user sees and types it, the progress screen, and every byte of the files left behind.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <string>
+#include <string_view>
+#include <vector>
+
 
 #include "e2e/database_fixture.h"
 #include "e2e/tmux_session.h"

@@ -6,9 +6,13 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <optional>
 #include <set>
+#include <string>
 
 #include "e2e/database_fixture.h"
 #include "e2e/tmux_session.h"

@@ -2,6 +2,10 @@
 // the hand-by-hand tries rely on them to tell a good index from a damaged one.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "e2e/database_fixture.h"
 #include "e2e/tmux_session.h"
 

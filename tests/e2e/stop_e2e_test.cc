@@ -2,6 +2,11 @@
 // ends with status 1 on the normal screen, and no file is changed.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "e2e/database_fixture.h"
 #include "e2e/tmux_session.h"
 

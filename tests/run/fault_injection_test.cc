@@ -6,11 +6,13 @@
 // no aside file and no open file, give the terminal back and never start the main module.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <new>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fakes/whole_run.h"
