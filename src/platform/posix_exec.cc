@@ -3,7 +3,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstddef>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace vellumo::platform {
 
@@ -25,15 +29,28 @@ ExecResult execResultOf(int error) {
   }
 }
 
-ExecResult PosixExec::replaceWith(const std::string& program) {
-  std::string path = "./" + program;
+std::string PosixExec::programDirectory() const {
+  // The link names the file itself, whatever symbolic link or relative path started it. A
+  // program file replaced since the start (an upgrade) reads with " (deleted)" after its
+  // name, which leaves the directory as it was.
+  std::string target(PATH_MAX, '\0');
+  const ssize_t got = ::readlink("/proc/self/exe", target.data(), target.size());
+  if (got <= 0 || static_cast<size_t>(got) >= target.size()) return "";
+  target.resize(static_cast<size_t>(got));
+  const size_t slash = target.rfind('/');
+  if (slash == std::string::npos) return "";
+  return target.substr(0, slash);
+}
+
+ExecResult PosixExec::replaceWith(const std::string& path) {
+  std::string program = path;
   std::vector<char*> argv;
-  argv.push_back(path.data());
+  argv.push_back(program.data());
   for (std::string& arg : arguments_) argv.push_back(arg.data());
   argv.push_back(nullptr);
   // What stdio still holds would otherwise be lost with this process image.
   std::fflush(nullptr);
-  ::execv(path.c_str(), argv.data());
+  ::execv(program.c_str(), argv.data());
   return execResultOf(errno);
 }
 

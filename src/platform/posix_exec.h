@@ -1,5 +1,6 @@
-// Exec by execv of "./<program>": the current directory only, no search of PATH and no
-// extension added. The new program gets this one's command line, with its own path first.
+// Exec by execv of the path as given: no search of PATH and no extension added. The new
+// program gets this one's command line, with its own path first. The program's own
+// directory is read from /proc/self/exe.
 #pragma once
 
 #include <string>
@@ -13,7 +14,8 @@ class PosixExec : public Exec {
  public:
   // argv: this process's command line, ended by a null pointer as main() receives it.
   explicit PosixExec(char** argv);
-  ExecResult replaceWith(const std::string& program) override;
+  std::string programDirectory() const override;
+  ExecResult replaceWith(const std::string& path) override;
 
  private:
   std::vector<std::string> arguments_;  // argv[1] onwards

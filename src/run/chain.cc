@@ -1,10 +1,20 @@
 #include "run/chain.h"
 
 #include <cassert>
+#include <string>
+#include <vector>
 
 #include "base/fatal_stop.h"
 
 namespace vellumo {
+
+std::vector<std::string> mainModulePaths(const std::string& programDirectory) {
+  std::vector<std::string> paths;
+  if (!programDirectory.empty()) paths.push_back(programDirectory + "/" + MAIN_MODULE);
+  // Spelt with "./" so that no reader takes it for a name looked up through PATH.
+  paths.push_back(std::string("./") + MAIN_MODULE);
+  return paths;
+}
 
 void chainToMain(int startWidth, OpenFiles& files, TextScreen& screen,
                  platform::Terminal& terminal, platform::Exec& exec) {
@@ -14,7 +24,15 @@ void chainToMain(int startWidth, OpenFiles& files, TextScreen& screen,
   if (screen.width() != startWidth) screen.setWidth(startWidth);
   screen.present();
   terminal.release();
-  switch (exec.replaceWith(MAIN_MODULE)) {
+  // Only a missing file sends the search on: a main module that stands beside this one but
+  // cannot be loaded is reported, never passed over for whatever program a data directory
+  // holds under that name.
+  platform::ExecResult result = platform::ExecResult::notFound;
+  for (const std::string& path : mainModulePaths(exec.programDirectory())) {
+    result = exec.replaceWith(path);
+    if (result != platform::ExecResult::notFound) break;
+  }
+  switch (result) {
     case platform::ExecResult::notFound:
       fatalStop(StopMessage::fileNotFound, site::CHAIN_NOT_FOUND);
     case platform::ExecResult::noMemory:

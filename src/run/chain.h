@@ -1,7 +1,11 @@
-// Passing control back to the main module, the program file `vellumo` in the current
-// directory, in the same process and with the same command line.
+// Passing control back to the main module, the program file `vellumo`, in the same process and
+// with the same command line. It is looked for beside this module's own program file first
+// (an installed pair, or a build directory), then in the current directory.
 // Stops: "File not found", "Out of memory".
 #pragma once
+
+#include <string>
+#include <vector>
 
 #include "dbfiles/open_files.h"
 #include "platform/exec.h"
@@ -12,9 +16,14 @@ namespace vellumo {
 
 inline constexpr const char* MAIN_MODULE = "vellumo";
 
+// The paths tried for the main module, in order: beside this module's own program file in
+// `programDirectory` (none when it is ""), then in the current directory.
+std::vector<std::string> mainModulePaths(const std::string& programDirectory);
+
 // Switches a changed width back to `startWidth`, hands the terminal back and starts the main
-// module. Returns only when the program file could not be loaded, after showing "Error in EXE
-// file" on a line of its own; the process must then end.
+// module from the first of its paths where a file of that name stands. Returns only when that
+// file could not be loaded, after showing "Error in EXE file" on a line of its own; the
+// process must then end.
 // Requires: every file has been closed by the phases. Starting the main module does not
 // unwind, so a file still open would never be closed; a build without asserts closes it here.
 void chainToMain(int startWidth, OpenFiles& files, TextScreen& screen,

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "e2e/database_fixture.h"
+#include "e2e/programs.h"
 #include "e2e/tmux_session.h"
 
 namespace vellumo::e2e {
@@ -31,6 +32,7 @@ struct BatchResult {
 // Runs vellumo-batch in `directory`, standard input and output on /dev/null.
 BatchResult runBatch(const std::filesystem::path& directory,
                      const std::vector<std::string>& arguments) {
+  const std::string program = batchRunner();
   int errorPipe[2];
   if (pipe(errorPipe) != 0) throw std::runtime_error("pipe failed");
   const pid_t child = fork();
@@ -43,7 +45,7 @@ BatchResult runBatch(const std::filesystem::path& directory,
     close(errorPipe[0]);
     close(errorPipe[1]);
     if (chdir(directory.c_str()) != 0) _exit(126);
-    std::vector<char*> argv{const_cast<char*>(VELLUMO_BATCH_BINARY)};
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& argument : arguments)
       argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
@@ -172,6 +174,7 @@ TestDatabase shortFieldDatabase(int count) {
 }
 
 TEST(BatchEndToEnd, LeavesTheIndexAndHandoffFileOfARunWithTheSameAnswers) {
+  SKIP_WITHOUT_TMUX();
   const struct {
     const char* what;
     TestDatabase db;
@@ -215,7 +218,7 @@ TEST(BatchEndToEnd, LeavesTheIndexAndHandoffFileOfARunWithTheSameAnswers) {
     for (const RunDirectories* dirs : {&interactive, &batch})
       prepareRun(*dirs, c.db, c.indexRecordLength, c.screenWidth);
 
-    TmuxSession session(interactive.db, VELLUMO_SORT_BINARY, interactive.side / "status");
+    TmuxSession session(interactive.db, sortModule(), interactive.side / "status");
     ASSERT_NO_FATAL_FAILURE(answerDialogue(session, c.db, c.answers, c.direction));
     ASSERT_EQ(0, session.waitForExit(std::chrono::seconds(20))) << shown(session.screen());
 
@@ -313,6 +316,7 @@ TestDatabase wideHeaderDatabase() {
 }
 
 TEST(BatchEndToEnd, AFatalStopIsTheModulesStopLineOnStandardErrorWithStatus1) {
+  SKIP_WITHOUT_TMUX();
   const struct {
     const char* what;
     TestDatabase db;
@@ -342,7 +346,7 @@ TEST(BatchEndToEnd, AFatalStopIsTheModulesStopLineOnStandardErrorWithStatus1) {
     EXPECT_EQ(std::string::npos, line.find('\n')) << result.errors;
     expectSameFiles(before, filesIn(batch.db));
 
-    TmuxSession session(interactive.db, VELLUMO_SORT_BINARY, interactive.side / "status");
+    TmuxSession session(interactive.db, sortModule(), interactive.side / "status");
     if (c.removeIndex) {
       ASSERT_NO_FATAL_FAILURE(answerDialogue(session, c.db, c.answers, "A"));
     }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "e2e/database_fixture.h"
+#include "e2e/programs.h"
 #include "e2e/tmux_session.h"
 
 namespace vellumo::e2e {
@@ -26,6 +27,7 @@ TestDatabase sampleDatabase(const std::filesystem::path& directory) {
 }
 
 TEST(DemoEndToEnd, StandInChainsToTheModuleAndFindsTheIndexInOrder) {
+  SKIP_WITHOUT_TMUX();
   RunDirectories dirs;
   for (const char* name : {"PEOPLE.HDR", "PEOPLE.DTA", "PEOPLE.INX"}) {
     std::filesystem::copy_file(std::filesystem::path(VELLUMO_EXAMPLES_DIR) / name, dirs.db / name);
@@ -33,8 +35,9 @@ TEST(DemoEndToEnd, StandInChainsToTheModuleAndFindsTheIndexInOrder) {
   const TestDatabase db = sampleDatabase(dirs.db);
   ASSERT_EQ(40u, db.records.size());
   ASSERT_EQ(db.dataBytes(), readFile(dirs.db / "PEOPLE.DTA"));
-  std::filesystem::create_symlink(VELLUMO_MAIN_BINARY, dirs.db / "vellumo");
-  TmuxSession session(dirs.db, "./vellumo PEOPLE", dirs.side / "status");
+  // The main module and the module find each other beside their own program files: the
+  // database directory holds only the database.
+  TmuxSession session(dirs.db, "'" + mainModule() + "' PEOPLE", dirs.side / "status");
 
   ASSERT_TRUE(session.waitForRow(SCREEN_ROWS, "SORT FIELD # 1:____________"))
       << shown(session.screen());

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "e2e/database_fixture.h"
+#include "e2e/programs.h"
 #include "e2e/tmux_session.h"
 #include "fakes/text_shapes.h"
 
@@ -37,7 +38,7 @@ std::map<std::string, std::string> snapshot(const RunDirectories& dirs) {
 std::string gatedModule(const RunDirectories& dirs) {
   const std::string start = "'" + (dirs.side / "start").string() + "'";
   return "i=0; while [ ! -e " + start + " ] && [ $i -lt 500 ]; do sleep 0.01; i=$((i+1)); done; " +
-         VELLUMO_SORT_BINARY;
+         sortModule();
 }
 
 // Answers the dialogue: NAME with a key length of 4, no second field, ascending.
@@ -82,6 +83,7 @@ void expectStop(const RunDirectories& dirs, const std::string& line, bool answer
 }
 
 TEST(HostileEndToEnd, NamesOutsideTheDirectoryAreRefusedAndNothingIsReadOrCreated) {
+  SKIP_WITHOUT_TMUX();
   const std::string names[] = {"../x",   "/etc/x", "a/b",       "a\\b", "C:../x", "..",
                                "A\001B", "A\033B", "ABCDEFGHI", "A.B",  ""};
   for (const std::string& name : names) {
@@ -116,6 +118,7 @@ TEST(HostileEndToEnd, NamesOutsideTheDirectoryAreRefusedAndNothingIsReadOrCreate
 }
 
 TEST(HostileEndToEnd, OddFilesAndValuesEndInAStopLine) {
+  SKIP_WITHOUT_TMUX();
   std::mt19937 random(5);
   std::string noise(1 << 20, '\0');
   for (char& c : noise) c = static_cast<char>(random());
@@ -172,6 +175,7 @@ TEST(HostileEndToEnd, OddFilesAndValuesEndInAStopLine) {
 // A main module that is missing or cannot be started: the index and CHAIN.EZ are already
 // rewritten; the run ends with its line, status 1 and the terminal's modes as before.
 TEST(HostileEndToEnd, MainModuleThatCannotBeStartedEndsTheRunWithItsLine) {
+  SKIP_WITHOUT_TMUX();
   const TestDatabase db = peopleDatabase(5);
   const struct {
     const char* what;
@@ -216,6 +220,7 @@ TEST(HostileEndToEnd, MainModuleThatCannotBeStartedEndsTheRunWithItsLine) {
 // aside files a killed run might have left, are links to files beside the directory. The run
 // replaces the links; what they lead to stays as it was.
 TEST(HostileEndToEnd, LinksOutOfTheDirectoryAreReplacedNotWrittenThrough) {
+  SKIP_WITHOUT_TMUX();
   RunDirectories dirs;
   const TestDatabase db = peopleDatabase(5);
   prepareRun(dirs, db, 12, 80);
@@ -229,7 +234,7 @@ TEST(HostileEndToEnd, LinksOutOfTheDirectoryAreReplacedNotWrittenThrough) {
   std::filesystem::create_symlink(outside / "hand-off aside", dirs.db / "CHAIN.EZ.tmp");
   const auto before = snapshot(dirs);
 
-  TmuxSession session(dirs.db, VELLUMO_SORT_BINARY, dirs.side / "status");
+  TmuxSession session(dirs.db, sortModule(), dirs.side / "status");
   ASSERT_NO_FATAL_FAILURE(answerNameFourAscending(session));
   EXPECT_EQ(0, session.waitForExit()) << shown(session.screen());
 

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "e2e/database_fixture.h"
+#include "e2e/programs.h"
 #include "e2e/tmux_session.h"
 
 namespace vellumo::e2e {
@@ -51,13 +52,14 @@ std::string commandOf(pid_t pid) {
 }
 
 TEST(IdleEndToEnd, WaitingFiveSecondsForAKeyUsesNoMeasurableCpu) {
+  SKIP_WITHOUT_TMUX();
   RunDirectories dirs;
   prepareRun(dirs, peopleDatabase(40), 12, 80);
   // The shell writes its own process number and then becomes the module.
   const std::filesystem::path pidFile = dirs.side / "pid";
   TmuxSession session(dirs.db,
                       "sh -c 'echo $$ > \"" + pidFile.string() + "\"; exec \"" +
-                          std::string(VELLUMO_SORT_BINARY) + "\"'",
+                          sortModule() + "\"'",
                       dirs.side / "status");
   ASSERT_TRUE(session.waitForRow(SCREEN_ROWS, "SORT FIELD # 1:____________"))
       << shown(session.screen());

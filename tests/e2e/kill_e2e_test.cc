@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "e2e/database_fixture.h"
+#include "e2e/programs.h"
 #include "e2e/tmux_session.h"
 
 namespace vellumo::e2e {
@@ -52,7 +53,7 @@ constexpr int HANG_UPS = 5;
 // test signals the module itself (and, after the hand-back, the stand-in in its place).
 std::string moduleCommand(const RunDirectories& dirs) {
   return "sh -c 'echo $$ > \"$0/pid\"; exec \"$1\"' '" + dirs.side.string() + "' '" +
-         VELLUMO_SORT_BINARY + "'";
+         sortModule() + "'";
 }
 
 bool pathExists(const std::filesystem::path& path) {
@@ -222,6 +223,7 @@ KillResult killAfter(int sig, microseconds delay) {
 }
 
 TEST(KillEndToEnd, KilledBuildsLeaveTheOldIndexOrTheCompleteNewOne) {
+  SKIP_WITHOUT_TMUX();
   const Timeline t = cleanRunTimeline();
   ASSERT_FALSE(::testing::Test::HasFailure());
   ASSERT_GT(t.handedBack.count(), 0);
@@ -348,6 +350,7 @@ std::optional<Outcome> hangUpWithAnAsideFile(int pass) {
 }
 
 TEST(KillEndToEnd, ClosingTheTerminalInTheBuildLeavesNoAsideFile) {
+  SKIP_WITHOUT_TMUX();
   int held = 0, oldIndex = 0, newIndex = 0, runs = 0;
   // Each run is held later than the one before, at first; one that got past its aside files
   // before it was held is followed by one held earlier.

@@ -9,6 +9,7 @@
 
 
 #include "e2e/database_fixture.h"
+#include "e2e/programs.h"
 #include "e2e/tmux_session.h"
 #include "fakes/text_shapes.h"
 
@@ -48,6 +49,7 @@ void chooseField(TmuxSession& session, int number, const std::string& name,
 }
 
 TEST(RunEndToEnd, DialogueChoosesFieldsAndTheIndexIsRewrittenDescending) {
+  SKIP_WITHOUT_TMUX();
   RunDirectories dirs;
   TestDatabase db{"PEOPLE", {{"NAME", 20}, {"CITY", 15}, {"AGE#", 3}, {"ZIP", 5}}, {}};
   db.records = {
@@ -59,7 +61,7 @@ TEST(RunEndToEnd, DialogueChoosesFieldsAndTheIndexIsRewrittenDescending) {
       record("Rook Aveny", "Brindle", "12", "11006"),
   };
   prepareRun(dirs, db, 12, 80);
-  TmuxSession session(dirs.db, VELLUMO_SORT_BINARY, dirs.side / "status");
+  TmuxSession session(dirs.db, sortModule(), dirs.side / "status");
 
   ASSERT_NO_FATAL_FAILURE(expectPrompt(session, FIRST_FIELD_PROMPT));
   std::vector<std::string> expected(SCREEN_ROWS);
@@ -112,6 +114,7 @@ TEST(RunEndToEnd, DialogueChoosesFieldsAndTheIndexIsRewrittenDescending) {
 }
 
 TEST(RunEndToEnd, LargeDatabasesAreIndexedByteForByteUpTo2000Records) {
+  SKIP_WITHOUT_TMUX();
   const struct {
     int records;
     bool ascending;
@@ -122,7 +125,7 @@ TEST(RunEndToEnd, LargeDatabasesAreIndexedByteForByteUpTo2000Records) {
     RunDirectories dirs;
     const TestDatabase db = peopleDatabase(c.records);
     prepareRun(dirs, db, c.indexRecordLength, 80, true);
-    TmuxSession session(dirs.db, VELLUMO_SORT_BINARY, dirs.side / "status");
+    TmuxSession session(dirs.db, sortModule(), dirs.side / "status");
 
     ASSERT_NO_FATAL_FAILURE(chooseField(session, 1, "CITY", " 15:LENGTH?", "8"));
     ASSERT_NO_FATAL_FAILURE(chooseField(session, 2, "AGE#", " 3:LENGTH?", "3"));

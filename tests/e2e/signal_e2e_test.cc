@@ -15,6 +15,7 @@
 #include <string>
 
 #include "e2e/database_fixture.h"
+#include "e2e/programs.h"
 #include "e2e/tmux_session.h"
 
 namespace vellumo::e2e {
@@ -28,7 +29,7 @@ std::string commandWithModes(const RunDirectories& dirs) {
   const std::string side = "'" + dirs.side.string() + "'";
   return "stty -g > " + side + "/modes_before; i=0; while [ ! -e " + side +
          "/start ] && [ $i -lt 500 ]; do sleep 0.01; i=$((i+1)); done; sh -c 'echo $$ > " +
-         "\"$0/pid\"; exec \"$1\"' " + side + " '" + VELLUMO_SORT_BINARY + "'; s=$?; stty -g > " +
+         "\"$0/pid\"; exec \"$1\"' " + side + " '" + sortModule() + "'; s=$?; stty -g > " +
          side + "/modes_after; (exit $s)";
 }
 
@@ -49,6 +50,7 @@ const struct {
                 {"Ascending or Descending(A or D):_", "A"}};
 
 TEST(SignalEndToEnd, StopSignalsInTheDialogueGiveTheTerminalBackAndChangeNothing) {
+  SKIP_WITHOUT_TMUX();
   const struct {
     int sig;
     int answered;       // questions answered before the signal
@@ -105,7 +107,7 @@ void expectLimitEndsInStop(const std::string& limit, int indexRecordLength,
   const std::string side = "'" + dirs.side.string() + "'";
   TmuxSession session(dirs.db,
                       "stty -g > " + side + "/modes_before; sh -c 'ulimit " + limit +
-                          "; exec \"$0\"' '" + VELLUMO_SORT_BINARY + "'; s=$?; stty -g > " +
+                          "; exec \"$0\"' '" + sortModule() + "'; s=$?; stty -g > " +
                           side + "/modes_after; (exit $s)",
                       dirs.side / "status");
   for (int step = 0; step < 4; ++step) {
@@ -127,6 +129,7 @@ void expectLimitEndsInStop(const std::string& limit, int indexRecordLength,
 // write past the limit fails instead of ending the process, and the run ends in the stop for a
 // full disk. 2001 index records of 1024 bytes go far past a limit of 100 KiB.
 TEST(SignalEndToEnd, FileSizeLimitInTheBuildStopsAsADiskFull) {
+  SKIP_WITHOUT_TMUX();
   expectLimitEndsInStop("-f 100", 1024, "Disk full at address 0007:0005");
 }
 
@@ -134,6 +137,7 @@ TEST(SignalEndToEnd, FileSizeLimitInTheBuildStopsAsADiskFull) {
 // an index image of 8 MB cannot be assembled in 12 MB. The run ends in the stop "Out of
 // memory".
 TEST(SignalEndToEnd, MemoryLimitInTheBuildStopsAsOutOfMemory) {
+  SKIP_WITHOUT_TMUX();
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sanitizers reserve more address space than any such limit";
 #endif

@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "e2e/database_fixture.h"
+#include "e2e/programs.h"
 #include "e2e/tmux_session.h"
 
 namespace vellumo::e2e {
 namespace {
 
 TEST(StandInEndToEnd, IndexCheckNamesTheFirstFault) {
+  SKIP_WITHOUT_TMUX();
   // Five records of 12-byte index records: record n begins at byte 12 (n - 1).
   const struct {
     const char* what;
@@ -39,7 +41,7 @@ TEST(StandInEndToEnd, IndexCheckNamesTheFirstFault) {
     std::string index = readFile(dirs.db / "PEOPLE.INX").value_or("");
     index.replace(c.offset, c.bytes.size(), c.bytes);
     writeFile(dirs.db / "PEOPLE.INX", index);
-    TmuxSession session(dirs.db, std::string(VELLUMO_MAIN_BINARY) + " check PEOPLE",
+    TmuxSession session(dirs.db, mainModule() + " check PEOPLE",
                         dirs.side / "status");
 
     EXPECT_EQ(c.status, session.waitForExit());
@@ -48,7 +50,7 @@ TEST(StandInEndToEnd, IndexCheckNamesTheFirstFault) {
     EXPECT_EQ("", rows[1]) << shown(rows);
 
     // The list shows the records in index order under the field names, or refuses.
-    TmuxSession list(dirs.db, std::string(VELLUMO_MAIN_BINARY) + " list PEOPLE",
+    TmuxSession list(dirs.db, mainModule() + " list PEOPLE",
                      dirs.side / "list-status");
     EXPECT_EQ(c.status, list.waitForExit());
     const std::vector<std::string> listed = list.screen();
@@ -73,12 +75,13 @@ TEST(StandInEndToEnd, IndexCheckNamesTheFirstFault) {
 }
 
 TEST(StandInEndToEnd, CommandLinesOfNeitherFormGetTheUsage) {
+  SKIP_WITHOUT_TMUX();
   const char* const commands[] = {"", " PEOPLE --width 132", " PEOPLE --width", " --width 40"};
   for (const char* arguments : commands) {
     SCOPED_TRACE(arguments);
     RunDirectories dirs;
     peopleDatabase(3).writeTo(dirs.db);
-    TmuxSession session(dirs.db, std::string(VELLUMO_MAIN_BINARY) + arguments,
+    TmuxSession session(dirs.db, mainModule() + arguments,
                         dirs.side / "status");
     EXPECT_EQ(2, session.waitForExit());
     const std::vector<std::string> rows = session.screen();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "e2e/database_fixture.h"
+#include "e2e/programs.h"
 #include "e2e/tmux_session.h"
 
 namespace vellumo::e2e {
@@ -25,11 +26,12 @@ void expectOnlyStopLine(const std::vector<std::string>& rows, const std::string&
 }
 
 TEST(StopEndToEnd, MissingHandoffFileStopsOnABlankScreen) {
+  SKIP_WITHOUT_TMUX();
   RunDirectories dirs;
   const TestDatabase db = peopleDatabase(5);
   db.writeTo(dirs.db);
   writeStandInScript(dirs, false);
-  TmuxSession session(dirs.db, VELLUMO_SORT_BINARY, dirs.side / "status");
+  TmuxSession session(dirs.db, sortModule(), dirs.side / "status");
 
   EXPECT_EQ(1, session.waitForExit());
   expectOnlyStopLine(session.screen(), "File not found at address 0002:0001");
@@ -39,11 +41,12 @@ TEST(StopEndToEnd, MissingHandoffFileStopsOnABlankScreen) {
 }
 
 TEST(StopEndToEnd, ScreenWidthOf25StopsBeforeTheFieldList) {
+  SKIP_WITHOUT_TMUX();
   RunDirectories dirs;
   const TestDatabase db = peopleDatabase(5);
   const std::string handoff = prepareRun(dirs, db, 12, 25);
   const std::optional<std::string> index = readFile(dirs.db / "PEOPLE.INX");
-  TmuxSession session(dirs.db, VELLUMO_SORT_BINARY, dirs.side / "status");
+  TmuxSession session(dirs.db, sortModule(), dirs.side / "status");
 
   EXPECT_EQ(1, session.waitForExit());
   expectOnlyStopLine(session.screen(), "Illegal function call at address 0002:0004");

@@ -99,6 +99,15 @@ bool pollUntil(std::chrono::milliseconds limit, Done done) {
 
 }  // namespace
 
+bool tmuxAvailable() {
+  static const bool available = [] {
+    int status = -1;
+    runTool({"tmux", "-V"}, status);
+    return status == 0;
+  }();
+  return available;
+}
+
 TempDir::TempDir() {
   const char* base = std::getenv("TMPDIR");
   std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") +

@@ -2,6 +2,8 @@
 // keys sent with send-keys and the screen read with capture-pane. Every wait is bounded.
 // The pane's command runs in a directory of the test's own; its exit status goes to a file
 // outside that directory, so neither the screen nor the files the program leaves change.
+// A test that needs a terminal starts with SKIP_WITHOUT_TMUX(): where tmux cannot be started
+// it is skipped, with the reason, rather than failed.
 #pragma once
 
 #include <chrono>
@@ -10,7 +12,17 @@
 #include <string>
 #include <vector>
 
+// Skips the test that calls it when tmux cannot be started. GTEST_SKIP returns from the
+// function it stands in, so this has to be a macro in the test's own body.
+#define SKIP_WITHOUT_TMUX()                                                                 \
+  if (!::vellumo::e2e::tmuxAvailable())                                                     \
+  GTEST_SKIP() << "tmux is not installed (or not on PATH): the end-to-end tests drive the " \
+                  "programs in a tmux terminal; install tmux to run them"
+
 namespace vellumo::e2e {
+
+// tmux can be started from PATH.
+bool tmuxAvailable();
 
 inline constexpr int SCREEN_ROWS = 25;
 inline constexpr int SCREEN_COLUMNS = 80;

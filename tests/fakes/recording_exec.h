@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,15 +13,22 @@ struct ProgramStarted {
   std::string program;
 };
 
-// Records the programs it was asked to start. With `succeed` it throws ProgramStarted, as a
-// real start never returns; otherwise it answers with `result`.
+// Records the paths it was asked to start. A path in `missing` answers notFound; any other
+// throws ProgramStarted with `succeed`, as a real start never returns, and otherwise answers
+// with `result`.
 class RecordingExec : public platform::Exec {
  public:
-  platform::ExecResult replaceWith(const std::string& program) override {
-    started.push_back(program);
-    if (succeed) throw ProgramStarted{program};
+  std::string programDirectory() const override { return directory; }
+  platform::ExecResult replaceWith(const std::string& path) override {
+    started.push_back(path);
+    if (std::find(missing.begin(), missing.end(), path) != missing.end()) {
+      return platform::ExecResult::notFound;
+    }
+    if (succeed) throw ProgramStarted{path};
     return result;
   }
+  std::string directory = "/usr/bin";
+  std::vector<std::string> missing;
   bool succeed = true;
   std::vector<std::string> started;
   platform::ExecResult result = platform::ExecResult::notFound;

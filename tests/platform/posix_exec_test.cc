@@ -26,8 +26,14 @@ TEST(ExecResultOf, ErrnoValues) {
   for (const auto& c : cases) EXPECT_EQ(c.result, execResultOf(c.error)) << "errno " << c.error;
 }
 
+TEST(PosixExec, ProgramDirectoryIsWhereThisProgramFileStands) {
+  char arg0[] = "anything";
+  char* argv[] = {arg0, nullptr};
+  EXPECT_EQ(fs::path(VELLUMO_UNIT_TESTS_DIR), fs::path(PosixExec(argv).programDirectory()));
+}
+
 // Only failures can be tried in-process: a program that starts replaces the test.
-TEST(PosixExec, ProgramOnlyLookedForInTheCurrentDirectory) {
+TEST(PosixExec, NameWithoutSlashOnlyLookedForInTheCurrentDirectory) {
   std::string pattern = (fs::temp_directory_path() / "posix_exec_XXXXXX").string();
   ASSERT_NE(nullptr, mkdtemp(pattern.data()));
   const fs::path dir = pattern;
@@ -42,7 +48,9 @@ TEST(PosixExec, ProgramOnlyLookedForInTheCurrentDirectory) {
   // "sh" exists on the PATH, but not here.
   EXPECT_EQ(ExecResult::notFound, exec.replaceWith("sh"));
   EXPECT_EQ(ExecResult::notFound, exec.replaceWith("vellumo"));
+  EXPECT_EQ(ExecResult::notFound, exec.replaceWith("./vellumo"));
   EXPECT_EQ(ExecResult::notLoadable, exec.replaceWith("folder"));
+  EXPECT_EQ(ExecResult::notLoadable, exec.replaceWith((dir / "plain").string()));
 
   fs::current_path(before);
   fs::remove_all(dir);

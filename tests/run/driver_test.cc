@@ -31,7 +31,7 @@ TEST(WholeRun, SortsByRightJustifiedAgeDescendingAndHandsBack) {
   expected.resize(128, '\0');
   EXPECT_EQ(expected, run.disk.contents("PEOPLE.INX"));
   EXPECT_EQ(textBlock("\"PEOPLE\",-10\r\n"), run.disk.contents("CHAIN.EZ"));
-  EXPECT_EQ(std::vector<std::string>{"vellumo"}, run.exec.started);
+  EXPECT_EQ(std::vector<std::string>{"/usr/bin/vellumo"}, run.exec.started);
   EXPECT_TRUE(run.state->files.empty());
   EXPECT_TRUE(run.disk.asideFiles().empty());
   EXPECT_EQ(std::string(12, ' ') + "BUILDING INDEX" + std::string(54, ' '), run.screen.row(10));

@@ -1,0 +1,75 @@
+// The programs as a user installs them: vellumo and vellumo-sort side by side in a bin
+// directory, started in a database directory that holds only the database, or also a program
+// of its own called vellumo, which must not run.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "e2e/database_fixture.h"
+#include "e2e/programs.h"
+#include "e2e/tmux_session.h"
+
+namespace vellumo::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(InstalledEndToEnd, ModuleHandsBackToTheMainModuleBesideItself) {
+  SKIP_WITHOUT_TMUX();
+  const struct {
+    const char* what;
+    bool decoy;           // the database directory holds a `vellumo` of its own
+    const char* program;  // what the user starts, relative to the prefix
+  } cases[] = {
+      {"database only", false, "bin/vellumo"},
+      {"a vellumo in the database directory", true, "bin/vellumo"},
+      {"started through a link elsewhere", true, "links/vellumo"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir prefix;
+    fs::create_directories(prefix.path() / "bin");
+    fs::copy_file(programFile("vellumo-sort", VELLUMO_SORT_BINARY),
+                  prefix.path() / "bin" / "vellumo-sort");
+    fs::copy_file(programFile("vellumo", VELLUMO_MAIN_BINARY), prefix.path() / "bin" / "vellumo");
+    fs::create_directories(prefix.path() / "links");
+    fs::create_symlink(prefix.path() / "bin" / "vellumo", prefix.path() / "links" / "vellumo");
+
+    RunDirectories dirs;
+    const TestDatabase db = peopleDatabase(3);
+    db.writeTo(dirs.db);
+    if (c.decoy) writeScript(dirs.db / "vellumo", "touch '" + (dirs.side / "decoy").string() + "'\n");
+    TmuxSession session(dirs.db, "'" + (prefix.path() / c.program).string() + "' PEOPLE",
+                        dirs.side / "status");
+
+    ASSERT_TRUE(session.waitForRow(SCREEN_ROWS, "SORT FIELD # 1:____________"))
+        << shown(session.screen());
+    session.type("CITY");
+    session.press("Enter");
+    ASSERT_TRUE(session.waitForRow(SCREEN_ROWS, " 15:LENGTH?__")) << shown(session.screen());
+    session.type("15");
+    session.press("Enter");
+    ASSERT_TRUE(session.waitForRow(SCREEN_ROWS, "SORT FIELD # 2:____________"))
+        << shown(session.screen());
+    session.press("Enter");
+    ASSERT_TRUE(session.waitForRow(SCREEN_ROWS, "Ascending or Descending(A or D):_"))
+        << shown(session.screen());
+    session.type("D");
+    session.press("Enter");
+    ASSERT_EQ(0, session.waitForExit()) << shown(session.screenWithHistory());
+
+    const std::vector<std::string> rows = session.screenWithHistory();
+    EXPECT_NE(rows.end(), std::find(rows.begin(), rows.end(), "PEOPLE: 3 records, index in order"))
+        << shown(rows);
+    EXPECT_FALSE(fs::exists(dirs.side / "decoy"));
+    EXPECT_EQ(returnedHandoffBytes("PEOPLE", db.dataRecordLength()), readFile(dirs.db / "CHAIN.EZ"));
+    EXPECT_EQ("", firstDifference(db.expectedIndex({{1, 15}}, false, 12),
+                                  readFile(dirs.db / "PEOPLE.INX")));
+  }
+}
+
+}  // namespace
+}  // namespace vellumo::e2e

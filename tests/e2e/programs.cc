@@ -1,0 +1,31 @@
+#include "e2e/programs.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "e2e/tmux_session.h"
+
+namespace vellumo::e2e {
+
+std::filesystem::path programFile(const std::string& name, const std::filesystem::path& built) {
+  const char* directory = std::getenv("VELLUMO_BIN_DIR");
+  if (directory == nullptr || *directory == '\0') return built;
+  return std::filesystem::path(directory) / name;
+}
+
+const std::string& sortModule() {
+  static const TempDir directory;
+  static const std::string copy = [] {
+    const std::filesystem::path path = directory.path() / "vellumo-sort";
+    std::filesystem::copy_file(programFile("vellumo-sort", VELLUMO_SORT_BINARY), path);
+    return path.string();
+  }();
+  return copy;
+}
+
+std::string mainModule() { return programFile("vellumo", VELLUMO_MAIN_BINARY).string(); }
+
+std::string batchRunner() { return programFile("vellumo-batch", VELLUMO_BATCH_BINARY).string(); }
+
+}  // namespace vellumo::e2e

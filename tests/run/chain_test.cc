@@ -1,0 +1,91 @@
+#include "run/chain.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/fatal_stop.h"
+#include "fakes/counting_speaker.h"
+#include "fakes/fake_terminal.h"
+#include "fakes/recording_exec.h"
+#include "fakes/text_shapes.h"
+
+namespace vellumo {
+namespace {
+
+using platform::ExecResult;
+
+TEST(MainModulePaths, BesideTheProgramFileThenTheCurrentDirectory) {
+  const struct {
+    const char* directory;
+    std::vector<std::string> paths;
+  } cases[] = {
+      {"/usr/bin", {"/usr/bin/vellumo", "./vellumo"}},
+      {"/home/ann/vellumo-sort/build", {"/home/ann/vellumo-sort/build/vellumo", "./vellumo"}},
+      {"", {"./vellumo"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.paths, mainModulePaths(c.directory)) << c.directory;
+}
+
+// How the search for the main module ends: which paths were tried, and the program started
+// or the stop line (message only) or the loader's line.
+TEST(ChainToMain, StartsTheFirstMainModuleThatStands) {
+  const struct {
+    const char* what;
+    std::string directory;
+    std::vector<std::string> missing;
+    bool loadable;
+    ExecResult failure;
+    std::vector<std::string> tried;
+    std::string outcome;
+  } cases[] = {
+      {"installed pair", "/usr/bin", {}, true, ExecResult::notFound,
+       {"/usr/bin/vellumo"}, "started /usr/bin/vellumo"},
+      {"none beside, one here", "/opt/x/bin", {"/opt/x/bin/vellumo"}, true,
+       ExecResult::notFound, {"/opt/x/bin/vellumo", "./vellumo"}, "started ./vellumo"},
+      {"own directory unknown", "", {}, true, ExecResult::notFound, {"./vellumo"},
+       "started ./vellumo"},
+      {"none anywhere", "/usr/bin", {"/usr/bin/vellumo", "./vellumo"}, true,
+       ExecResult::notFound, {"/usr/bin/vellumo", "./vellumo"}, "File not found"},
+      // A broken main module beside the program is reported, not passed over for one here.
+      {"unloadable beside", "/usr/bin", {}, false, ExecResult::notLoadable,
+       {"/usr/bin/vellumo"}, "Error in EXE file"},
+      {"too large beside", "/usr/bin", {}, false, ExecResult::noMemory, {"/usr/bin/vellumo"},
+       "Out of memory"},
+      {"unloadable here", "/usr/bin", {"/usr/bin/vellumo"}, false, ExecResult::notLoadable,
+       {"/usr/bin/vellumo", "./vellumo"}, "Error in EXE file"},
+  };
+  for (const auto& c : cases) {
+    fakes::RecordingExec exec;
+    exec.directory = c.directory;
+    exec.missing = c.missing;
+    exec.succeed = c.loadable;
+    exec.result = c.failure;
+    fakes::FakeTerminal terminal;
+    fakes::CountingSpeaker speaker;
+    TextScreen screen(80);
+    screen.attach(&terminal, &speaker);
+    OpenFiles files;
+    std::string outcome;
+    try {
+      chainToMain(80, files, screen, terminal, exec);
+      const std::string loaderLine = "Error in EXE file" + std::string(63, ' ');
+      for (int r = 1; r <= 25; ++r) {
+        if (screen.row(r) == loaderLine) outcome = "Error in EXE file";
+      }
+    } catch (const fakes::ProgramStarted& started) {
+      outcome = "started " + started.program;
+    } catch (const FatalStop& stop) {
+      const std::string line = stop.line();
+      outcome = line.substr(0, line.find(" at address "));
+      EXPECT_TRUE(fakes::isStopLine(line, outcome)) << c.what << ": " << line;
+    }
+    EXPECT_EQ(c.tried, exec.started) << c.what;
+    EXPECT_EQ(c.outcome, outcome) << c.what;
+    EXPECT_TRUE(terminal.released) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace vellumo
