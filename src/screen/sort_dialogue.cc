@@ -40,7 +40,10 @@ int digitsValue(const std::string& answer) {
 // Requires: magnitude >= 1.
 int askKeyLength(int magnitude, Console& console) {
   // The number text of a non-negative number; the magnitude of -32768 does not fit 16 bits.
-  const std::string prompt = " " + std::to_string(magnitude) + ":LENGTH?";
+  // Appended: GCC 12 at -O3 takes "text" + std::to_string(n) for an overlapping copy
+  // (-Wrestrict, a false positive).
+  std::string prompt = " ";
+  prompt.append(std::to_string(magnitude)).append(":LENGTH?");
   for (;;) {
     EditRequest request{prompt, "09", 102};
     editLine(request, console);

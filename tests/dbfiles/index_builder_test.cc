@@ -156,7 +156,7 @@ struct Build {
     };
     for (const int r : modelOrder()) {
       const std::string& t = texts[r - 1];
-      char number[8];
+      char number[12];  // room for any int, so the compiler need not prove r has four digits
       std::snprintf(number, sizeof number, "%04d", r);
       put(t.substr(0, 2) + t.substr(6, 2) + t.substr(9, 1) + " " + number);
     }
