@@ -1,10 +1,48 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, when some are missing.
-# As root it uses apt-get; otherwise it names the packages to install and stops.
+# Installs the Debian packages that a script of this repository needs, when some are missing.
+#
+#   scripts/ensure-packages.sh build [PACKAGE...]   to build the programs (the demo)
+#   scripts/ensure-packages.sh test [PACKAGE...]    to build and run the tests as well
+#
+# As root it uses apt-get; otherwise it names the packages to install and stops. Where there
+# is no dpkg (not a Debian system) it says what the build needs and goes on when the tools it
+# can look for are on PATH; the libraries are then for the build itself to find.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev tmux
-          "$@")
+build_packages=(cmake ninja-build g++ libncurses-dev)
+test_packages=(libgtest-dev libbenchmark-dev tmux)
+case "${1:-}" in
+  build) packages=("${build_packages[@]}") ;;
+  test) packages=("${build_packages[@]}" "${test_packages[@]}") ;;
+  *)
+    echo "usage: scripts/ensure-packages.sh build|test [PACKAGE...]" >&2
+    exit 2
+    ;;
+esac
+shift
+packages+=("$@")
+
+if ! command -v dpkg-query >/dev/null 2>&1; then
+  echo "Not a Debian system: install the equivalents of these Debian packages: ${packages[*]}"
+  # The tools each package brings, as far as a look at PATH can tell.
+  missing=()
+  for p in "${packages[@]}"; do
+    case "$p" in
+      cmake) tool=cmake ;;
+      ninja-build) tool=ninja ;;
+      g++) tool=c++ ;;
+      clang) tool=clang++ ;;
+      tmux) tool=tmux ;;
+      *) continue ;;
+    esac
+    command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
+  done
+  if [ ${#missing[@]} -ne 0 ]; then
+    echo "Missing on PATH: ${missing[*]}" >&2
+    exit 1
+  fi
+  exit 0
+fi
 
 missing=()
 for p in "${packages[@]}"; do

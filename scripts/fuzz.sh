@@ -29,7 +29,7 @@ case "${1:-}" in
   *) limit=(-max_total_time="$1") ;;
 esac
 
-scripts/ensure-packages.sh clang libclang-rt-dev
+scripts/ensure-packages.sh test clang libclang-rt-dev
 CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLUMO_FUZZ=ON \
   >/dev/null
 ninja -C build-fuzz fuzz

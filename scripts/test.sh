@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the unit tests and the end-to-end tests in tmux, then
-# the same suites once more built with ASan and UBSan, then a short run of every fuzz target.
+# Builds everything and runs every test: the unit tests and the end-to-end tests in tmux, the
+# end-to-end tests again on the programs as `cmake --install` lays them out, the same suites
+# once more built with ASan and UBSan, then a short run of every fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/ensure-packages.sh clang libclang-rt-dev
+scripts/ensure-packages.sh test clang libclang-rt-dev
 export TERM="${TERM:-xterm}"
 [ "$TERM" = dumb ] && export TERM=xterm
 
 jobs=$(nproc)
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLUMO_WERROR=ON >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLUMO_WERROR=ON \
+  -DBUILD_TESTING=ON >/dev/null
 cmake --preset asan >/dev/null
 # The two trees build at once; the sanitizer build's output is shown only when it fails.
 ninja -C build-asan >build-asan/ninja.log 2>&1 &
@@ -20,16 +22,45 @@ if ! wait $asan_build; then
   exit 1
 fi
 
-ctest --test-dir build --output-on-failure -j "$jobs" --timeout 300
+# Each suite runs with a temporary directory of its own, which must be left empty.
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/vellumo-test.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+leaves_nothing() {
+  if [ -n "$(ls -A "$1")" ]; then
+    echo "== the tests left files in their temporary directory:" >&2
+    ls -lA "$1" >&2
+    exit 1
+  fi
+}
+mkdir "$scratch/tmp"
+TMPDIR="$scratch/tmp" ctest --test-dir build --output-on-failure -j "$jobs" --timeout 300
+leaves_nothing "$scratch/tmp"
+
+# The programs as installed: every file in its place, and the end-to-end tests on them.
+cmake --install build --prefix "$scratch/prefix" >/dev/null
+for f in bin/vellumo-sort bin/vellumo bin/vellumo-batch share/man/man1/vellumo-sort.1.gz \
+         share/man/man1/vellumo-batch.1.gz share/doc/vellumo-sort/README.md \
+         share/doc/vellumo-sort/copyright share/doc/vellumo-sort/examples/PEOPLE.DTA; do
+  if [ ! -e "$scratch/prefix/$f" ]; then
+    echo "== cmake --install left out $f" >&2
+    exit 1
+  fi
+done
+TMPDIR="$scratch/tmp" VELLUMO_BIN_DIR="$scratch/prefix/bin" \
+  ctest --test-dir build --output-on-failure -j "$jobs" --timeout 300 -L e2e
+leaves_nothing "$scratch/tmp"
+echo "Installed programs: end-to-end tests pass"
 
 # Under the sanitizers every report ends its process. The binaries that the end-to-end tests
 # start in tmux have no ctest output to report into, so every report is also written to a
 # log file, and any log file fails the run.
-reports=$(mktemp -d "${TMPDIR:-/tmp}/vellumo-sanitizers.XXXXXX")
+reports="$scratch/sanitizers"
+mkdir "$reports"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:log_path=$reports/asan"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:log_path=$reports/ubsan"
 status=0
-ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 300 || status=$?
+TMPDIR="$scratch/tmp" ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 300 \
+  || status=$?
 if [ -n "$(ls -A "$reports")" ]; then
   for f in "$reports"/*; do
     echo "== sanitizer report $f" >&2
@@ -39,6 +70,7 @@ if [ -n "$(ls -A "$reports")" ]; then
 fi
 rm -rf "$reports"
 [ $status -eq 0 ] || exit $status
+leaves_nothing "$scratch/tmp"
 unset ASAN_OPTIONS UBSAN_OPTIONS
 echo "Sanitizer suites (ASan and UBSan): no report"
 
