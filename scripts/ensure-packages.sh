@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a script of this repository needs, when some are missing.
 #
-#   scripts/ensure-packages.sh build [PACKAGE...]   to build the programs (the demo)
-#   scripts/ensure-packages.sh test [PACKAGE...]    to build and run the tests as well
+#   scripts/ensure-packages.sh build [PACKAGE...]     to build the programs (the demo)
+#   scripts/ensure-packages.sh package [PACKAGE...]   to build them and make the .deb
+#   scripts/ensure-packages.sh test [PACKAGE...]      to build and run the tests as well
 #
 # As root it uses apt-get; otherwise it names the packages to install and stops. Where there
 # is no dpkg (not a Debian system) it says what the build needs and goes on when the tools it
@@ -10,12 +11,16 @@
 set -euo pipefail
 
 build_packages=(cmake ninja-build g++ libncurses-dev)
+# cpack's Debian generator asks dpkg-shlibdeps for the Depends and file(1) which files are
+# programs.
+package_packages=(dpkg-dev file)
 test_packages=(libgtest-dev libbenchmark-dev tmux)
 case "${1:-}" in
   build) packages=("${build_packages[@]}") ;;
+  package) packages=("${build_packages[@]}" "${package_packages[@]}") ;;
   test) packages=("${build_packages[@]}" "${test_packages[@]}") ;;
   *)
-    echo "usage: scripts/ensure-packages.sh build|test [PACKAGE...]" >&2
+    echo "usage: scripts/ensure-packages.sh build|package|test [PACKAGE...]" >&2
     exit 2
     ;;
 esac

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds the programs as a distribution does (the shared C++ runtime, position-independent,
+# no tests) in build-deb and makes the Debian package there; prints the package's path.
+# Install it with: sudo apt-get install ./build-deb/vellumo-sort_VERSION_ARCH.deb
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/ensure-packages.sh package
+cmake -S . -B build-deb -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
+  -DVELLUMO_STATIC_RUNTIME=OFF >/dev/null
+ninja -C build-deb
+rm -f build-deb/*.deb
+(cd build-deb && cpack -G DEB >/dev/null)
+ls "$PWD"/build-deb/*.deb
