@@ -38,9 +38,12 @@ leaves_nothing "$scratch/tmp"
 
 # The programs as installed: every file in its place, and the end-to-end tests on them.
 cmake --install build --prefix "$scratch/prefix" >/dev/null
-for f in bin/vellumo-sort bin/vellumo bin/vellumo-batch share/man/man1/vellumo-sort.1.gz \
-         share/man/man1/vellumo-batch.1.gz share/doc/vellumo-sort/README.md \
-         share/doc/vellumo-sort/copyright share/doc/vellumo-sort/examples/PEOPLE.DTA; do
+expected=(bin/vellumo-sort bin/vellumo bin/vellumo-batch share/doc/vellumo-sort/README.md
+          share/doc/vellumo-sort/copyright share/doc/vellumo-sort/examples/PEOPLE.DTA)
+for page in man/*.[1-8]; do
+  expected+=("share/man/man${page##*.}/${page#man/}.gz")
+done
+for f in "${expected[@]}"; do
   if [ ! -e "$scratch/prefix/$f" ]; then
     echo "== cmake --install left out $f" >&2
     exit 1
