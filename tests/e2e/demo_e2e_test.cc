@@ -88,5 +88,29 @@ TEST(DemoEndToEnd, StandInChainsToTheModuleAndFindsTheIndexInOrder) {
                                 readFile(dirs.db / "PEOPLE.INX")));
 }
 
+// The demo script measures the window before it builds or installs anything.
+TEST(DemoEndToEnd, WindowBelow80By24IsRefusedBeforeAnythingIsBuilt) {
+  SKIP_WITHOUT_TMUX();
+  const std::string demo =
+      (std::filesystem::path(VELLUMO_EXAMPLES_DIR).parent_path() / "scripts" / "demo.sh").string();
+  const struct {
+    int columns;
+    int rows;
+  } cases[] = {{79, 24}, {80, 23}, {40, 25}};
+  for (const auto& c : cases) {
+    RunDirectories dirs;
+    const std::string size = std::to_string(c.columns) + " columns by " + std::to_string(c.rows);
+    TmuxSession session(dirs.db,
+                        "stty cols " + std::to_string(c.columns) + " rows " +
+                            std::to_string(c.rows) + "; '" + demo + "'",
+                        dirs.side / "status");
+    EXPECT_EQ(1, session.waitForExit()) << size << "\n" << shown(session.screen());
+    const std::vector<std::string> rows = session.screen();
+    EXPECT_EQ("This window is " + size + " rows; the demo needs at least 80 by 24.", rows[0])
+        << shown(rows);
+    EXPECT_EQ("Make the window larger and run scripts/demo.sh again.", rows[1]) << shown(rows);
+  }
+}
+
 }  // namespace
 }  // namespace vellumo::e2e
