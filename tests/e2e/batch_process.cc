@@ -7,8 +7,11 @@
 
 #include <chrono>
 #include <stdexcept>
+#include <string>
 #include <thread>
+#include <vector>
 
+#include "e2e/programs.h"
 #include "e2e/tmux_session.h"
 
 namespace vellumo::e2e {
@@ -18,9 +21,10 @@ pid_t startBatch(const BatchStart& start) {
   if (start.closedError && pipe(errorPipe) != 0) throw std::runtime_error("pipe failed");
   // Everything the child needs is made before the fork: only async-signal-safe calls follow.
   const std::string shellCommand = start.limits + "; exec \"$0\" \"$@\"";
+  const std::string program = batchRunner();
   std::vector<const char*> argv;
   if (!start.limits.empty()) argv = {"/bin/sh", "-c", shellCommand.c_str()};
-  argv.push_back(VELLUMO_BATCH_BINARY);
+  argv.push_back(program.c_str());
   for (const std::string& argument : start.arguments) argv.push_back(argument.c_str());
   argv.push_back(nullptr);
   const pid_t child = fork();

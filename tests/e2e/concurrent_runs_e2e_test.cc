@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <random>
 #include <string>
@@ -24,6 +25,7 @@
 
 #include "e2e/batch_process.h"
 #include "e2e/database_fixture.h"
+#include "e2e/programs.h"
 #include "e2e/tmux_session.h"
 #include "fakes/text_shapes.h"
 
@@ -222,6 +224,7 @@ TEST(ConcurrentRunsEndToEnd, TwoRunsInOneDirectoryLeaveTheIndexOfARunThatEndedWe
 // end well, one after the other. The test holds the lock itself, so nothing here is timed: a
 // run that did not wait could only make the checks pass by luck, never fail them.
 TEST(ConcurrentRunsEndToEnd, RunsWaitSilentlyWhileAnotherHoldsTheDirectory) {
+  SKIP_WITHOUT_TMUX();
   RunDirectories dirs;
   const TestDatabase db = peopleDatabase(300);
   const std::string handoff = prepareRun(dirs, db, 12, 80);
@@ -231,7 +234,7 @@ TEST(ConcurrentRunsEndToEnd, RunsWaitSilentlyWhileAnotherHoldsTheDirectory) {
   ASSERT_EQ(0, flock(held, LOCK_EX));
 
   const pid_t batch = startBatch({dirs.db, DESCENDING, dirs.side / "batch errors", false, ""});
-  TmuxSession session(dirs.db, VELLUMO_SORT_BINARY, dirs.side / "status");
+  TmuxSession session(dirs.db, sortModule(), dirs.side / "status");
   for (const auto& [prompt, typed] :
        {std::pair<std::string, std::string>{"SORT FIELD # 1:____________", "NAME"},
         {" 20:LENGTH?__", "4"},
