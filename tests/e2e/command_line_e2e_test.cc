@@ -11,9 +11,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <map>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "e2e/database_fixture.h"
+#include "e2e/programs.h"
 #include "e2e/tmux_session.h"
 
 namespace vellumo::e2e {
@@ -102,17 +109,17 @@ const std::string BATCH_USAGE =
 
 TEST(CommandLineEndToEnd, HelpAndVersionAnswerWithoutATerminalOrAFile) {
   const struct {
-    const char* program;
+    std::string program;
     std::vector<std::string> arguments;
     std::string outStart;
   } cases[] = {
-      {VELLUMO_SORT_BINARY, {"--help"}, SORT_USAGE + "\n"},
-      {VELLUMO_SORT_BINARY, {"--version"}, std::string("vellumo-sort ") + VELLUMO_VERSION + "\n"},
-      {VELLUMO_BATCH_BINARY, {"--help"}, BATCH_USAGE + "\n"},
-      {VELLUMO_BATCH_BINARY, {"--version"}, std::string("vellumo-batch ") + VELLUMO_VERSION + "\n"},
+      {sortModule(), {"--help"}, SORT_USAGE + "\n"},
+      {sortModule(), {"--version"}, std::string("vellumo-sort ") + VELLUMO_VERSION + "\n"},
+      {batchRunner(), {"--help"}, BATCH_USAGE + "\n"},
+      {batchRunner(), {"--version"}, std::string("vellumo-batch ") + VELLUMO_VERSION + "\n"},
       // Wherever it stands among answers that would otherwise run the batch phases.
-      {VELLUMO_BATCH_BINARY, {"NAME:4", "--help", "A"}, BATCH_USAGE + "\n"},
-      {VELLUMO_BATCH_BINARY, {"NAME:4", "A", "--version"},
+      {batchRunner(), {"NAME:4", "--help", "A"}, BATCH_USAGE + "\n"},
+      {batchRunner(), {"NAME:4", "A", "--version"},
        std::string("vellumo-batch ") + VELLUMO_VERSION + "\n"},
   };
   for (const auto& c : cases) {
@@ -140,18 +147,18 @@ TEST(CommandLineEndToEnd, HelpAndVersionAnswerWithoutATerminalOrAFile) {
 
 TEST(CommandLineEndToEnd, OtherArgumentsGetTheUsageOnStandardError) {
   const struct {
-    const char* program;
+    std::string program;
     std::vector<std::string> arguments;
     std::string errors;
   } cases[] = {
-      {VELLUMO_SORT_BINARY, {"PEOPLE"}, SORT_USAGE},
-      {VELLUMO_SORT_BINARY, {"-h"}, SORT_USAGE},
-      {VELLUMO_SORT_BINARY, {"--help", "PEOPLE"}, SORT_USAGE},
-      {VELLUMO_SORT_BINARY, {"--version", "--help"}, SORT_USAGE},
-      {VELLUMO_SORT_BINARY, {""}, SORT_USAGE},
-      {VELLUMO_BATCH_BINARY, {"--width", "NAME:4", "A"},
+      {sortModule(), {"PEOPLE"}, SORT_USAGE},
+      {sortModule(), {"-h"}, SORT_USAGE},
+      {sortModule(), {"--help", "PEOPLE"}, SORT_USAGE},
+      {sortModule(), {"--version", "--help"}, SORT_USAGE},
+      {sortModule(), {""}, SORT_USAGE},
+      {batchRunner(), {"--width", "NAME:4", "A"},
        "vellumo-batch: unknown option \"--width\"\n" + BATCH_USAGE},
-      {VELLUMO_BATCH_BINARY, {"NAME:4", "-D"},
+      {batchRunner(), {"NAME:4", "-D"},
        "vellumo-batch: unknown option \"-D\"\n" + BATCH_USAGE},
   };
   for (const auto& c : cases) {
@@ -174,6 +181,7 @@ TEST(CommandLineEndToEnd, OtherArgumentsGetTheUsageOnStandardError) {
 constexpr const char* NEXT_LINE = "NEXT";
 
 TEST(CommandLineEndToEnd, TerminalsThatCannotShowTheScreenAreRefusedBeforeAnyFile) {
+  SKIP_WITHOUT_TMUX();
   const struct {
     const char* term;
     const char* line;
@@ -194,7 +202,7 @@ TEST(CommandLineEndToEnd, TerminalsThatCannotShowTheScreenAreRefusedBeforeAnyFil
     // No file is read before the refusal: an unreadable hand-off file would be a stop.
     std::filesystem::permissions(dirs.db / "CHAIN.EZ", std::filesystem::perms::none);
     TmuxSession session(dirs.db,
-                        std::string("TERM='") + c.term + "' " + VELLUMO_SORT_BINARY +
+                        std::string("TERM='") + c.term + "' " + sortModule() +
                             "; s=$?; echo " + NEXT_LINE + "; (exit $s)",
                         dirs.side / "status");
     EXPECT_EQ(1, session.waitForExit());

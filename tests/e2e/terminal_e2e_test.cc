@@ -6,10 +6,13 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "e2e/database_fixture.h"
+#include "e2e/programs.h"
 #include "e2e/tmux_session.h"
 #include "fakes/text_shapes.h"
 
@@ -28,7 +31,7 @@ const std::string NEXT_LINE = "NEXT";
 std::string moduleCommand(const RunDirectories& dirs, const std::string& term = "") {
   const std::string setTerm = term.empty() ? "" : "TERM='" + term + "' ";
   return setTerm + "sh -c 'echo $$ > \"$0/pid\"; exec \"$1\"' '" + dirs.side.string() + "' '" +
-         VELLUMO_SORT_BINARY + "'; s=$?; echo " + NEXT_LINE + "; (exit $s)";
+         sortModule() + "'; s=$?; echo " + NEXT_LINE + "; (exit $s)";
 }
 
 void signalModule(const RunDirectories& dirs, int sig) {
@@ -124,6 +127,7 @@ const struct {
 class KeySequences : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(KeySequences, AreTheirKeysWhateverTermSays) {
+  SKIP_WITHOUT_TMUX();
   const char* const term = GetParam();
   {
     RunDirectories dirs;
@@ -170,6 +174,7 @@ INSTANTIATE_TEST_SUITE_P(TerminalEndToEnd, KeySequences,
                          termName);
 
 TEST(TerminalEndToEnd, WindowOf24RowsShowsRows2To25AndRunsTheDialogue) {
+  SKIP_WITHOUT_TMUX();
   RunDirectories dirs;
   const TestDatabase db = peopleDatabase(5);
   prepareRun(dirs, db, 12, 80);
@@ -194,6 +199,7 @@ TEST(TerminalEndToEnd, WindowOf24RowsShowsRows2To25AndRunsTheDialogue) {
 }
 
 TEST(TerminalEndToEnd, SmallWindowsShowTheSizeNeededAndKeysWaitUntilResized) {
+  SKIP_WITHOUT_TMUX();
   const struct {
     int columns;
     int rows;
@@ -242,6 +248,7 @@ TEST(TerminalEndToEnd, SmallWindowsShowTheSizeNeededAndKeysWaitUntilResized) {
 }
 
 TEST(TerminalEndToEnd, ResizingWhileAQuestionWaitsRepaintsAtOnce) {
+  SKIP_WITHOUT_TMUX();
   RunDirectories dirs;
   const TestDatabase db = peopleDatabase(5);
   prepareRun(dirs, db, 12, 80);
@@ -289,6 +296,7 @@ void answerCityAscending(TmuxSession& session, int promptRow) {
 // Every way out leaves the shell's cursor at the start of a line of its own below what the
 // module showed: the shell's NEXT follows the module's last row, or the line below its cursor.
 TEST(TerminalEndToEnd, TheShellGoesOnBelowWhatTheModuleShowedOnEveryWayOut) {
+  SKIP_WITHOUT_TMUX();
   {
     SCOPED_TRACE("the end of a run, passing control to the main module");
     RunDirectories dirs;
