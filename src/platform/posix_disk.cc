@@ -40,8 +40,12 @@ int openRetrying(const std::string& path, int flags, mode_t mode = NEW_FILE_MODE
 // may not give a file away still may give it a group of their own; what cannot be set stays
 // as created, private to the runner, which never widens who can read the file.
 void takeOwnerAndMode(int fd, const struct stat& old) {
-  if (::fchown(fd, old.st_uid, old.st_gid) < 0)
-    (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+  // Whether either was given changes nothing that follows. The result is kept rather than
+  // cast away: with _FORTIFY_SOURCE, glibc marks fchown warn_unused_result, which a (void)
+  // cast does not silence in GCC.
+  [[maybe_unused]] const bool ownerOrGroupGiven =
+      ::fchown(fd, old.st_uid, old.st_gid) == 0 ||
+      ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0;
   (void)::fchmod(fd, old.st_mode & PERMISSION_BITS);
 }
 
