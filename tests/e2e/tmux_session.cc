@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <ios>
 #include <iterator>
 #include <stdexcept>
 #include <thread>
@@ -130,7 +131,13 @@ void writeFile(const std::filesystem::path& path, const std::string& bytes) {
 std::optional<std::string> readFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  try {
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (const std::ios_base::failure&) {
+    // A file of /proc whose process ends while it is read fails the read itself (ESRCH),
+    // and libstdc++ throws for that: the file is gone, as if it had not been there.
+    return std::nullopt;
+  }
 }
 
 void writeScript(const std::filesystem::path& path, const std::string& body) {

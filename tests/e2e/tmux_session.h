@@ -42,7 +42,7 @@ class TempDir {
 };
 
 void writeFile(const std::filesystem::path& path, const std::string& bytes);
-// The file's bytes, or nothing when there is no such file.
+// The file's bytes, or nothing when there is no such file (or it vanished while read).
 std::optional<std::string> readFile(const std::filesystem::path& path);
 // A shell script with the execute bit.
 void writeScript(const std::filesystem::path& path, const std::string& body);
