@@ -1,5 +1,7 @@
 #include "frontend/csv.h"
 
+#include <utility>
+
 #include "frontend/front_end_error.h"
 
 namespace vellumo::frontend {

@@ -1,6 +1,7 @@
 #include "frontend/import.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <set>

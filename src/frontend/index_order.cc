@@ -1,6 +1,7 @@
 #include "frontend/index_order.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <utility>
 

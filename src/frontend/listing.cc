@@ -1,6 +1,7 @@
 #include "frontend/listing.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "frontend/csv.h"
 #include "frontend/import.h"

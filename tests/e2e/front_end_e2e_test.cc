@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "e2e/database_fixture.h"
+#include "e2e/programs.h"
 #include "e2e/tmux_session.h"
 
 namespace vellumo::e2e {
@@ -28,7 +29,7 @@ int runCommand(const RunDirectories& dirs, const std::string& line,
 }
 
 std::string vellumo(const std::string& arguments) {
-  return std::string(VELLUMO_MAIN_BINARY) + " " + arguments;
+  return mainModule() + " " + arguments;
 }
 
 std::vector<std::string> directoryNames(const fs::path& directory) {
@@ -40,6 +41,7 @@ std::vector<std::string> directoryNames(const fs::path& directory) {
 }
 
 TEST(FrontEndEndToEnd, ImportSortCheckAndExportGiveTheOrderWorkedOutByHand) {
+  SKIP_WITHOUT_TMUX();
   RunDirectories dirs;
   // Quotes, commas, letters outside ASCII (all in code page 437) and a right-justified number.
   writeFile(dirs.side / "rows.csv",
@@ -100,6 +102,7 @@ TEST(FrontEndEndToEnd, ImportSortCheckAndExportGiveTheOrderWorkedOutByHand) {
 }
 
 TEST(FrontEndEndToEnd, ABadRowIsRefusedWithItsPlaceAndNothingIsWritten) {
+  SKIP_WITHOUT_TMUX();
   RunDirectories dirs;
   writeFile(dirs.side / "rows.csv", "Ann,7\r\nBeatrix,8\r\n");
   std::vector<std::string> rows;
@@ -113,6 +116,7 @@ TEST(FrontEndEndToEnd, ABadRowIsRefusedWithItsPlaceAndNothingIsWritten) {
 }
 
 TEST(FrontEndEndToEnd, TheDialogueIsRefusedWithoutAUsableTerminalBeforeCHAINEZ) {
+  SKIP_WITHOUT_TMUX();
   const struct {
     const char* what;
     std::string line;
@@ -141,6 +145,7 @@ TEST(FrontEndEndToEnd, TheDialogueIsRefusedWithoutAUsableTerminalBeforeCHAINEZ) 
 }
 
 TEST(FrontEndEndToEnd, HelpAndVersionGoToStandardOutputAndTouchNothing) {
+  SKIP_WITHOUT_TMUX();
   RunDirectories dirs;
   peopleDatabase(3).writeTo(dirs.db);
   const std::vector<std::string> before = directoryNames(dirs.db);
