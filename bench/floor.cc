@@ -1,0 +1,78 @@
+// The floor of the batch runner's job: the input and output that a run of vellumo-batch makes,
+// through the same disk adapter, and nothing else. It reads CHAIN.EZ and the header once and
+// the data file twice, in the adapter's 64 KiB read-ahead windows, then writes a new index and
+// a new CHAIN.EZ the way the batch runner replaces them: each written aside, flushed, renamed
+// over the old one, and the directory flushed. Nothing is parsed, sorted or built: the index
+// written is as long as the one the batch runner writes (given as an argument) and holds
+// blanks. bench/compare times it beside the batch runner; what the batch runner takes above
+// it is its own work.
+//
+//   vellumo-floor NAME INDEXBYTES      in the database directory; NAME as in CHAIN.EZ
+//
+// Exit status 0, or 1 with a line on standard error when a step fails.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/disk.h"
+#include "platform/posix_disk.h"
+
+namespace {
+
+using vellumo::platform::DiskFile;
+using vellumo::platform::DiskResult;
+
+constexpr size_t READ_BYTES = 64 * 1024;  // what one look at the file asks for
+constexpr size_t HANDOFF_BYTES = 128;     // the new CHAIN.EZ: one block
+
+[[noreturn]] void fail(const std::string& what) {
+  std::fprintf(stderr, "vellumo-floor: %s failed\n", what.c_str());
+  std::exit(1);
+}
+
+// Reads the whole file from its start, as often as asked, without copying it anywhere.
+void readWhole(vellumo::platform::Disk& disk, const std::string& name, int times) {
+  std::unique_ptr<DiskFile> file;
+  if (disk.open(name, vellumo::platform::OpenMode::readOnly, file) != DiskResult::ok)
+    fail("opening " + name);
+  for (int t = 0; t < times; ++t) {
+    uint64_t at = 0;
+    for (;;) {
+      std::string_view bytes;
+      DiskResult result = DiskResult::ok;
+      if (!file->viewAt(at, READ_BYTES, bytes, result) || result != DiskResult::ok)
+        fail("reading " + name);
+      at += bytes.size();
+      if (bytes.size() < READ_BYTES) break;
+    }
+  }
+}
+
+// Writes the bytes aside and has the disk put them in the target's place for good.
+void replaceDurably(vellumo::platform::Disk& disk, const std::string& name, const std::string& bytes) {
+  std::unique_ptr<DiskFile> aside;
+  if (disk.createAside(name, aside) != DiskResult::ok) fail("creating the file beside " + name);
+  if (aside->writeAt(0, bytes.data(), bytes.size()) != DiskResult::ok) fail("writing " + name);
+  if (disk.commitAside(name) != DiskResult::ok) fail("replacing " + name);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: vellumo-floor NAME INDEXBYTES\n");
+    return 2;
+  }
+  const std::string name = argv[1];
+  const size_t indexBytes = std::strtoul(argv[2], nullptr, 10);
+  vellumo::platform::PosixDisk disk;
+  readWhole(disk, "CHAIN.EZ", 1);
+  readWhole(disk, name + ".HDR", 1);
+  readWhole(disk, name + ".DTA", 2);
+  replaceDurably(disk, name + ".INX", std::string(indexBytes, ' '));
+  replaceDurably(disk, "CHAIN.EZ", std::string(HANDOFF_BYTES, ' '));
+  return 0;
+}
