@@ -92,10 +92,10 @@ void sortFrom(benchmark::State& state, const KeyArray& original, int n) {
   auto keys = std::make_unique<KeyArray>();
   for (auto _ : state) {
     state.PauseTiming();
-    std::copy_n(original.begin(), n + 1, keys->begin());
+    *keys = original;
     state.ResumeTiming();
     shellSort(*keys, n, passes);
-    benchmark::DoNotOptimize(keys->data());
+    benchmark::DoNotOptimize((*keys)[1].data());
   }
   state.SetItemsProcessed(state.iterations() * n);
 }
@@ -120,14 +120,14 @@ void BM_MakeSortKey(benchmark::State& state) {
 }
 BENCHMARK(BM_MakeSortKey);
 
-// A run works out where the slices lie once and builds every key into the same text.
+// A run works out where the slices lie once and builds every key in its slot.
 void BM_KeyLayoutBuild(benchmark::State& state) {
   std::mt19937 random(3);
   const std::string record = randomRecord(random);
   const KeyLayout layout(benchSortSpec(), record.size());
-  std::string key;
+  std::string key(layout.keyLength(), ' ');
   for (auto _ : state) {
-    layout.build(key, record, 1234);
+    layout.put(key.data(), record, 1234);
     benchmark::DoNotOptimize(key.data());
   }
 }

@@ -1,4 +1,5 @@
-// The tables that the phases of a run hand to one another, and the run's capacities.
+// The tables that the phases of a run hand to one another, and the run's capacities. The
+// keys and batch entries are in base/key_array.h.
 #pragma once
 
 #include <array>
@@ -43,9 +44,5 @@ struct SortSpec {
   int16_t count = 0;
   bool ascending = true;
 };
-
-// Slot 0 stays empty and is the smallest text for the sort; slots 1 to recordCount hold the
-// sort keys, and from the index build on slots 1 to BATCH_SIZE hold the batch entries.
-using KeyArray = std::array<std::string, MAX_RECORDS + 1>;
 
 }  // namespace vellumo

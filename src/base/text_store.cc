@@ -1,7 +1,6 @@
 #include "base/text_store.h"
 
 #include <cassert>
-#include <utility>
 
 #include "base/fatal_stop.h"
 
@@ -36,21 +35,18 @@ void TextStore::releaseBuffer(size_t bytes) {
 }
 
 void storeKey(KeyArray& keys, TextStore& store, int slot, std::string_view text) {
-  store.replaceText(keys[slot].size(), text.size());
-  // Copied into the room the slot already has if it is enough, else into room of just its
-  // size (growing the slot's text in place would take about twice that).
-  std::string& slotText = keys[slot];
-  if (text.size() <= slotText.capacity()) {
-    slotText.assign(text);
-  } else {
-    slotText = std::string(text);
-  }
+  store.replaceText(keys[static_cast<size_t>(slot)].size(), text.size());
+  keys.assign(static_cast<size_t>(slot), text);
+}
+
+char* takeKeyRoom(KeyArray& keys, TextStore& store, int slot, size_t length) {
+  store.replaceText(keys[static_cast<size_t>(slot)].size(), length);
+  return keys.resize(static_cast<size_t>(slot), length);
 }
 
 void releaseKey(KeyArray& keys, TextStore& store, int slot) {
-  store.releaseText(keys[slot].size());
-  keys[slot].clear();
-  keys[slot].shrink_to_fit();
+  store.releaseText(keys[static_cast<size_t>(slot)].size());
+  keys.resize(static_cast<size_t>(slot), 0);
 }
 
 }  // namespace vellumo

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/run_tables.h"
+#include "base/key_array.h"
 
 namespace vellumo {
 
@@ -38,6 +38,10 @@ class TextStore {
 
 // Puts `text` into keys[slot], accounting for the text it replaces.
 void storeKey(KeyArray& keys, TextStore& store, int slot, std::string_view text);
+
+// The same for a text of `length` characters that the caller writes in place: charges the
+// store, then returns where its characters go in keys[slot]. Nothing changes on a stop.
+char* takeKeyRoom(KeyArray& keys, TextStore& store, int slot, size_t length);
 
 // Empties keys[slot] and gives its room back.
 void releaseKey(KeyArray& keys, TextStore& store, int slot);

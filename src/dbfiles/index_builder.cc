@@ -32,9 +32,9 @@ int fourDigitValue(std::string_view digits) {
 RankTable buildRankTable(const KeyArray& keys, int16_t recordCount, bool ascending) {
   RankTable ranks{};
   for (int p = 1; p <= recordCount; ++p) {
-    const std::string& key = keys[p];
+    const std::string_view key = keys[static_cast<size_t>(p)];
     assert(key.size() >= FOUR_DIGITS);
-    const int record = fourDigitValue(std::string_view(key).substr(key.size() - FOUR_DIGITS));
+    const int record = fourDigitValue(key.substr(key.size() - FOUR_DIGITS));
     assert(record >= 1 && record <= recordCount);
     ranks[record] = static_cast<int16_t>(ascending ? p : recordCount - p + 1);
   }
@@ -105,17 +105,15 @@ void buildIndex(const HandoffRecord& handoff, const FieldTable& fields, bool asc
   RecordFile& data = *files.data;
   int16_t pendingCount = 0;
   // As for the keys, the pairs lie in the same place in every record text. Each batch entry
-  // is built here, then copied over the key its slot still holds.
+  // is built in its slot, over the key the slot still holds.
   std::optional<EntryLayout> layout;
-  std::string pending;
   for (int record = 1; record <= recordCount; ++record) {
     data.read(record);
     ++pendingCount;
     const std::string_view text = data.view();
     if (!layout) layout.emplace(fields, text.size());
-    pending.resize(FOUR_DIGITS + layout->entryLength());
-    layout->put(putFourDigits(pending.data(), ranks[record]), text, record);
-    storeKey(keys, store, pendingCount, pending);
+    char* pending = takeKeyRoom(keys, store, pendingCount, FOUR_DIGITS + layout->entryLength());
+    layout->put(putFourDigits(pending, ranks[record]), text, record);
     if (pendingCount == BATCH_SIZE) flushBatch(keys, pendingCount, index, progress);
   }
   if (pendingCount > 0) flushBatch(keys, pendingCount, index, progress);

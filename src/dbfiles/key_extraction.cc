@@ -27,18 +27,15 @@ std::unique_ptr<RecordFile> openDataFile(const HandoffRecord& handoff, platform:
 int16_t extractKeys(const SortSpec& spec, RecordFile& data, TextStore& store, KeyArray& keys) {
   int16_t count = 0;
   // Every record text is as wide as the view, so the slices lie in the same place in each;
-  // they are worked out with the first key. The key is built here, then copied into its
-  // slot, so its room serves every record.
+  // they are worked out with the first key. Each key is built in its slot.
   std::optional<KeyLayout> layout;
-  std::string key;
   while (count < MAX_RECORDS) {
     const int record = count + 1;
     const bool begins = data.read(record);
     const std::string_view text = data.view();
     if (endsData(begins, text)) break;
     if (!layout) layout.emplace(spec, text.size());
-    layout->build(key, text, record);
-    storeKey(keys, store, record, key);
+    layout->put(takeKeyRoom(keys, store, record, layout->keyLength()), text, record);
     count = static_cast<int16_t>(record);
   }
   return count;
@@ -63,22 +60,20 @@ KeyLayout::KeyLayout(const SortSpec& spec, size_t textWidth) : count_(spec.count
   }
 }
 
-void KeyLayout::build(std::string& key, std::string_view recordText, int recordNumber) const {
-  key.resize(keyLength_);
-  char* out = key.data();
+char* KeyLayout::put(char* out, std::string_view recordText, int recordNumber) const {
   for (int i = 0; i < count_; ++i) {
     const Slice& slice = slices_[static_cast<size_t>(i)];
     const std::string_view text =
         recordText.substr(std::min(slice.start, recordText.size()), slice.length);
     out = slice.justified ? putRightJustified(out, text) : std::copy(text.begin(), text.end(), out);
   }
-  putFourDigits(out, recordNumber);
+  return putFourDigits(out, recordNumber);
 }
 
 std::string makeSortKey(const SortSpec& spec, std::string_view recordText, int recordNumber) {
   const KeyLayout layout(spec, recordText.size());
   std::string key(layout.keyLength(), ' ');
-  layout.build(key, recordText, recordNumber);
+  layout.put(key.data(), recordText, recordNumber);
   return key;
 }
 

@@ -56,9 +56,9 @@ class KeyLayout {
   // Stops "Illegal function call" for a slice before the first column.
   KeyLayout(const SortSpec& spec, size_t textWidth);
   size_t keyLength() const { return keyLength_; }
-  // Sets key to makeSortKey(spec, recordText, recordNumber), reusing its room.
-  // Requires: recordText is textWidth characters.
-  void build(std::string& key, std::string_view recordText, int recordNumber) const;
+  // Writes makeSortKey(spec, recordText, recordNumber), keyLength() characters, at out and
+  // returns the position after it. Requires: recordText is textWidth characters.
+  char* put(char* out, std::string_view recordText, int recordNumber) const;
 
  private:
   struct Slice {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "base/code_order.h"
@@ -55,7 +56,7 @@ struct SortSlot {
 constexpr size_t HEAD_BYTES = 14;
 static_assert(MAX_RECORDS <= SortSlot::SLOT_MASK);
 
-SortSlot sortSlotOf(const std::string& text, int slot) {
+SortSlot sortSlotOf(std::string_view text, int slot) {
   uint64_t high;
   uint64_t low;
   if (text.size() >= 2 * sizeof(uint64_t)) {
@@ -64,7 +65,8 @@ SortSlot sortSlotOf(const std::string& text, int slot) {
     std::memcpy(&low, text.data() + sizeof high, sizeof low);
   } else {
     unsigned char bytes[2 * sizeof(uint64_t)] = {};
-    std::memcpy(bytes, text.data(), std::min(text.size(), HEAD_BYTES));
+    // An empty slot may have no room at all yet, and memcpy takes no null pointer.
+    if (!text.empty()) std::memcpy(bytes, text.data(), std::min(text.size(), HEAD_BYTES));
     std::memcpy(&high, bytes, sizeof high);
     std::memcpy(&low, bytes + sizeof high, sizeof low);
   }
@@ -78,8 +80,8 @@ SortSlot sortSlotOf(const std::string& text, int slot) {
 // The texts of two slots whose heads are equal: kept out of the passes' loop, which it would
 // otherwise crowd out of the registers.
 [[gnu::noinline]] bool textComesBefore(const KeyArray& keys, const SortSlot& a, const SortSlot& b) {
-  const std::string& x = keys[a.slot()];
-  const std::string& y = keys[b.slot()];
+  const std::string_view x = keys[static_cast<size_t>(a.slot())];
+  const std::string_view y = keys[static_cast<size_t>(b.slot())];
   return codeOrderLessFrom(x, y, x.size() >= HEAD_BYTES && y.size() >= HEAD_BYTES ? HEAD_BYTES : 0);
 }
 
@@ -94,19 +96,20 @@ inline bool comesBefore(const SortSlot& a, const SortSlot& b, const KeyArray& ke
 }
 
 // Puts the texts where the passes have put their slots: slot i receives the text that stood
-// in slots[i].slot, each text moved once along its cycle.
+// in slots[i].slot, each text moved once along its cycle, the first of the cycle held out.
 void moveIntoPlace(KeyArray& keys, std::array<SortSlot, MAX_RECORDS + 1>& slots, int n) {
+  std::string held;
   for (int i = 1; i <= n; ++i) {
     if (slots[i].slot() == i) continue;
-    std::string held = std::move(keys[i]);
+    held.assign(keys[static_cast<size_t>(i)]);
     int to = i;
     while (slots[to].slot() != i) {
       const int from = slots[to].slot();
-      keys[to] = std::move(keys[from]);
+      keys.copySlot(static_cast<size_t>(from), static_cast<size_t>(to));
       slots[to].setSlot(to);
       to = from;
     }
-    keys[to] = std::move(held);
+    keys[static_cast<size_t>(to)] = held;
     slots[to].setSlot(to);
   }
 }
@@ -128,7 +131,7 @@ void shellSort(KeyArray& keys, int n, SortProgress& progress) {
   // The passes move slot numbers with the first characters of their texts beside them, so
   // most comparisons touch no text; the texts themselves move once, after the last pass.
   std::array<SortSlot, MAX_RECORDS + 1> slots;
-  for (int i = 0; i <= n; ++i) slots[i] = sortSlotOf(keys[i], i);
+  for (int i = 0; i <= n; ++i) slots[i] = sortSlotOf(std::as_const(keys)[static_cast<size_t>(i)], i);
   for (int q = plan.passCount; q >= 1; --q) {
     // The pass may take seconds; it is reported first, so its number is seen while it runs.
     progress.passBegins(q);

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "base/key_array.h"
 #include "base/run_tables.h"
 #include "base/sort_progress.h"
 
@@ -15,8 +16,8 @@ std::vector<int> shellGaps(int n);
 
 // Orders slots 1 to n ascending in character-code order (base/code_order.h; std::string's
 // operator< gives the same). The passes work on a table of slot numbers and first characters
-// (16 bytes a slot); each key is moved once, after the last pass, and never copied. Each pass
-// is reported before it runs, and the end once the keys are in place.
+// (16 bytes a slot); each key moves once, after the last pass, with one key held out. Each
+// pass is reported before it runs, and the end once the keys are in place.
 // Requires: 0 <= n <= MAX_RECORDS, keys[0] empty, keys[1..n] non-empty.
 void shellSort(KeyArray& keys, int n, SortProgress& progress);
 

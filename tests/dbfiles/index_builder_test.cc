@@ -126,7 +126,9 @@ struct Build {
     files.data = openDataFile(handoff, disk, store);
     const int16_t n = extractKeys(spec, *files.data, store, keys);
     ASSERT_EQ(static_cast<int16_t>(texts.size()), n);
-    std::sort(keys.begin() + 1, keys.begin() + 1 + n);
+    std::vector<std::string> sorted(keys.begin() + 1, keys.begin() + 1 + n);
+    std::sort(sorted.begin(), sorted.end());
+    for (int p = 1; p <= n; ++p) keys[p] = sorted[static_cast<size_t>(p - 1)];
   }
 
   void build() {
