@@ -17,6 +17,7 @@ KeyArray::KeyArray(const KeyArray& other) { *this = other; }
 KeyArray& KeyArray::operator=(const KeyArray& other) {
   if (this == &other) return *this;
   bytes_.reset();
+  room_ = 0;
   width_ = 0;
   lengths_ = {};
   widen(other.width_);
@@ -28,23 +29,36 @@ KeyArray& KeyArray::operator=(const KeyArray& other) {
   return *this;
 }
 
-void KeyArray::widen(size_t length) {
-  if (length <= width_) return;
-  const size_t width = (length + WIDTH_STEP - 1) / WIDTH_STEP * WIDTH_STEP;
-  // Not cleared: a slot's bytes beyond its length are never read.
-  auto bytes = std::make_unique_for_overwrite<char[]>(SLOTS * width);
-  for (size_t slot = 0; slot < SLOTS; ++slot) {
-    if (lengths_[slot] > 0) std::memcpy(bytes.get() + slot * width, at(slot), lengths_[slot]);
-  }
-  bytes_ = std::move(bytes);
-  width_ = width;
+KeyArray& KeyArray::operator=(KeyArray&& other) noexcept {
+  if (this == &other) return *this;
+  bytes_ = std::move(other.bytes_);
+  room_ = std::exchange(other.room_, 0);
+  width_ = std::exchange(other.width_, 0);
+  lengths_ = std::exchange(other.lengths_, {});
+  return *this;
 }
 
-char* KeyArray::resize(size_t slot, size_t length) {
-  assert(slot < SLOTS && length <= INT16_MAX);
-  widen(length);
-  lengths_[slot] = static_cast<uint16_t>(length);
-  return at(slot);
+void KeyArray::widen(size_t length) {
+  if (length <= width_) return;
+  if (SLOTS * length <= room_) {
+    // In place: slot 0 stays at the start, and the others move up from the last one, so no
+    // text is overwritten before it has moved.
+    for (size_t slot = SLOTS - 1; slot > 0; --slot) {
+      if (lengths_[slot] > 0)
+        std::memmove(bytes_.get() + slot * length, at(slot), lengths_[slot]);
+    }
+    width_ = length;
+    return;
+  }
+  const size_t room = SLOTS * ((length + WIDTH_STEP - 1) / WIDTH_STEP * WIDTH_STEP);
+  // Not cleared: a slot's bytes beyond its length are never read.
+  auto bytes = std::make_unique_for_overwrite<char[]>(room);
+  for (size_t slot = 0; slot < SLOTS; ++slot) {
+    if (lengths_[slot] > 0) std::memcpy(bytes.get() + slot * length, at(slot), lengths_[slot]);
+  }
+  bytes_ = std::move(bytes);
+  room_ = room;
+  width_ = length;
 }
 
 void KeyArray::assign(size_t slot, std::string_view text) {

@@ -2,10 +2,11 @@
 // index batch entries. Slot 0 stays empty and is the smallest text for the sort.
 //
 // All keys of a run have one length, and so have all batch entries, so the texts live in one
-// buffer in slot order, each slot with room of the same width (the longest text stored so far,
-// rounded up to eight bytes) and its length beside it. A text longer than the width widens
-// every slot once. What the texts cost in the text store is charged by the caller
-// (storeKey, releaseKey): the buffer itself is not the store's.
+// buffer in slot order, each slot as wide as the longest text stored so far, with its length
+// beside it. A longer text widens every slot once; the buffer has room for slots up to seven
+// bytes wider, so that the batch entries, a little longer than the keys, widen it in place.
+// Only the bytes the slots use are ever touched. What the texts cost in the text store is
+// charged by the caller (storeKey, releaseKey): the buffer itself is not the store's.
 #pragma once
 
 #include <array>
@@ -89,8 +90,9 @@ class KeyArray {
   KeyArray() = default;
   KeyArray(const KeyArray& other);
   KeyArray& operator=(const KeyArray& other);
-  KeyArray(KeyArray&&) noexcept = default;
-  KeyArray& operator=(KeyArray&&) noexcept = default;
+  // The array moved from is left empty.
+  KeyArray(KeyArray&& other) noexcept { *this = std::move(other); }
+  KeyArray& operator=(KeyArray&& other) noexcept;
 
   static constexpr size_t size() { return SLOTS; }
 
@@ -104,8 +106,12 @@ class KeyArray {
   // Puts text into the slot.
   void assign(size_t slot, std::string_view text);
   // Makes the slot's text `length` characters long and returns where they begin, for the
-  // caller to write them all. Requires: length <= 32767.
-  char* resize(size_t slot, size_t length);
+  // caller to write them all. Requires: slot < SLOTS, length <= 32767.
+  char* resize(size_t slot, size_t length) {
+    if (length > width_) widen(length);
+    lengths_[slot] = static_cast<uint16_t>(length);
+    return at(slot);
+  }
   // Copies slot `from` into slot `to`.
   void copySlot(size_t from, size_t to);
 
@@ -120,7 +126,8 @@ class KeyArray {
   // Gives every slot room for `length` characters at least.
   void widen(size_t length);
 
-  std::unique_ptr<char[]> bytes_;  // SLOTS * width_ bytes; only a slot's first length bytes count
+  std::unique_ptr<char[]> bytes_;  // room_ bytes; only a slot's first length bytes count
+  size_t room_ = 0;
   size_t width_ = 0;
   std::array<uint16_t, SLOTS> lengths_{};
 };

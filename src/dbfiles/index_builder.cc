@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -56,21 +57,28 @@ EntryLayout::EntryLayout(const FieldTable& fields, size_t textWidth) {
     if (start < 1) fatalStop(StopMessage::illegalFunctionCall, site::BUILD_PAIR_POSITION);
     const size_t column = static_cast<size_t>(start - 1);
     // Two characters, a blank for one past the end; a single blank beyond it.
-    if (column >= textWidth) {
-      sources_[width_++] = BLANK;
-    } else {
-      sources_[width_++] = static_cast<int16_t>(column);
-      sources_[width_++] = column + 1 < textWidth ? static_cast<int16_t>(column + 1) : BLANK;
-    }
+    const int8_t characters = column >= textWidth ? 0 : column + 1 < textWidth ? 2 : 1;
+    pairs_[static_cast<size_t>(count_++)] =
+        Pair{static_cast<int16_t>(characters > 0 ? column : 0), characters};
+    width_ += characters == 0 ? 1 : 2;
   }
 }
 
 char* EntryLayout::put(char* out, std::string_view recordText, int recordNumber) const {
-  for (size_t i = 0; i < width_; ++i) {
-    const int16_t from = sources_[i];
-    out[i] = from == BLANK ? ' ' : recordText[static_cast<size_t>(from)];
+  for (int k = 0; k < count_; ++k) {
+    const Pair& pair = pairs_[static_cast<size_t>(k)];
+    const char* from = recordText.data() + pair.column;
+    if (pair.characters == 2) [[likely]] {
+      std::memcpy(out, from, 2);
+      out += 2;
+    } else if (pair.characters == 1) {
+      *out++ = *from;
+      *out++ = ' ';
+    } else {
+      *out++ = ' ';
+    }
   }
-  return putFourDigits(out + width_, recordNumber);
+  return putFourDigits(out, recordNumber);
 }
 
 void flushBatch(KeyArray& keys, int16_t& pendingCount, IndexWriter& index, SortProgress& progress) {

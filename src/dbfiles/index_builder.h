@@ -52,10 +52,14 @@ class EntryLayout {
   char* put(char* out, std::string_view recordText, int recordNumber) const;
 
  private:
-  static constexpr int16_t BLANK = -1;
-  // Where each character of the pairs comes from: a column of the record text (0-based; a
-  // start column is at most 32767), or BLANK. The first width_ are set.
-  std::array<int16_t, 2 * MAX_FIELDS> sources_;
+  // Where a field's pair comes from: two characters of the record text from `column`
+  // (0-based; a start column is at most 32767), one and a blank, or a single blank.
+  struct Pair {
+    int16_t column;
+    int8_t characters;  // 2, 1 or 0
+  };
+  std::array<Pair, MAX_FIELDS> pairs_;  // the first count_ are set
+  int count_ = 0;
   size_t width_ = 0;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -11,6 +12,26 @@
 #include "base/file_layout.h"
 
 namespace vellumo {
+
+namespace {
+
+// Copies n bytes, as memcpy does, for the few characters of a slice: whole words, the last
+// one overlapping the one before, instead of a call per slice.
+inline char* copyFew(char* out, const char* from, size_t n) {
+  if (n >= sizeof(uint64_t)) {
+    for (size_t i = 0; i + sizeof(uint64_t) < n; i += sizeof(uint64_t))
+      std::memcpy(out + i, from + i, sizeof(uint64_t));
+    std::memcpy(out + n - sizeof(uint64_t), from + n - sizeof(uint64_t), sizeof(uint64_t));
+  } else if (n >= sizeof(uint32_t)) {
+    std::memcpy(out, from, sizeof(uint32_t));
+    std::memcpy(out + n - sizeof(uint32_t), from + n - sizeof(uint32_t), sizeof(uint32_t));
+  } else {
+    for (size_t i = 0; i < n; ++i) out[i] = from[i];
+  }
+  return out + n;
+}
+
+}  // namespace
 
 std::unique_ptr<RecordFile> openDataFile(const HandoffRecord& handoff, platform::Disk& disk,
                                          TextStore& store) {
@@ -63,9 +84,10 @@ KeyLayout::KeyLayout(const SortSpec& spec, size_t textWidth) : count_(spec.count
 char* KeyLayout::put(char* out, std::string_view recordText, int recordNumber) const {
   for (int i = 0; i < count_; ++i) {
     const Slice& slice = slices_[static_cast<size_t>(i)];
-    const std::string_view text =
-        recordText.substr(std::min(slice.start, recordText.size()), slice.length);
-    out = slice.justified ? putRightJustified(out, text) : std::copy(text.begin(), text.end(), out);
+    // A slice was cut to the record text when the layout was made, so it lies inside it.
+    const char* from = recordText.data() + (slice.length > 0 ? slice.start : 0);
+    out = slice.justified ? putRightJustified(out, std::string_view(from, slice.length))
+                          : copyFew(out, from, slice.length);
   }
   return putFourDigits(out, recordNumber);
 }
@@ -110,8 +132,8 @@ char* putFourDigits(char* out, int n) {
 char* putRightJustified(char* out, std::string_view slice) {
   size_t kept = slice.size();
   while (kept > 0 && slice[kept - 1] == ' ') --kept;
-  out = std::fill_n(out, slice.size() - kept, ' ');
-  return std::copy_n(slice.begin(), kept, out);
+  for (size_t blanks = slice.size() - kept; blanks > 0; --blanks) *out++ = ' ';
+  return copyFew(out, slice.data(), kept);
 }
 
 }  // namespace vellumo

@@ -44,5 +44,25 @@ TEST(KeyArray, CopiesCompareByTheirTexts) {
   EXPECT_EQ("BC", keys[2]);
 }
 
+TEST(KeyArray, KeysWidenedToEntriesKeepTheirTexts) {
+  // Keys of 17 characters, then batch entries of 18 over the first 500: the slots widen in
+  // the room they have, the texts moving up from the last slot.
+  KeyArray keys;
+  for (int slot = 1; slot <= MAX_RECORDS; ++slot)
+    keys[slot] = std::string(13, static_cast<char>('A' + slot % 26)) + std::to_string(1000 + slot);
+  for (int slot = 1; slot <= BATCH_SIZE; slot += 7)
+    keys[slot] = std::string(14, static_cast<char>('a' + slot % 26)) + std::to_string(1000 + slot);
+  for (int slot = 1; slot <= MAX_RECORDS; ++slot) {
+    const bool entry = slot <= BATCH_SIZE && (slot - 1) % 7 == 0;
+    const std::string expected =
+        std::string(entry ? 14 : 13, static_cast<char>((entry ? 'a' : 'A') + slot % 26)) +
+        std::to_string(1000 + slot);
+    ASSERT_EQ(expected, keys[slot]) << slot;
+  }
+  KeyArray moved = std::move(keys);
+  EXPECT_EQ("", keys[1]);
+  EXPECT_EQ(std::string(14, 'b') + "1001", moved[1]);
+}
+
 }  // namespace
 }  // namespace vellumo
