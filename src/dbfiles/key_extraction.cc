@@ -26,9 +26,18 @@ inline char* copyFew(char* out, const char* from, size_t n) {
     std::memcpy(out, from, sizeof(uint32_t));
     std::memcpy(out + n - sizeof(uint32_t), from + n - sizeof(uint32_t), sizeof(uint32_t));
   } else {
-    for (size_t i = 0; i < n; ++i) out[i] = from[i];
+    // 0 to 3 bytes: a pair and a single one.
+    if (n & 2) std::memcpy(out, from, 2);
+    if (n & 1) out[n - 1] = from[n - 1];
   }
   return out + n;
+}
+
+// Writes n blanks, the same way.
+inline char* blanksFew(char* out, size_t n) {
+  static constexpr char blanks[sizeof(uint64_t)] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  if (n >= sizeof(uint64_t)) return std::fill_n(out, n, ' ');
+  return copyFew(out, blanks, n);
 }
 
 }  // namespace
@@ -132,8 +141,7 @@ char* putFourDigits(char* out, int n) {
 char* putRightJustified(char* out, std::string_view slice) {
   size_t kept = slice.size();
   while (kept > 0 && slice[kept - 1] == ' ') --kept;
-  for (size_t blanks = slice.size() - kept; blanks > 0; --blanks) *out++ = ' ';
-  return copyFew(out, slice.data(), kept);
+  return copyFew(blanksFew(out, slice.size() - kept), slice.data(), kept);
 }
 
 }  // namespace vellumo

@@ -94,6 +94,37 @@ TEST(SortKey, RightJustifyMovesOnlyTrailingBlanks) {
     EXPECT_EQ(c.justified, rightJustify(c.slice)) << '"' << c.slice << '"';
 }
 
+// The rule as stated, one character at a time: as often as the slice has characters, a
+// trailing blank is taken off the end and put in front.
+std::string justifiedOneAtATime(std::string slice) {
+  for (size_t i = 0; i < slice.size(); ++i) {
+    if (slice.back() == ' ') {
+      slice.pop_back();
+      slice.insert(slice.begin(), ' ');
+    }
+  }
+  return slice;
+}
+
+TEST(SortKey, SlicesOfEveryLengthAreCopiedAndJustifiedWhole) {
+  // Slices of 1 to 40 characters with 0 to all of them trailing blanks, taken as they stand
+  // and right-justified, at an odd column, and followed by a second slice.
+  for (int length = 1; length <= 40; ++length) {
+    for (int blanks = 0; blanks <= length; ++blanks) {
+      std::string slice;
+      for (int i = 0; i < length - blanks; ++i) slice += static_cast<char>('a' + (i * 7 + length) % 26);
+      slice.append(static_cast<size_t>(blanks), ' ');
+      const std::string text = "#" + slice + "XYZ";
+      const auto l = static_cast<int16_t>(length);
+      EXPECT_EQ(slice + "XY0003", makeSortKey(specOf({{2, l}, {static_cast<int16_t>(length + 2), 2}}), text, 3))
+          << length << " with " << blanks << " blanks";
+      EXPECT_EQ(justifiedOneAtATime(slice) + "XY0003",
+                makeSortKey(specOf({{2, static_cast<int16_t>(-l)}, {static_cast<int16_t>(length + 2), 2}}), text, 3))
+          << length << " with " << blanks << " blanks, right-justified";
+    }
+  }
+}
+
 TEST(SortKey, FourDigitNumbers) {
   const struct {
     int n;
