@@ -6,18 +6,7 @@
 
 namespace vellumo {
 
-int TextStore::cost(size_t length) {
-  const size_t bytes = length + 2;
-  return static_cast<int>((bytes + 1) & ~static_cast<size_t>(1));
-}
-
-void TextStore::replaceText(size_t oldLength, size_t newLength) {
-  // A text of no characters is not kept in the store.
-  const int freed = oldLength == 0 ? 0 : cost(oldLength);
-  const int taken = newLength == 0 ? 0 : cost(newLength);
-  if (used_ - freed + taken > capacity_) fatalStop(StopMessage::outOfStringSpace, site::STORE_TEXT);
-  used_ += taken - freed;
-}
+void TextStore::outOfStringSpace() { fatalStop(StopMessage::outOfStringSpace, site::STORE_TEXT); }
 
 void TextStore::releaseText(size_t length) {
   if (length != 0) used_ -= cost(length);
@@ -37,11 +26,6 @@ void TextStore::releaseBuffer(size_t bytes) {
 void storeKey(KeyArray& keys, TextStore& store, int slot, std::string_view text) {
   store.replaceText(keys[static_cast<size_t>(slot)].size(), text.size());
   keys.assign(static_cast<size_t>(slot), text);
-}
-
-char* takeKeyRoom(KeyArray& keys, TextStore& store, int slot, size_t length) {
-  store.replaceText(keys[static_cast<size_t>(slot)].size(), length);
-  return keys.resize(static_cast<size_t>(slot), length);
 }
 
 void releaseKey(KeyArray& keys, TextStore& store, int slot) {

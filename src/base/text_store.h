@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "base/key_array.h"
 
@@ -18,11 +19,21 @@ class TextStore {
  public:
   explicit TextStore(int capacity = TEXT_STORE_BYTES) : capacity_(capacity) {}
 
-  // Bytes a text of `length` characters occupies.
-  static int cost(size_t length);
+  // Bytes a text of `length` characters occupies: length + 2, rounded up to even.
+  static int cost(size_t length) {
+    return static_cast<int>((length + 3) & ~static_cast<size_t>(1));
+  }
 
-  // Accounts for a text of newLength characters taking the place of one of oldLength.
-  void replaceText(size_t oldLength, size_t newLength);
+  // Accounts for a text of newLength characters taking the place of one of oldLength. Done
+  // for every key and batch entry, so it is worked out where it is called.
+  void replaceText(size_t oldLength, size_t newLength) {
+    // A text of no characters is not kept in the store.
+    const int freed = oldLength == 0 ? 0 : cost(oldLength);
+    const int taken = newLength == 0 ? 0 : cost(newLength);
+    if (used_ - freed + taken > capacity_) [[unlikely]]
+      outOfStringSpace();
+    used_ += taken - freed;
+  }
   void takeText(size_t length) { replaceText(0, length); }
   void releaseText(size_t length);
   void takeBuffer(size_t bytes);
@@ -32,6 +43,8 @@ class TextStore {
   int capacity() const { return capacity_; }
 
  private:
+  [[noreturn]] static void outOfStringSpace();
+
   int capacity_;
   int used_ = 0;
 };
@@ -41,7 +54,10 @@ void storeKey(KeyArray& keys, TextStore& store, int slot, std::string_view text)
 
 // The same for a text of `length` characters that the caller writes in place: charges the
 // store, then returns where its characters go in keys[slot]. Nothing changes on a stop.
-char* takeKeyRoom(KeyArray& keys, TextStore& store, int slot, size_t length);
+inline char* takeKeyRoom(KeyArray& keys, TextStore& store, int slot, size_t length) {
+  store.replaceText(std::as_const(keys)[static_cast<size_t>(slot)].size(), length);
+  return keys.resize(static_cast<size_t>(slot), length);
+}
 
 // Empties keys[slot] and gives its room back.
 void releaseKey(KeyArray& keys, TextStore& store, int slot);

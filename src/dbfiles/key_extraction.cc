@@ -40,6 +40,13 @@ inline char* blanksFew(char* out, size_t n) {
   return copyFew(out, blanks, n);
 }
 
+// Writes rightJustify of the n bytes at `from`.
+inline char* justifyFew(char* out, const char* from, size_t n) {
+  size_t kept = n;
+  while (kept > 0 && from[kept - 1] == ' ') --kept;
+  return copyFew(blanksFew(out, n - kept), from, kept);
+}
+
 }  // namespace
 
 std::unique_ptr<RecordFile> openDataFile(const HandoffRecord& handoff, platform::Disk& disk,
@@ -95,8 +102,7 @@ char* KeyLayout::put(char* out, std::string_view recordText, int recordNumber) c
     const Slice& slice = slices_[static_cast<size_t>(i)];
     // A slice was cut to the record text when the layout was made, so it lies inside it.
     const char* from = recordText.data() + (slice.length > 0 ? slice.start : 0);
-    out = slice.justified ? putRightJustified(out, std::string_view(from, slice.length))
-                          : copyFew(out, from, slice.length);
+    out = slice.justified ? justifyFew(out, from, slice.length) : copyFew(out, from, slice.length);
   }
   return putFourDigits(out, recordNumber);
 }
@@ -120,28 +126,8 @@ std::string fourDigitNumber(int n) {
   return digits;
 }
 
-char* putFourDigits(char* out, int n) {
-  assert(n >= 0 && n <= 9999);
-  // Two digits at a time: "00" to "99", two characters each.
-  static constexpr auto pairs = [] {
-    std::array<char, 200> digits{};
-    for (int i = 0; i < 100; ++i) {
-      digits[static_cast<size_t>(2 * i)] = static_cast<char>('0' + i / 10);
-      digits[static_cast<size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
-    }
-    return digits;
-  }();
-  const auto high = static_cast<size_t>(n / 100);
-  const auto low = static_cast<size_t>(n % 100);
-  std::memcpy(out, &pairs[2 * high], 2);
-  std::memcpy(out + 2, &pairs[2 * low], 2);
-  return out + FOUR_DIGITS;
-}
-
 char* putRightJustified(char* out, std::string_view slice) {
-  size_t kept = slice.size();
-  while (kept > 0 && slice[kept - 1] == ' ') --kept;
-  return copyFew(blanksFew(out, slice.size() - kept), slice.data(), kept);
+  return justifyFew(out, slice.data(), slice.size());
 }
 
 }  // namespace vellumo

@@ -58,15 +58,8 @@ void RecordFile::defineView(int width) {
   viewWidth_ = width;
 }
 
-RecordFile::Span RecordFile::spanOf(int32_t record, size_t length) {
-  assert(record >= 1);
-  const int64_t start = static_cast<int64_t>(record - 1) * static_cast<int64_t>(length);
-  if (start >= MAX_RECORD_OFFSET)
-    fatalStop(StopMessage::illegalFunctionCall, site::RECORD_FILE_POSITION);
-  const auto offset = static_cast<uint64_t>(start);
-  const uint64_t end = offset + length;
-  return {offset, end, offset / BLOCK_SIZE * BLOCK_SIZE,
-          (end + BLOCK_SIZE - 1) / BLOCK_SIZE * BLOCK_SIZE};
+void RecordFile::beyondTheLimit() {
+  fatalStop(StopMessage::illegalFunctionCall, site::RECORD_FILE_POSITION);
 }
 
 size_t RecordFile::readBlocks(uint64_t from, char* out, size_t n) {
@@ -76,16 +69,11 @@ size_t RecordFile::readBlocks(uint64_t from, char* out, size_t n) {
   return got;
 }
 
-std::string_view RecordFile::readSpan(uint64_t from, size_t n) {
-  std::string_view bytes;
-  DiskResult result = DiskResult::ok;
-  if (!file_->viewAt(from, n, bytes, result)) {
-    size_t got = 0;
-    result = file_->readAt(from, blockRoom(), n, got);
-    bytes = std::string_view(blocks_.data(), got);
-  }
-  stopUnlessRead(result, site::RECORD_FILE_READ);
-  return bytes;
+std::string_view RecordFile::readIntoBlockRoom(uint64_t from, size_t n,
+                                               platform::DiskResult& result) {
+  size_t got = 0;
+  result = file_->readAt(from, blockRoom(), n, got);
+  return std::string_view(blocks_.data(), got);
 }
 
 bool RecordFile::read(int32_t record) {

@@ -7,6 +7,7 @@
 // that finds no room), "Device I/O Error" (any failing read, any other failing write).
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -14,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/disk_stop.h"
+#include "base/fatal_stop.h"
 #include "base/file_layout.h"
 #include "base/text_store.h"
 #include "platform/disk.h"
@@ -52,7 +55,16 @@ class RecordFile {
     uint64_t first;
     uint64_t last;
   };
-  static Span spanOf(int32_t record, size_t length);
+  static Span spanOf(int32_t record, size_t length) {
+    assert(record >= 1);
+    const int64_t start = static_cast<int64_t>(record - 1) * static_cast<int64_t>(length);
+    if (start >= MAX_RECORD_OFFSET) [[unlikely]]
+      beyondTheLimit();
+    const auto offset = static_cast<uint64_t>(start);
+    const uint64_t end = offset + length;
+    return {offset, end, offset / BLOCK_SIZE * BLOCK_SIZE,
+            (end + BLOCK_SIZE - 1) / BLOCK_SIZE * BLOCK_SIZE};
+  }
 
   int length() const { return static_cast<int>(buffer_.size()); }
   // Requires: width <= length().
@@ -70,12 +82,24 @@ class RecordFile {
   void close();
 
  private:
+  // Stops "Illegal function call" for a record that begins too far into the file.
+  [[noreturn]] static void beyondTheLimit();
   // Reads bytes [from, from + n) of the file into out, zero bytes past the end; returns the
   // number of bytes the file held.
   size_t readBlocks(uint64_t from, char* out, size_t n);
   // What the file holds of bytes [from, from + n) (fewer only at its end): in the file's own
-  // memory when it keeps what it reads, else read into the block room.
-  std::string_view readSpan(uint64_t from, size_t n);
+  // memory when it keeps what it reads, else read into the block room. Every record read
+  // comes here, so it is worked out where it is called.
+  std::string_view readSpan(uint64_t from, size_t n) {
+    std::string_view bytes;
+    platform::DiskResult result = platform::DiskResult::ok;
+    if (!file_->viewAt(from, n, bytes, result)) [[unlikely]]
+      bytes = readIntoBlockRoom(from, n, result);
+    stopUnlessRead(result, site::RECORD_FILE_READ);
+    return bytes;
+  }
+  // readSpan for a file that keeps nothing.
+  std::string_view readIntoBlockRoom(uint64_t from, size_t n, platform::DiskResult& result);
   // The room for the blocks a read or write touches.
   char* blockRoom();
   // Copies the record into the buffer when it is shown from the file's memory.
