@@ -1,8 +1,9 @@
 // The floor of the batch runner's job: the input and output that a run of vellumo-batch makes,
 // through the same disk adapter, and nothing else. It reads CHAIN.EZ and the header once and
-// the data file twice, in the adapter's 64 KiB read-ahead windows, then writes a new index and
-// a new CHAIN.EZ the way the batch runner replaces them: each written aside, flushed, renamed
-// over the old one, and the directory flushed. Nothing is parsed, sorted or built: the index
+// the data file twice, in the adapter's 64 KiB read-ahead windows, then, holding the
+// directory as the batch runner does, writes a new index and a new CHAIN.EZ the way the batch
+// runner replaces them: each written aside, flushed, renamed over the old one, and the
+// directory flushed. Nothing is parsed, sorted or built: the index
 // written is as long as the one the batch runner writes (given as an argument) and holds
 // blanks. bench/compare times it beside the batch runner; what the batch runner takes above
 // it is its own work.
@@ -72,7 +73,9 @@ int main(int argc, char** argv) {
   readWhole(disk, "CHAIN.EZ", 1);
   readWhole(disk, name + ".HDR", 1);
   readWhole(disk, name + ".DTA", 2);
+  disk.lockDirectory();
   replaceDurably(disk, name + ".INX", std::string(indexBytes, ' '));
   replaceDurably(disk, "CHAIN.EZ", std::string(HANDOFF_BYTES, ' '));
+  disk.unlockDirectory();
   return 0;
 }
