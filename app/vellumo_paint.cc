@@ -114,8 +114,8 @@ bool useTerminal(const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool known =
-      (argc == 2 || argc == 3) && (std::strcmp(argv[1], "module") == 0 || std::strcmp(argv[1], "bare") == 0);
+  const bool known = (argc == 2 || argc == 3) &&
+                     (std::strcmp(argv[1], "module") == 0 || std::strcmp(argv[1], "bare") == 0);
   if (!known) {
     std::fprintf(stderr, "usage: vellumo-paint module|bare [TTY]\n");
     return 2;

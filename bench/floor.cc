@@ -53,7 +53,8 @@ void readWhole(vellumo::platform::Disk& disk, const std::string& name, int times
 }
 
 // Writes the bytes aside and has the disk put them in the target's place for good.
-void replaceDurably(vellumo::platform::Disk& disk, const std::string& name, const std::string& bytes) {
+void replaceDurably(vellumo::platform::Disk& disk, const std::string& name,
+                    const std::string& bytes) {
   std::unique_ptr<DiskFile> aside;
   if (disk.createAside(name, aside) != DiskResult::ok) fail("creating the file beside " + name);
   if (aside->writeAt(0, bytes.data(), bytes.size()) != DiskResult::ok) fail("writing " + name);

@@ -44,8 +44,7 @@ void KeyArray::widen(size_t length) {
     // In place: slot 0 stays at the start, and the others move up from the last one, so no
     // text is overwritten before it has moved.
     for (size_t slot = SLOTS - 1; slot > 0; --slot) {
-      if (lengths_[slot] > 0)
-        std::memmove(bytes_.get() + slot * length, at(slot), lengths_[slot]);
+      if (lengths_[slot] > 0) std::memmove(bytes_.get() + slot * length, at(slot), lengths_[slot]);
     }
     width_ = length;
     return;

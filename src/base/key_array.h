@@ -40,7 +40,7 @@ class KeyArray {
     friend bool operator==(const Slot& a, std::string_view b) { return std::string_view(a) == b; }
     // For a test's messages. A template, so that the module itself carries no stream code.
     template <class Stream>
-      requires requires(Stream& out, std::string_view text) { out << text; }
+    requires requires(Stream& out, std::string_view text) { out << text; }
     friend Stream& operator<<(Stream& out, const Slot& slot) {
       out << std::string_view(slot);
       return out;
@@ -67,15 +67,25 @@ class KeyArray {
     std::string_view operator*() const { return (*keys_)[slot_]; }
     std::string_view operator[](difference_type n) const { return (*keys_)[slot_ + n]; }
     const_iterator& operator++() { return ++slot_, *this; }
-    const_iterator operator++(int) { const_iterator was = *this; ++slot_; return was; }
+    const_iterator operator++(int) {
+      const_iterator was = *this;
+      ++slot_;
+      return was;
+    }
     const_iterator& operator--() { return --slot_, *this; }
-    const_iterator operator--(int) { const_iterator was = *this; --slot_; return was; }
+    const_iterator operator--(int) {
+      const_iterator was = *this;
+      --slot_;
+      return was;
+    }
     const_iterator& operator+=(difference_type n) { return slot_ += n, *this; }
     const_iterator& operator-=(difference_type n) { return slot_ -= n, *this; }
     friend const_iterator operator+(const_iterator i, difference_type n) { return i += n; }
     friend const_iterator operator+(difference_type n, const_iterator i) { return i += n; }
     friend const_iterator operator-(const_iterator i, difference_type n) { return i -= n; }
-    friend difference_type operator-(const_iterator a, const_iterator b) { return a.slot_ - b.slot_; }
+    friend difference_type operator-(const_iterator a, const_iterator b) {
+      return a.slot_ - b.slot_;
+    }
     friend bool operator==(const_iterator a, const_iterator b) { return a.slot_ == b.slot_; }
     friend auto operator<=>(const_iterator a, const_iterator b) { return a.slot_ <=> b.slot_; }
 

@@ -131,7 +131,8 @@ void shellSort(KeyArray& keys, int n, SortProgress& progress) {
   // The passes move slot numbers with the first characters of their texts beside them, so
   // most comparisons touch no text; the texts themselves move once, after the last pass.
   std::array<SortSlot, MAX_RECORDS + 1> slots;
-  for (int i = 0; i <= n; ++i) slots[i] = sortSlotOf(std::as_const(keys)[static_cast<size_t>(i)], i);
+  for (int i = 0; i <= n; ++i)
+    slots[i] = sortSlotOf(std::as_const(keys)[static_cast<size_t>(i)], i);
   for (int q = plan.passCount; q >= 1; --q) {
     // The pass may take seconds; it is reported first, so its number is seen while it runs.
     progress.passBegins(q);

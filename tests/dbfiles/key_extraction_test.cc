@@ -112,14 +112,16 @@ TEST(SortKey, SlicesOfEveryLengthAreCopiedAndJustifiedWhole) {
   for (int length = 1; length <= 40; ++length) {
     for (int blanks = 0; blanks <= length; ++blanks) {
       std::string slice;
-      for (int i = 0; i < length - blanks; ++i) slice += static_cast<char>('a' + (i * 7 + length) % 26);
+      for (int i = 0; i < length - blanks; ++i)
+        slice += static_cast<char>('a' + (i * 7 + length) % 26);
       slice.append(static_cast<size_t>(blanks), ' ');
       const std::string text = "#" + slice + "XYZ";
       const auto l = static_cast<int16_t>(length);
-      EXPECT_EQ(slice + "XY0003", makeSortKey(specOf({{2, l}, {static_cast<int16_t>(length + 2), 2}}), text, 3))
+      const auto next = static_cast<int16_t>(length + 2);
+      EXPECT_EQ(slice + "XY0003", makeSortKey(specOf({{2, l}, {next, 2}}), text, 3))
           << length << " with " << blanks << " blanks";
       EXPECT_EQ(justifiedOneAtATime(slice) + "XY0003",
-                makeSortKey(specOf({{2, static_cast<int16_t>(-l)}, {static_cast<int16_t>(length + 2), 2}}), text, 3))
+                makeSortKey(specOf({{2, static_cast<int16_t>(-l)}, {next, 2}}), text, 3))
           << length << " with " << blanks << " blanks, right-justified";
     }
   }
