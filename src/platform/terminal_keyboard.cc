@@ -14,6 +14,7 @@ namespace {
 
 constexpr unsigned char ESC = 0x1B;
 constexpr unsigned char DELETE_CHARACTER = 127;
+constexpr unsigned char LINE_FEED = 10;
 constexpr unsigned char SCAN_SHIFT_TAB = 15;
 constexpr unsigned char SCAN_F11 = 133;
 constexpr unsigned char SCAN_F12 = 134;
@@ -186,6 +187,10 @@ void KeyDecoder::takeWhileIdle(unsigned char byte) {
     refuse();
   } else if (byte == DELETE_CHARACTER || byte == KEY_BACKSPACE) {
     finish(character(KEY_BACKSPACE));
+  } else if (byte == LINE_FEED) {
+    // tmux sends the keypad's Enter as a line feed while the keypad is numeric, which is how
+    // the module leaves it.
+    finish(character(KEY_ENTER));
   } else {
     finish(character(static_cast<char>(byte)));
   }

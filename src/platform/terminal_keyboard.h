@@ -31,7 +31,8 @@ inline constexpr std::chrono::milliseconds ESCAPE_TIME_LIMIT{25};
 // form; the keypad's digits, point, operators and Enter in application mode are their
 // characters and 13. Every other sequence, a key with Ctrl, Shift or Alt among them, and
 // every character outside ASCII, is one key (0, 0), which no question accepts. Delete (127)
-// and Ctrl-H (8) are backspace (8).
+// and Ctrl-H (8) are backspace (8); a line feed (10), the keypad's Enter in numeric mode as
+// tmux sends it, is Enter (13).
 class KeyDecoder {
  public:
   // Takes the next byte from the terminal.

@@ -146,10 +146,12 @@ TEST_P(KeySequences, AreTheirKeysWhateverTermSays) {
           << shown(session.screen());
       typed = std::string(key.answer).size();
     }
-    // Keypad Enter answers each question.
+    // Keypad Enter answers each question: as the application mode sends it, and as tmux
+    // itself sends it from the numeric keypad that the module leaves as it found it.
     session.sendBytes(std::string(typed, '\x7f') + "CITY\x1bOM");
     ASSERT_TRUE(session.waitForRow(SCREEN_ROWS, " 15:LENGTH?__")) << shown(session.screen());
-    session.sendBytes("8\x1bOM");
+    session.type("8");
+    session.press("KPEnter");
     ASSERT_TRUE(session.waitForRow(SCREEN_ROWS, "SORT FIELD # 2:" + field("")))
         << shown(session.screen());
     session.sendBytes("\x1bOM");

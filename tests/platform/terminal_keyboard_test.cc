@@ -140,7 +140,8 @@ TEST(KeyDecoder, CharactersTyped) {
       {"~", "126"},
       {"0", "48"},
       {"\r", "13"},
-      {"\n", "10"},
+      // A line feed is Enter: tmux's keypad Enter while the keypad is numeric.
+      {"\n", "13"},
       {"\t", "9"},
       {"\x03", "3"},
       {"\x7f", "8"},
