@@ -141,11 +141,13 @@ Key csiKey(const std::string& parameters, unsigned char final) {
   return letterKey(final).value_or(refused());
 }
 
-// ESC O and a final byte: the cursor keys and PF1 to PF4 (F1 to F4), and the numeric keypad
-// in application mode, whose keys are the characters printed on them.
+// ESC O and one byte: the cursor keys and PF1 to PF4 (F1 to F4), and the numeric keypad in
+// application mode, whose keys are the characters printed on them (xterm's keypad Space is
+// ESC O and a blank).
 Key ss3Key(const std::string& parameters, unsigned char final) {
   if (!parameters.empty()) return refused();
   if (const std::optional<Key> key = letterKey(final)) return *key;
+  if (final == ' ') return character(' ');
   if (final == 'M') return character(KEY_ENTER);
   if (final == 'X') return character('=');
   if (final >= 'j' && final <= 'y') return character("*+,-./0123456789"[final - 'j']);
@@ -232,6 +234,10 @@ void KeyDecoder::take(unsigned char byte) {
         state_ = State::linuxFunction;
       } else if (isParameter(byte)) {
         addParameter(byte);
+      } else if (byte == '$' && !parameters_.empty()) {
+        // rxvt ends its keys with Shift so (ESC [ 2 $ is Shift with Insert), although '$' is
+        // an intermediate byte; waiting for a final byte would swallow the next key typed.
+        finish(refused());
       } else if (isIntermediate(byte)) {
         namesNoKey_ = true;
       } else if (isFinal(byte)) {
@@ -253,7 +259,7 @@ void KeyDecoder::take(unsigned char byte) {
     case State::ss3:
       if (isParameter(byte)) {
         addParameter(byte);
-      } else if (isFinal(byte)) {
+      } else if (isFinal(byte) || isIntermediate(byte)) {
         finish(alt_ || namesNoKey_ ? refused() : ss3Key(parameters_, byte));
       } else {
         refuse();

@@ -23,8 +23,10 @@ inline constexpr std::chrono::milliseconds ESCAPE_TIME_LIMIT{25};
 // the sequences rather than by a list of them:
 //   ESC [ parameters intermediates final   (parameters 0x30-0x3F, intermediates 0x20-0x2F,
 //                                           final 0x40-0x7E; ESC [ [ and one letter is the
-//                                           Linux console's F1 to F5)
-//   ESC O parameters final                 (the keypad and the cursor keys in application mode)
+//                                           Linux console's F1 to F5, and '$' after
+//                                           parameters ends rxvt's keys with Shift)
+//   ESC O parameters final                 (the keypad and the cursor keys in application mode;
+//                                           every other byte 0x20-0x7E is final)
 //   ESC and any other key                  (Alt with that key)
 // The common forms of the arrows, Home, End, Insert, Delete, Page Up, Page Down and F1 to F12
 // (xterm, VT220, the Linux console, rxvt, screen, tmux) are those keys in their (0, scan code)

@@ -86,6 +86,7 @@ const struct {
     {"keypad 5", "\x1bOu", "53"},
     {"keypad 9", "\x1bOy", "57"},
     {"keypad equals", "\x1bOX", "61"},
+    {"keypad space, xterm", "\x1bO ", "32"},
     // Everything else is one key that no question takes.
     {"ctrl left", "\x1b[1;5D", "0 0"},
     {"shift up", "\x1b[1;2A", "0 0"},
@@ -98,6 +99,12 @@ const struct {
     {"keypad centre, application mode", "\x1bOE", "0 0"},
     {"ctrl up, rxvt", "\x1bOa", "0 0"},
     {"shift up, rxvt", "\x1b[a", "0 0"},
+    {"shift insert, rxvt", "\x1b[2$", "0 0"},
+    {"ctrl delete, rxvt", "\x1b[3^", "0 0"},
+    {"ctrl shift home, rxvt", "\x1b[7@", "0 0"},
+    {"shift F11, rxvt", "\x1b[23$", "0 0"},
+    {"keypad tab, xterm", "\x1bOI", "0 0"},
+    {"an intermediate byte after ESC O", "\x1bO!", "0 0"},
     {"F6, linux form past F5", "\x1b[[F", "0 0"},
     {"a private parameter", "\x1b[?1;2c", "0 0"},
     {"an intermediate byte", "\x1b[2 q", "0 0"},
@@ -161,6 +168,9 @@ TEST(KeyDecoder, CharactersTyped) {
       {"AB\x7f" "C\r", "65 | 66 | 8 | 67 | 13"},
       {"x\x1b[Dy", "120 | 0 75 | 121"},
       {"\x1bOm\x1bOM", "45 | 13"},
+      // A key's sequence that ends in an unusual byte does not swallow the key after it.
+      {"\x1b[2$a", "0 0 | 97"},
+      {"\x1bO \x1bOk", "32 | 43"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.keys, decoded(c.bytes)) << codes(c.bytes);
 }
