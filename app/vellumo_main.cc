@@ -97,6 +97,12 @@ bool isOption(const std::string& argument) {
   return argument.size() > 1 && argument[0] == '-' && argument[1] == '-';
 }
 
+// Where a database name is expected, an argument that begins with '-' is an option (and none
+// is taken there): `vellumo -h` asks for help, not for a sort of the database "-h".
+bool isOptionForName(const std::string& argument) {
+  return !argument.empty() && argument[0] == '-';
+}
+
 // The directory this program's file stands in, with its '/'.
 std::string ownDirectory() {
   char self[4096];
@@ -128,7 +134,7 @@ int interactiveSort(const std::string& name, const std::vector<std::string>& opt
 }
 
 int importCommand(const std::vector<std::string>& arguments) {
-  if (arguments.empty() || isOption(arguments[0])) badArguments();
+  if (arguments.empty() || isOptionForName(arguments[0])) badArguments();
   frontend::ImportOptions options;
   std::vector<std::string> fields;
   for (size_t i = 1; i < arguments.size(); ++i) {
@@ -155,7 +161,7 @@ int importCommand(const std::vector<std::string>& arguments) {
 }
 
 int sortCommand(const std::vector<std::string>& arguments) {
-  if (arguments.empty() || isOption(arguments[0])) badArguments();
+  if (arguments.empty() || isOptionForName(arguments[0])) badArguments();
   const std::string& name = arguments[0];
   const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
   if (rest.empty() || isOption(rest[0])) return interactiveSort(name, rest);
@@ -218,11 +224,11 @@ int run(const std::vector<std::string>& arguments) {
     std::printf("vellumo %s\n", VELLUMO_VERSION);
     return 0;
   }
-  if (isOption(command) || command == "-") badArguments();
+  if (isOptionForName(command)) badArguments();
   if (command == "import") return importCommand(rest);
   if (command == "sort") return sortCommand(rest);
   if (command == "check" || command == "list" || command == "export") {
-    if (rest.size() != 1 || isOption(rest[0])) badArguments();
+    if (rest.size() != 1 || isOptionForName(rest[0])) badArguments();
     if (command == "check") return checkCommand(rest[0]);
     return listOrExport(rest[0], command == "export");
   }

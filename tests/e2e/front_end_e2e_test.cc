@@ -160,9 +160,11 @@ TEST(FrontEndEndToEnd, HelpAndVersionGoToStandardOutputAndTouchNothing) {
   EXPECT_EQ("", readFile(err));
   EXPECT_EQ(0, runCommand(dirs, redirected("--version")));
   EXPECT_EQ("vellumo 1.0.0\n", readFile(out));
+  // An argument beginning with '-' where a database name stands is an option, never a name.
   for (const char* arguments : {"--bogus", "check", "list PEOPLE EXTRA", "import", "sort",
                                 "import --header PEOPLE A:1", "sort --width 40 PEOPLE",
-                                "PEOPLE --width 132"}) {
+                                "PEOPLE --width 132", "-h", "-", "-help", "sort -x",
+                                "check -h", "export -", "import -h NAME:4"}) {
     SCOPED_TRACE(arguments);
     EXPECT_EQ(2, runCommand(dirs, redirected(arguments)));
     EXPECT_EQ("", readFile(out));
