@@ -12,6 +12,10 @@
 // terminal named after the mode is opened as both (a timer may give no terminal as input):
 //
 //   vellumo-paint module|bare [TTY]
+//
+// Exit status 0 once painted, 1 when the terminal cannot be used, 2 with the usage on standard
+// error for a command line it does not take. --help and --version answer on standard output
+// without a terminal.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -48,6 +52,23 @@ constexpr const char* NAMES[MAX_FIELDS] = {
 constexpr const char* FIRST_QUESTION = "SORT FIELD # 1:____________";
 constexpr int PROMPT_ROW = 25;
 constexpr int LIST_ROWS = 22;  // field k stands in row (k mod 22) + 2, column 1 or 41
+
+constexpr const char* USAGE =
+    "usage: vellumo-paint module|bare [TTY]\n"
+    "       vellumo-paint --help | --version\n";
+
+constexpr const char* HELP =
+    "\n"
+    "For bench/paint: paints a list of 42 field names and the first sort question, then ends.\n"
+    "  module  through the sort module's own dialogue and terminal adapter\n"
+    "  bare    with plain ncurses calls at the same places, one refresh\n"
+    "on standard input and output, or on the terminal TTY, of at least 80 by 25. It reads\n"
+    "and writes no file.\n"
+    "\n"
+    "Exit status:\n"
+    "  0  painted\n"
+    "  1  the terminal cannot be used\n"
+    "  2  a command line it does not take\n";
 
 FieldTable fullHeader() {
   FieldTable fields;
@@ -114,10 +135,19 @@ bool useTerminal(const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::fputs(USAGE, stdout);
+    std::fputs(HELP, stdout);
+    return 0;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("vellumo-paint %s\n", VELLUMO_VERSION);
+    return 0;
+  }
   const bool known = (argc == 2 || argc == 3) &&
                      (std::strcmp(argv[1], "module") == 0 || std::strcmp(argv[1], "bare") == 0);
   if (!known) {
-    std::fprintf(stderr, "usage: vellumo-paint module|bare [TTY]\n");
+    std::fputs(USAGE, stderr);
     return 2;
   }
   if (argc == 3 && !useTerminal(argv[2])) {

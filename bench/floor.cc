@@ -10,10 +10,13 @@
 //
 //   vellumo-floor NAME INDEXBYTES      in the database directory; NAME as in CHAIN.EZ
 //
-// Exit status 0, or 1 with a line on standard error when a step fails.
+// Exit status 0, or 1 with a line on standard error when a step fails, or 2 with the usage on
+// standard error for a command line it does not take. --help and --version answer on standard
+// output and touch no file.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -28,6 +31,22 @@ using vellumo::platform::DiskResult;
 
 constexpr size_t READ_BYTES = 64 * 1024;  // what one look at the file asks for
 constexpr size_t HANDOFF_BYTES = 128;     // the new CHAIN.EZ: one block
+
+constexpr const char* USAGE =
+    "usage: vellumo-floor NAME INDEXBYTES   (in the database directory)\n"
+    "       vellumo-floor --help | --version\n";
+
+constexpr const char* HELP =
+    "\n"
+    "The floor of vellumo-batch's job, for bench/compare: it reads CHAIN.EZ, NAME.HDR and\n"
+    "NAME.DTA as the batch runner does and replaces NAME.INX and CHAIN.EZ as it does, with\n"
+    "blanks (INDEXBYTES of them for the index), and parses, sorts and builds nothing. It\n"
+    "leaves the database unusable: run it on a copy.\n"
+    "\n"
+    "Exit status:\n"
+    "  0  done\n"
+    "  1  a step failed (a line on standard error says which)\n"
+    "  2  a command line it does not take\n";
 
 [[noreturn]] void fail(const std::string& what) {
   std::fprintf(stderr, "vellumo-floor: %s failed\n", what.c_str());
@@ -64,8 +83,19 @@ void replaceDurably(vellumo::platform::Disk& disk, const std::string& name,
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: vellumo-floor NAME INDEXBYTES\n");
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::fputs(USAGE, stdout);
+    std::fputs(HELP, stdout);
+    return 0;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("vellumo-floor %s\n", VELLUMO_VERSION);
+    return 0;
+  }
+  // A name never begins with '-', and the length is digits alone.
+  if (argc != 3 || argv[1][0] == '-' || argv[2][0] == '\0' ||
+      std::strspn(argv[2], "0123456789") != std::strlen(argv[2])) {
+    std::fputs(USAGE, stderr);
     return 2;
   }
   const std::string name = argv[1];
