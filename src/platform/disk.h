@@ -61,8 +61,8 @@ class Disk {
   // (target keeps the name it has when it exists) and makes the rename durable. Until then
   // discardAside, or a SIGTERM/SIGHUP, removes it and target stays as it was.
   // At most one aside file per target. A replaced target's permission bits (and its owner
-  // and group, where the process may set them) pass to the new file; a new target gets the
-  // default ones.
+  // and group, where the process may set them) pass to the new file; a new target, or one
+  // that is no regular file (a FIFO, a link to a device), gets the default ones.
   virtual DiskResult createAside(const std::string& target, std::unique_ptr<DiskFile>& file) = 0;
   virtual DiskResult commitAside(const std::string& target) = 0;
   virtual void discardAside(const std::string& target) = 0;

@@ -290,9 +290,11 @@ DiskResult PosixDisk::createAside(const std::string& target, std::unique_ptr<Dis
   const bool replacing = !real.empty();
   if (!replacing) real = target;
   if (lockFd_ >= 0) removeStaleAsides(real);
-  // Its bits and owner, as far as the link (if it is one) leads.
+  // Its bits and owner, as far as the link (if it is one) leads, when that is a file: a FIFO
+  // or a device in its place (a link to /dev/null is 0666, owned by root) has none to keep.
   struct stat old;
-  const bool keepMode = replacing && ::stat(pathOf(real).c_str(), &old) == 0;
+  const bool keepMode =
+      replacing && ::stat(pathOf(real).c_str(), &old) == 0 && S_ISREG(old.st_mode);
   const std::string path = pathOf(real + "." + std::to_string(::getpid()) + ASIDE_SUFFIX);
   // Registered before it exists, so there is no moment when the file exists unregistered.
   const int slot = registerAside(path);

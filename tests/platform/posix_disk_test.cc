@@ -366,30 +366,48 @@ mode_t modeOf(const fs::path& path) {
 
 // A replaced file keeps its permission bits, including what a link to it led to; the aside
 // file is never readable by more than the old file while it is written. A new file gets the
-// default: 0666 less the umask.
+// default: 0666 less the umask, as does one that takes the place of a FIFO or of a link to a
+// device, whose bits (/dev/null's 0666) are no file's to keep.
 TEST_F(PosixDiskTest, ReplacedFileKeepsItsPermissionBits) {
   const mode_t mask = ::umask(022);
+  enum class Old { none, file, link, fifo, deviceLink };
   const struct {
     const char* what;
-    mode_t old;  // 0: no old file
-    bool link;
+    mode_t old;
+    Old kind;
     mode_t expected;
-  } cases[] = {{"private", 0600, false, 0600},
-               {"group readable", 0640, false, 0640},
-               {"read-only", 0444, false, 0444},
-               {"executable", 0751, false, 0751},
-               {"set-user-id dropped", 04755, false, 0755},
-               {"through a link", 0600, true, 0600},
-               {"new file", 0, false, 0644}};
+  } cases[] = {{"private", 0600, Old::file, 0600},
+               {"group readable", 0640, Old::file, 0640},
+               {"read-only", 0444, Old::file, 0444},
+               {"executable", 0751, Old::file, 0751},
+               {"set-user-id dropped", 04755, Old::file, 0755},
+               {"through a link", 0600, Old::link, 0600},
+               {"a FIFO in its place", 0622, Old::fifo, 0644},
+               {"a link to /dev/null in its place", 0, Old::deviceLink, 0644},
+               {"new file", 0, Old::none, 0644}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove_all(dir_);
     fs::create_directory(dir_);
-    if (c.old != 0) {
-      const fs::path file = c.link ? dir_ / "led to" : dir_ / "PEOPLE.INX";
-      put(file.filename().string(), "old");
-      ASSERT_EQ(0, ::chmod(file.c_str(), c.old));
-      if (c.link) fs::create_symlink("led to", dir_ / "PEOPLE.INX");
+    const fs::path target = dir_ / "PEOPLE.INX";
+    switch (c.kind) {
+      case Old::none:
+        break;
+      case Old::file:
+      case Old::link: {
+        const fs::path file = c.kind == Old::link ? dir_ / "led to" : target;
+        put(file.filename().string(), "old");
+        ASSERT_EQ(0, ::chmod(file.c_str(), c.old));
+        if (c.kind == Old::link) fs::create_symlink("led to", target);
+        break;
+      }
+      case Old::fifo:
+        ASSERT_EQ(0, ::mkfifo(target.c_str(), 0600));
+        ASSERT_EQ(0, ::chmod(target.c_str(), c.old));
+        break;
+      case Old::deviceLink:
+        fs::create_symlink("/dev/null", target);
+        break;
     }
     PosixDisk disk(dir_.string());
     std::unique_ptr<DiskFile> file;
@@ -397,8 +415,9 @@ TEST_F(PosixDiskTest, ReplacedFileKeepsItsPermissionBits) {
     write(*file, 0, "new");
     EXPECT_EQ(0, modeOf(dir_ / asideOf("PEOPLE.INX")) & ~(c.expected | 0600) & 0777);
     ASSERT_EQ(DiskResult::ok, disk.commitAside("PEOPLE.INX"));
-    EXPECT_FALSE(fs::is_symlink(dir_ / "PEOPLE.INX"));
-    EXPECT_EQ(c.expected, modeOf(dir_ / "PEOPLE.INX"));
+    EXPECT_FALSE(fs::is_symlink(target));
+    EXPECT_EQ(c.expected, modeOf(target));
+    EXPECT_EQ("new", files().at("PEOPLE.INX"));
   }
   ::umask(mask);
 }
