@@ -26,6 +26,7 @@
 #include "frontend/sort_command.h"
 #include "platform/posix_disk.h"
 #include "platform/real_platform.h"
+#include "platform/stop_signals.h"
 #include "platform/window.h"
 
 namespace {
@@ -112,6 +113,13 @@ std::string ownDirectory() {
   return path.substr(0, path.rfind('/') + 1);
 }
 
+// For the commands that write files: a SIGTERM, SIGHUP, SIGINT or SIGQUIT removes the aside
+// files, as in the module, and a write past the file-size limit or to a closed pipe fails
+// instead of ending the process before they are removed. The handlers go with the exec of
+// the module, which installs its own. The commands that only read keep the defaults, so that
+// `vellumo export NAME | head` ends as any filter does.
+void catchStopSignals() { platform::installStopSignals(); }
+
 // The interactive sort: CHAIN.EZ for NAME, then the module in this process.
 int interactiveSort(const std::string& name, const std::vector<std::string>& options) {
   int width = 80;
@@ -124,6 +132,7 @@ int interactiveSort(const std::string& name, const std::vector<std::string>& opt
   const std::string module = ownDirectory() + SORT_MODULE;
   if (access(module.c_str(), X_OK) != 0)
     throw FrontEndError{module + " cannot be started: " + std::strerror(errno)};
+  catchStopSignals();
   platform::PosixDisk disk;
   frontend::prepareHandoff(disk, name, width);
   char* const argv[] = {const_cast<char*>(SORT_MODULE), nullptr};
@@ -135,6 +144,7 @@ int interactiveSort(const std::string& name, const std::vector<std::string>& opt
 
 int importCommand(const std::vector<std::string>& arguments) {
   if (arguments.empty() || isOptionForName(arguments[0])) badArguments();
+  catchStopSignals();
   frontend::ImportOptions options;
   std::vector<std::string> fields;
   for (size_t i = 1; i < arguments.size(); ++i) {
@@ -165,6 +175,7 @@ int sortCommand(const std::vector<std::string>& arguments) {
   const std::string& name = arguments[0];
   const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
   if (rest.empty() || isOption(rest[0])) return interactiveSort(name, rest);
+  catchStopSignals();
   platform::PosixDisk disk;
   std::vector<std::string> warnings;
   const std::string summary = frontend::sortInBatch(disk, name, rest, warnings);

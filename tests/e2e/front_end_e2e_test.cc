@@ -115,6 +115,34 @@ TEST(FrontEndEndToEnd, ABadRowIsRefusedWithItsPlaceAndNothingIsWritten) {
   EXPECT_TRUE(directoryNames(dirs.db).empty());
 }
 
+// A write past the file-size limit is a full disk to the commands that write, not the end of
+// the process: their line says so, the status is 1 and no aside file is left; import leaves
+// no file, sort the index as it was.
+TEST(FrontEndEndToEnd, AFileSizeLimitIsAFullDiskAndLeavesNoAsideFile) {
+  SKIP_WITHOUT_TMUX();
+  RunDirectories dirs;
+  // A data file of 38,019 bytes and an index of 16,008, both past a limit of 10 KiB.
+  std::string csv;
+  for (int i = 0; i < 2000; ++i)
+    csv += "N" + std::to_string(i) + ",C" + std::to_string(i % 7) + "\r\n";
+  writeFile(dirs.side / "rows.csv", csv);
+  const std::string import = vellumo("import CLUB NAME:10 CITY:8 < ") +
+                             (dirs.side / "rows.csv").string();
+  std::vector<std::string> rows;
+  EXPECT_EQ(1, runCommand(dirs, "(ulimit -f 10; " + import + ")", &rows)) << shown(rows);
+  EXPECT_EQ("vellumo: CLUB.DTA cannot be written: the disk is full", rows[0]) << shown(rows);
+  EXPECT_EQ(std::vector<std::string>{}, directoryNames(dirs.db));
+
+  ASSERT_EQ(0, runCommand(dirs, import, &rows)) << shown(rows);
+  const std::optional<std::string> index = readFile(dirs.db / "CLUB.INX");
+  EXPECT_EQ(1, runCommand(dirs, "(ulimit -f 10; " + vellumo("sort CLUB CITY:8 A") + ")", &rows))
+      << shown(rows);
+  EXPECT_EQ("vellumo: Disk full at address 0007:0005", rows[0]) << shown(rows);
+  EXPECT_EQ((std::vector<std::string>{"CHAIN.EZ", "CLUB.DTA", "CLUB.HDR", "CLUB.INX"}),
+            directoryNames(dirs.db));
+  EXPECT_EQ(index, readFile(dirs.db / "CLUB.INX"));
+}
+
 TEST(FrontEndEndToEnd, TheDialogueIsRefusedWithoutAUsableTerminalBeforeCHAINEZ) {
   SKIP_WITHOUT_TMUX();
   const struct {
