@@ -10,19 +10,22 @@
 //
 //   vellumo-floor NAME INDEXBYTES      in the database directory; NAME as in CHAIN.EZ
 //
-// Exit status 0, or 1 with a line on standard error when a step fails, or 2 with the usage on
-// standard error for a command line it does not take. --help and --version answer on standard
+// Exit status 0, or 1 with a line on standard error when a step fails (or memory runs out),
+// or 2 with the usage on standard error for a command line it does not take; no aside file
+// is left either way, as with the batch runner. --help and --version answer on standard
 // output and touch no file.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 
 #include "platform/disk.h"
 #include "platform/posix_disk.h"
+#include "platform/stop_signals.h"
 
 namespace {
 
@@ -48,10 +51,12 @@ constexpr const char* HELP =
     "  1  a step failed (a line on standard error says which)\n"
     "  2  a command line it does not take\n";
 
-[[noreturn]] void fail(const std::string& what) {
-  std::fprintf(stderr, "vellumo-floor: %s failed\n", what.c_str());
-  std::exit(1);
-}
+// A failed step, reported once the disk (and with it any aside file) is gone.
+struct Failed {
+  std::string what;
+};
+
+[[noreturn]] void fail(const std::string& what) { throw Failed{what}; }
 
 // Reads the whole file from its start, as often as asked, without copying it anywhere.
 void readWhole(vellumo::platform::Disk& disk, const std::string& name, int times) {
@@ -100,13 +105,23 @@ int main(int argc, char** argv) {
   }
   const std::string name = argv[1];
   const size_t indexBytes = std::strtoul(argv[2], nullptr, 10);
-  vellumo::platform::PosixDisk disk;
-  readWhole(disk, "CHAIN.EZ", 1);
-  readWhole(disk, name + ".HDR", 1);
-  readWhole(disk, name + ".DTA", 2);
-  disk.lockDirectory();
-  replaceDurably(disk, name + ".INX", std::string(indexBytes, ' '));
-  replaceDurably(disk, "CHAIN.EZ", std::string(HANDOFF_BYTES, ' '));
-  disk.unlockDirectory();
-  return 0;
+  vellumo::platform::installStopSignals();
+  std::string failed;
+  try {
+    vellumo::platform::PosixDisk disk;
+    readWhole(disk, "CHAIN.EZ", 1);
+    readWhole(disk, name + ".HDR", 1);
+    readWhole(disk, name + ".DTA", 2);
+    disk.lockDirectory();
+    replaceDurably(disk, name + ".INX", std::string(indexBytes, ' '));
+    replaceDurably(disk, "CHAIN.EZ", std::string(HANDOFF_BYTES, ' '));
+    disk.unlockDirectory();
+    return 0;
+  } catch (const Failed& failure) {
+    failed = failure.what;
+  } catch (const std::bad_alloc&) {
+    failed = "finding memory";
+  }
+  std::fprintf(stderr, "vellumo-floor: %s failed\n", failed.c_str());
+  return 1;
 }
