@@ -221,20 +221,16 @@ int importDatabase(platform::Disk& disk, const std::string& name,
         refuse(file + " exists: " + name + " is a database already (--replace overwrites it)");
   }
   const DatabaseFiles files = makeDatabaseFiles(fields, csv, options.headerRow);
+  // A run on the directory holds it from the check of the old index to its new CHAIN.EZ, so
+  // the files are not replaced under it; and a run that holds it removes the aside files it
+  // finds, as left by runs killed outright, so none may be written while it is not held.
+  // Made before the files, it is given up after the aside files of a failed write are gone.
+  const DirectoryHold hold(disk);
   NewFiles written(disk);
   written.add(index, files.index);
   written.add(data, files.data);
   written.add(header, files.header);
-  // A run on the directory holds it from the check of the old index to its new CHAIN.EZ: the
-  // files are not replaced under it.
-  disk.lockDirectory();
-  try {
-    written.commitAll();
-  } catch (...) {
-    disk.unlockDirectory();
-    throw;
-  }
-  disk.unlockDirectory();
+  written.commitAll();
   warnings = importWarnings(fields, files.rows);
   return files.rows;
 }

@@ -27,20 +27,6 @@ constexpr int BATCH_SCREEN_WIDTH = 80;
 // "Out of memory", at a place of the front end's own unit.
 constexpr StopSite SORT_OUT_OF_MEMORY{0x00F0, 0x0010};
 
-// Holds the directory from the front end's first write to the end of the batch phases, which
-// give it up once CHAIN.EZ is in place; given up here on every other way out. Another run on
-// the directory then cannot put its CHAIN.EZ between the one written here and its reading.
-class DirectoryHold {
- public:
-  explicit DirectoryHold(platform::Disk& disk) : disk_(disk) { disk_.lockDirectory(); }
-  ~DirectoryHold() { disk_.unlockDirectory(); }
-  DirectoryHold(const DirectoryHold&) = delete;
-  DirectoryHold& operator=(const DirectoryHold&) = delete;
-
- private:
-  platform::Disk& disk_;
-};
-
 // The files as the checks found them; what prepareHandoff writes.
 struct Prepared {
   Database db;
@@ -127,6 +113,9 @@ std::string sortInBatch(platform::Disk& disk, const std::string& name,
                             " fit in the sort's text store",
                         EXIT_BAD_ARGUMENTS};
 
+  // Held from the front end's first write to the end of the batch phases, which give it up
+  // once CHAIN.EZ is in place; given up by the hold on every other way out. Another run on
+  // the directory then cannot put its CHAIN.EZ between the one written here and its reading.
   const DirectoryHold hold(disk);
   writeHandoffFor(disk, prepared, BATCH_SCREEN_WIDTH);
   // Held on the heap: the key slots are too large for a stack. Declared before the try, so

@@ -47,6 +47,45 @@ TEST(Import, WritesTheThreeFilesTheModuleReads) {
   EXPECT_TRUE(disk.asideFiles().empty());
 }
 
+// The three files are written aside and renamed while the directory is held: a run that holds
+// it removes the aside files it finds as left by killed runs, so none may be written outside
+// it. A failed write gives the directory up only once its aside files are gone.
+TEST(Import, WritesItsAsideFilesOnlyWhileTheDirectoryIsHeld) {
+  const std::vector<std::string> fields = {"NAME:4", "AGE#:2"};
+  const struct {
+    const char* what;
+    int failingWrite;  // 0: none
+    std::vector<std::string> events;
+  } cases[] = {
+      {"written",
+       0,
+       {"lock", "createAside PEOPLE.INX", "createAside PEOPLE.DTA", "createAside PEOPLE.HDR",
+        "commitAside PEOPLE.INX", "commitAside PEOPLE.DTA", "commitAside PEOPLE.HDR", "unlock"}},
+      {"the data file does not fit",
+       2,
+       {"lock", "createAside PEOPLE.INX", "createAside PEOPLE.DTA", "discardAside PEOPLE.INX",
+        "discardAside PEOPLE.DTA", "unlock"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fakes::FakeDisk disk;
+    if (c.failingWrite > 0) disk.failWriteNumber(c.failingWrite);
+    std::vector<std::string> warnings;
+    try {
+      importDatabase(disk, "PEOPLE", fields, "Ann,7\r\n", {}, warnings);
+      EXPECT_EQ(0, c.failingWrite);
+    } catch (const FrontEndError&) {
+      EXPECT_NE(0, c.failingWrite);
+    }
+    std::vector<std::string> events;
+    for (const std::string& e : disk.events)
+      if (!e.starts_with("exists")) events.push_back(e);
+    EXPECT_EQ(c.events, events);
+    EXPECT_FALSE(disk.locked);
+    EXPECT_TRUE(disk.asideFiles().empty());
+  }
+}
+
 TEST(Import, RefusalsNameThePlaceAndWriteNothing) {
   const struct {
     const char* what;
