@@ -82,7 +82,9 @@ constexpr const char* HELP =
     "  2  a command line the command does not take, sort answers that the dialogue would\n"
     "     not take, or sort keys too long for the sort's text store (\"the key lengths add\n"
     "     up to 19; for 2000 records at most 18 fit in the sort's text store\"); nothing is\n"
-    "     changed\n";
+    "     changed\n"
+    "  128+N  import or sort ended by signal N (SIGTERM, SIGHUP, SIGINT or SIGQUIT): each\n"
+    "     file it writes is the old one or the complete new one, and none is left aside\n";
 
 [[noreturn]] void badArguments(const std::string& line = "") {
   if (!line.empty()) std::fprintf(stderr, "vellumo: %s\n", line.c_str());
