@@ -126,8 +126,8 @@ TEST(FrontEndEndToEnd, AFileSizeLimitIsAFullDiskAndLeavesNoAsideFile) {
   for (int i = 0; i < 2000; ++i)
     csv += "N" + std::to_string(i) + ",C" + std::to_string(i % 7) + "\r\n";
   writeFile(dirs.side / "rows.csv", csv);
-  const std::string import = vellumo("import CLUB NAME:10 CITY:8 < ") +
-                             (dirs.side / "rows.csv").string();
+  const std::string import =
+      vellumo("import CLUB NAME:10 CITY:8 < ") + (dirs.side / "rows.csv").string();
   std::vector<std::string> rows;
   EXPECT_EQ(1, runCommand(dirs, "(ulimit -f 10; " + import + ")", &rows)) << shown(rows);
   EXPECT_EQ("vellumo: CLUB.DTA cannot be written: the disk is full", rows[0]) << shown(rows);
