@@ -49,6 +49,15 @@ for f in "${expected[@]}"; do
     exit 1
   fi
 done
+# Every man page's footer names the version that the programs print.
+version=$("$scratch/prefix/bin/vellumo" --version)
+version=${version#vellumo }
+for page in "$scratch"/prefix/share/man/man*/*.gz; do
+  if ! gzip -dc "$page" | grep -q "^\.TH .*\"vellumo-sort $version\""; then
+    echo "== ${page#"$scratch"/prefix/} does not name version $version" >&2
+    exit 1
+  fi
+done
 TMPDIR="$scratch/tmp" VELLUMO_BIN_DIR="$scratch/prefix/bin" \
   ctest --test-dir build --output-on-failure -j "$jobs" --timeout 300 -L e2e
 leaves_nothing "$scratch/tmp"
