@@ -1,13 +1,21 @@
 #!/usr/bin/env bash
 # Builds the programs as a distribution does (the shared C++ runtime, position-independent,
-# no tests) in build-deb and makes the Debian package there; prints the package's path.
+# the distribution's flags, no tests) in build-deb and makes the Debian package there; prints
+# the package's path.
 # Install it with: sudo apt-get install ./build-deb/vellumo-sort_VERSION_ARCH.deb
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/ensure-packages.sh package
+# The distribution's own compiler and linker flags, as its package builds get them: the
+# stack protector, fortified functions and read-only relocations.
+flags=()
+if command -v dpkg-buildflags >/dev/null 2>&1; then
+  flags=(-DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
+         -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)")
+fi
 cmake -S . -B build-deb -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
-  -DVELLUMO_STATIC_RUNTIME=OFF >/dev/null
+  -DVELLUMO_STATIC_RUNTIME=OFF "${flags[@]}" >/dev/null
 ninja -C build-deb
 rm -f build-deb/*.deb
 (cd build-deb && cpack -G DEB >/dev/null)
