@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "e2e/database_fixture.h"
@@ -101,18 +102,55 @@ TEST(FrontEndEndToEnd, ImportSortCheckAndExportGiveTheOrderWorkedOutByHand) {
             directoryNames(dirs.db));
 }
 
-TEST(FrontEndEndToEnd, ABadRowIsRefusedWithItsPlaceAndNothingIsWritten) {
+// The bytes of every file in `directory`, by name.
+std::vector<std::pair<std::string, std::string>> directoryFiles(const fs::path& directory) {
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const std::string& name : directoryNames(directory))
+    files.emplace_back(name, readFile(directory / name).value_or(""));
+  return files;
+}
+
+TEST(FrontEndEndToEnd, ImportRefusalsNameThePlaceExitOneAndChangeNoFile) {
   SKIP_WITHOUT_TMUX();
-  RunDirectories dirs;
-  writeFile(dirs.side / "rows.csv", "Ann,7\r\nBeatrix,8\r\n");
-  std::vector<std::string> rows;
-  EXPECT_EQ(1, runCommand(dirs,
-                          vellumo("import CLUB NAME:5 AGE#:2 < ") +
-                              (dirs.side / "rows.csv").string(),
-                          &rows));
-  EXPECT_EQ("vellumo: row 2, field NAME: the value has 7 characters; the field holds 5", rows[0])
-      << shown(rows);
-  EXPECT_TRUE(directoryNames(dirs.db).empty());
+  std::string fortyThree;
+  for (int i = 1; i <= 43; ++i) fortyThree += " F" + std::to_string(i) + ":1";
+  const struct {
+    const char* what;
+    std::string arguments;
+    std::string csv;
+    std::string message;
+  } cases[] = {
+      {"value longer than its field", "NEW NAME:5 AGE#:2", "Ann,7\r\nBeatrix,8\r\n",
+       "vellumo: row 2, field NAME: the value has 7 characters; the field holds 5"},
+      {"character without a code", "NEW NAME:5 CITY:5 --header",
+       "NAME,CITY\r\nAnn,Oslo\r\nBo,\xE2\x82\xAC\r\n",
+       "vellumo: row 3, field CITY: the character \"\xE2\x82\xAC\" (U+20AC) has no code in code "
+       "page 437"},
+      {"bad length", "NEW NAME:0", "Ann\r\n",
+       "vellumo: field 1 \"NAME:0\": the length is a whole number from 1 to 32767"},
+      {"name the header cannot hold", "NEW 'NA\"ME:3'", "Ann\r\n",
+       "vellumo: field 1 \"NA\"ME:3\": the header cannot hold a name with a quotation mark or a "
+       "control character"},
+      {"more than 42 fields", "NEW" + fortyThree, "",
+       "vellumo: 43 fields given; a database holds at most 42"},
+      {"an existing database", "CLUB NAME:5", "Ann\r\n",
+       "vellumo: CLUB.HDR exists: CLUB is a database already (--replace overwrites it)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunDirectories dirs;
+    TestDatabase club{"CLUB", {{"NAME", 5}}, {"Ann  ", "Bo   "}};
+    club.writeTo(dirs.db);
+    const auto before = directoryFiles(dirs.db);
+    writeFile(dirs.side / "rows.csv", c.csv);
+    EXPECT_EQ(1, runCommand(dirs, vellumo("import " + c.arguments + " < ") +
+                                      (dirs.side / "rows.csv").string() + " > " +
+                                      (dirs.side / "out").string() + " 2> " +
+                                      (dirs.side / "err").string()));
+    EXPECT_EQ(c.message + "\n", readFile(dirs.side / "err"));
+    EXPECT_EQ("", readFile(dirs.side / "out"));
+    EXPECT_EQ(before, directoryFiles(dirs.db));
+  }
 }
 
 // A write past the file-size limit is a full disk to the commands that write, not the end of
