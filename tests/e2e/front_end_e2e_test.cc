@@ -181,6 +181,61 @@ TEST(FrontEndEndToEnd, AFileSizeLimitIsAFullDiskAndLeavesNoAsideFile) {
   EXPECT_EQ(index, readFile(dirs.db / "CLUB.INX"));
 }
 
+TEST(FrontEndEndToEnd, TheResultPageAfterTheDialogueFitsAWindowOf80By24) {
+  SKIP_WITHOUT_TMUX();
+  RunDirectories dirs;
+  // 30 records in three cities; the names fall as the record numbers rise, so that only the
+  // city orders the index and the record number orders each city.
+  static const char* const cities[] = {"Oslo", "Bergen", "Alta"};
+  TestDatabase club{"CLUB", {{"NAME", 10}, {"CITY", 8}, {"AGE#", 3}}, {}};
+  for (int i = 0; i < 30; ++i) {
+    std::string name = std::string("Member ") + static_cast<char>('Z' - i);
+    std::string city = cities[i % 3];
+    std::string age = std::to_string(10 + i);
+    club.records.push_back(name + std::string(10 - name.size(), ' ') + city +
+                           std::string(8 - city.size(), ' ') + " " + age);
+  }
+  club.writeTo(dirs.db);
+  TmuxSession session(dirs.db, vellumo("sort CLUB"), dirs.side / "status", 80, 24);
+  // The module asks on the window's last row.
+  ASSERT_TRUE(session.waitForRow(24, "SORT FIELD # 1:____________")) << shown(session.screen());
+  session.type("CITY");
+  session.press("Enter");
+  ASSERT_TRUE(session.waitForRow(24, " 8:LENGTH?__")) << shown(session.screen());
+  session.type("8");
+  session.press("Enter");
+  ASSERT_TRUE(session.waitForRow(24, "SORT FIELD # 2:____________")) << shown(session.screen());
+  session.press("Enter");
+  ASSERT_TRUE(session.waitForRow(24, "Ascending or Descending(A or D):_"))
+      << shown(session.screen());
+  session.type("A");
+  session.press("Enter");
+  ASSERT_EQ(0, session.waitForExit()) << shown(session.screenWithHistory());
+
+  // Alta (records 3, 6, ... 30), then Bergen (2, 5, ...), then Oslo (1, 4, ...): 23 lines, the
+  // last saying how many records did not fit, and the shell's row below them.
+  std::vector<std::string> expected = {"vellumo: the sort of CLUB has ended",
+                                       "",
+                                       "Database  CLUB (3 fields, records of 22 bytes)",
+                                       "Records   30 in CLUB.DTA, 30 in CLUB.INX",
+                                       "Order     CITY:8 ascending (as the index reads)",
+                                       "Index     checks",
+                                       "",
+                                       "NAME       CITY     AGE#"};
+  std::vector<int> byCity;
+  for (int first : {3, 2, 1})
+    for (int r = first; r <= 30; r += 3) byCity.push_back(r);
+  for (size_t k = 0; k < 14; ++k) {
+    const std::string& text = club.records[static_cast<size_t>(byCity[k] - 1)];
+    expected.push_back(text.substr(0, 10) + " " + text.substr(10, 8) + "  " + text.substr(18, 3));
+  }
+  expected.push_back("... 16 more records: vellumo list CLUB");
+  expected.push_back("");
+  EXPECT_EQ(expected, session.screen()) << shown(session.screenWithHistory());
+  EXPECT_FALSE(session.alternateOn());
+  EXPECT_EQ(returnedHandoffBytes("CLUB", 21), readFile(dirs.db / "CHAIN.EZ"));
+}
+
 TEST(FrontEndEndToEnd, TheDialogueIsRefusedWithoutAUsableTerminalBeforeCHAINEZ) {
   SKIP_WITHOUT_TMUX();
   const struct {
