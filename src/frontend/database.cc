@@ -173,7 +173,11 @@ IndexCheck checkIndex(const Database& db, platform::Disk& disk) {
       for (char c : entry.substr(entryLength - FOUR_DIGITS, FOUR_DIGITS))
         record = record >= 0 && c >= '0' && c <= '9' ? record * 10 + (c - '0') : -1;
       const std::string where = "index record " + std::to_string(n);
-      if (record < 1 || record > count) {
+      if (entry == marker) {
+        // Records were added to the data file after the last sort.
+        check.fault = "the index ends after " + std::to_string(n - 1) + " of the " +
+                      std::to_string(count) + " records";
+      } else if (record < 1 || record > count) {
         check.fault = where + " names no data record";
       } else if (!seen.insert(record).second) {
         check.fault = where + " names record " + std::to_string(record) + " a second time";

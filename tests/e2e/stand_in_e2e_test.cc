@@ -32,6 +32,8 @@ TEST(StandInEndToEnd, IndexCheckNamesTheFirstFault) {
       {"a pair that is not the record's", 36 + 2, "Zz", 1,
        "PEOPLE: 5 records, index record 4 does not match data record 4"},
       {"end marker missing", 60, "/", 1, "PEOPLE: 5 records, no end marker at index record 6"},
+      {"end marker before the last record", 36, "\\           ", 1,
+       "PEOPLE: 5 records, the index ends after 3 of the 5 records"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
