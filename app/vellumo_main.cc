@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "base/fatal_stop.h"
+#include "frontend/counted.h"
 #include "frontend/database.h"
 #include "frontend/front_end_error.h"
 #include "frontend/import.h"
@@ -168,7 +169,8 @@ int importCommand(const std::vector<std::string>& arguments) {
   const int rows =
       frontend::importDatabase(disk, arguments[0], fields, csv, options, warnings);
   warn(warnings);
-  std::printf("%s: %d records imported\n", arguments[0].c_str(), rows);
+  std::printf("%s: %s imported\n", arguments[0].c_str(),
+              frontend::counted(rows, "record", "records").c_str());
   return 0;
 }
 
@@ -190,7 +192,8 @@ int checkCommand(const std::string& name) {
   platform::PosixDisk disk;
   const frontend::Database db = frontend::readDatabase(disk, name);
   const frontend::IndexCheck check = frontend::checkIndex(db, disk);
-  std::printf("%s: %d records, %s\n", name.c_str(), static_cast<int>(db.records.size()),
+  std::printf("%s: %s, %s\n", name.c_str(),
+              frontend::counted(static_cast<int>(db.records.size()), "record", "records").c_str(),
               check.fault.empty() ? "index in order" : check.fault.c_str());
   return check.fault.empty() ? 0 : EXIT_FAILED;
 }

@@ -10,6 +10,7 @@
 #include "base/file_layout.h"
 #include "base/item_reader.h"
 #include "base/text_file.h"
+#include "frontend/counted.h"
 #include "frontend/csv.h"
 #include "frontend/database.h"
 #include "frontend/front_end_error.h"
@@ -150,8 +151,8 @@ DatabaseFiles makeDatabaseFiles(const FieldTable& fields, std::string_view csv,
     const CsvRow& row = rows[i];
     const std::string rowPlace = "row " + std::to_string(row.number);
     if (row.values.size() != static_cast<size_t>(fields.fieldCount))
-      refuse(rowPlace + " has " + std::to_string(row.values.size()) + " values; the database has " +
-             std::to_string(fields.fieldCount) + " fields");
+      refuse(rowPlace + " has " + counted(static_cast<int>(row.values.size()), "value", "values") +
+             "; the database has " + counted(fields.fieldCount, "field", "fields"));
     if (headerRow && i == 0) continue;
     if (files.rows >= mostRecords)
       refuse(rowPlace + ": the data file can hold at most " + std::to_string(mostRecords) +
@@ -185,9 +186,9 @@ DatabaseFiles makeDatabaseFiles(const FieldTable& fields, std::string_view csv,
   const int indexed = std::min(files.rows, static_cast<int>(MAX_RECORDS));
   const KeyRoom room = keyRoom(fields, width, indexRecordLengthOf(fields), indexed);
   if (!room.entriesFit || room.sliceCharacters() < 1)
-    refuse("a sort of " + std::to_string(indexed) + " records of these " +
-           std::to_string(fields.fieldCount) +
-           " fields does not fit in the sort's text store: use fewer or shorter fields");
+    refuse("a sort of " + counted(indexed, "record", "records") + " of " +
+           counted(fields.fieldCount, "field", "fields") +
+           " does not fit in the sort's text store: use fewer or shorter fields");
   return files;
 }
 

@@ -6,6 +6,7 @@
 #include "base/file_layout.h"
 #include "base/item_reader.h"
 #include "base/text_file.h"
+#include "frontend/counted.h"
 #include "frontend/database.h"
 #include "frontend/front_end_error.h"
 #include "frontend/index_order.h"
@@ -32,10 +33,6 @@ std::string cut(const std::string& line, int columns) {
     if (starts && shown++ == columns) return line.substr(0, i);
   }
   return line;
-}
-
-std::string plural(int n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
 }  // namespace
@@ -77,7 +74,7 @@ ResultPage resultPage(platform::Disk& disk, const ReturnedHandoff& handoff, int 
   page.indexChecks = check.fault.empty();
   const int total = static_cast<int>(db.records.size());
   lines.push_back("Database  " + cp437ToUtf8(name) + " (" +
-                  plural(db.fields.fieldCount, "field", "fields") + ", records of " +
+                  counted(db.fields.fieldCount, "field", "fields") + ", records of " +
                   std::to_string(db.dataRecordLength + 1) + " bytes)");
   lines.push_back("Records   " + std::to_string(total) + " in " + cp437ToUtf8(name) +
                   DATA_EXTENSION + ", " + std::to_string(check.entries) + " in " +
@@ -104,7 +101,7 @@ ResultPage resultPage(platform::Disk& disk, const ReturnedHandoff& handoff, int 
       const size_t more = table.size() - 1 - (shown > 0 ? shown - 1 : 0);
       table.resize(shown);
       if (room >= 1)
-        table.push_back("... " + plural(static_cast<int>(more), "more record", "more records") +
+        table.push_back("... " + counted(static_cast<int>(more), "more record", "more records") +
                         ": vellumo list " + cp437ToUtf8(name));
     }
     lines.insert(lines.end(), table.begin(), table.end());

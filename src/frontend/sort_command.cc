@@ -9,6 +9,7 @@
 #include "base/file_layout.h"
 #include "base/text_file.h"
 #include "dbfiles/key_extraction.h"
+#include "frontend/counted.h"
 #include "frontend/database.h"
 #include "frontend/front_end_error.h"
 #include "frontend/import.h"
@@ -101,14 +102,14 @@ std::string sortInBatch(platform::Disk& disk, const std::string& name,
   const int indexed = db.indexedCount();
   const KeyRoom room = keyRoom(db.fields, db.dataRecordLength, prepared.indexRecordLength, indexed);
   if (!room.entriesFit)
-    throw FrontEndError{"the index entries of " + std::to_string(indexed) + " records of " +
-                        std::to_string(db.fields.fieldCount) +
-                        " fields do not fit in the sort's text store"};
+    throw FrontEndError{"the index entries of " + counted(indexed, "record", "records") + " of " +
+                        counted(db.fields.fieldCount, "field", "fields") +
+                        " do not fit in the sort's text store"};
   const KeyLayout layout(spec, static_cast<size_t>(db.dataRecordLength));
   const int slices = static_cast<int>(layout.keyLength()) - FOUR_DIGITS;
   if (slices > room.sliceCharacters())
     throw FrontEndError{"the key lengths add up to " + std::to_string(slices) + "; for " +
-                            std::to_string(indexed) + " records at most " +
+                            counted(indexed, "record", "records") + " at most " +
                             std::to_string(std::max(0, room.sliceCharacters())) +
                             " fit in the sort's text store",
                         EXIT_BAD_ARGUMENTS};
@@ -137,7 +138,7 @@ std::string sortInBatch(platform::Disk& disk, const std::string& name,
   if (total > indexed)
     warnings.push_back("only the first " + std::to_string(indexed) + " of " +
                        std::to_string(total) + " records are indexed");
-  return db.name + ": " + std::to_string(run->recordCount) + " records sorted by " +
+  return db.name + ": " + counted(run->recordCount, "record", "records") + " sorted by " +
          answersText(parsed) + "; index written";
 }
 

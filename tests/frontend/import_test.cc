@@ -102,7 +102,7 @@ TEST(Import, RefusalsNameThePlaceAndWriteNothing) {
        "row 1, field NAME: the character (U+0009) has no code in code page 437"},
       {"not UTF-8", {"NAME:5"}, "A\xFF\r\n", "row 1, field NAME: not UTF-8 text"},
       {"too few values", {"NAME:5", "CITY:5"}, "Ann,Oslo\r\nBo\r\n",
-       "row 2 has 1 values; the database has 2 fields"},
+       "row 2 has 1 value; the database has 2 fields"},
       {"record beginning with the end marker", {"NAME:5"}, "Ann\r\n\\x\r\n",
        "row 2, field NAME: a record cannot begin with \\, which ends the data"},
       {"quote inside an unquoted value", {"NAME:5"}, "A\"n\r\n",

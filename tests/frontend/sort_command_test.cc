@@ -41,6 +41,14 @@ TEST(SortCommand, WritesTheHandoffAndRunsTheModulesBatchPhases) {
   EXPECT_TRUE(warnings.empty());
 }
 
+TEST(SortCommand, OneRecordIsCountedInTheSingular) {
+  fakes::FakeDisk disk = smallDatabase();
+  disk.files["P.DTA"] = "ZED 42 \\      ";
+  std::vector<std::string> warnings;
+  EXPECT_EQ("P: 1 record sorted by NAME:4 ascending; index written",
+            sortInBatch(disk, "P", {"NAME:4", "A"}, warnings));
+}
+
 TEST(SortCommand, TheDirectoryIsHeldFromTheHandoffToTheNewChainFile) {
   fakes::FakeDisk disk = smallDatabase();
   std::vector<std::string> warnings;
