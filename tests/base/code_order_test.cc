@@ -30,6 +30,12 @@ TEST(CharacterCodeOrder, TextsCompareAsUnsignedCodes) {
       {"SMITH JOHN\x7F", "SMITH JOHN\x80"},
       {"SMITH JOHN ", std::string("SMITH JOHN \0", 12)},
       {"SMITH JOHNS00000001", "SMITH JOHNS00000002"},
+      // Eight characters that differ in more than one place: the first difference decides,
+      // whatever the later ones, and every code counts unsigned.
+      {"A000000Z", "B000000A"},
+      {"SMITH JOHN 0042 A000000Z", "SMITH JOHN 0042 B000000A"},
+      {"\x7F" + std::string(7, '\xFF'), "\x80" + std::string(7, '\0')},
+      {"SMITH JO" + std::string(7, '\0') + "\xFF", "SMITH JO\x01" + std::string(7, '\0')},
   };
   for (const auto& c : cases) {
     EXPECT_TRUE(codeOrderLess(c.smaller, c.larger)) << c.smaller << " / " << c.larger;
