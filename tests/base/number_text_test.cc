@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/fatal_stop.h"
+#include "fakes/stop_line.h"
 
 namespace vellumo {
 namespace {
@@ -177,17 +178,15 @@ TEST(WholeNumber, ConversionsAreChecked) {
   EXPECT_EQ(-3, toWholeNumber(-2.5, TEST_SITE));
   EXPECT_EQ(0, toWholeNumber(0.49, TEST_SITE));
   EXPECT_EQ(-32768, toWholeNumber(-32768.49, TEST_SITE));
-  EXPECT_THROW(toWholeNumber(32767.5, TEST_SITE), FatalStop);
-  EXPECT_THROW(toWholeNumber(-32768.5, TEST_SITE), FatalStop);
   EXPECT_EQ(32767, checkedWhole(32767, TEST_SITE));
   EXPECT_EQ(-32768, checkedWhole(-32768, TEST_SITE));
-  try {
-    checkedWhole(32768, TEST_SITE);
-    ADD_FAILURE() << "no stop for 32768";
-  } catch (const FatalStop& stop) {
-    EXPECT_EQ("Overflow at address 0003:00AB", stop.line());
+  const std::string overflow = "Overflow at address 0003:00AB";
+  for (const double value : {32767.5, -32768.5}) {
+    EXPECT_EQ(overflow, fakes::stopLine([&] { toWholeNumber(value, TEST_SITE); })) << value;
   }
-  EXPECT_THROW(checkedWhole(-32769, TEST_SITE), FatalStop);
+  for (const int value : {32768, -32769}) {
+    EXPECT_EQ(overflow, fakes::stopLine([&] { checkedWhole(value, TEST_SITE); })) << value;
+  }
 }
 
 }  // namespace

@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "fakes/fake_disk.h"
 #include "base/fatal_stop.h"
+#include "fakes/fake_disk.h"
+#include "fakes/stop_line.h"
 
 namespace vellumo {
 namespace {
@@ -68,7 +69,9 @@ TEST(TextFile, IsReadOnlyAsFarAsTheItemsNeed) {
   EXPECT_EQ("NAME", reader.readTextItem(PAST_END));
   EXPECT_EQ(1, disk.reads);
   // The next item, 255 characters (200 sevens, then letters), ends in the third block.
-  EXPECT_THROW(reader.readIntegerItem(PAST_END, PAST_END), FatalStop);
+  // As a number it is far too large.
+  EXPECT_EQ("Overflow at address 0003:00F4",
+            fakes::stopLine([&] { reader.readIntegerItem(PAST_END, PAST_END); }));
   EXPECT_EQ(3, disk.reads);
 }
 

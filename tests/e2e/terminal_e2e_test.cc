@@ -322,7 +322,7 @@ TEST(TerminalEndToEnd, TheShellGoesOnBelowWhatTheModuleShowedOnEveryWayOut) {
     const std::vector<std::string> rows = allRows(session);
     ASSERT_EQ(4u, rows.size()) << shown(rows);
     EXPECT_EQ("", rows[0]);
-    EXPECT_TRUE(fakes::isStopLine(rows[1], "File not found")) << shown(rows);
+    EXPECT_EQ("File not found at address 0002:0001", rows[1]) << shown(rows);
     EXPECT_EQ("", rows[2]);
     EXPECT_EQ(NEXT_LINE, rows[3]);
   }
@@ -333,7 +333,7 @@ TEST(TerminalEndToEnd, TheShellGoesOnBelowWhatTheModuleShowedOnEveryWayOut) {
     TmuxSession session(dirs.db, moduleCommand(dirs), dirs.side / "status", 60, 20);
     EXPECT_EQ(1, session.waitForExit());
     const std::vector<std::string> rows = session.screen();
-    EXPECT_TRUE(fakes::isStopLine(rows[0], "File not found")) << shown(rows);
+    EXPECT_EQ("File not found at address 0002:0001", rows[0]) << shown(rows);
     EXPECT_EQ(NEXT_LINE, rows[1]) << shown(rows);
     EXPECT_EQ(std::vector<std::string>(18), rowsOf(rows, 3, 20)) << shown(rows);
   }

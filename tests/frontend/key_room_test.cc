@@ -78,7 +78,7 @@ std::string runPhases(fakes::FakeDisk& disk, const std::vector<std::pair<int, in
     runBatchPhases(*run, disk, clock, screen);
   } catch (const FatalStop& stop) {
     run->files.closeAll();
-    return messageText(stop.message());
+    return stop.line();
   }
   return "";
 }
@@ -87,7 +87,8 @@ TEST(KeyRoom, TheLimitIsWhereTheModulesOwnRunStops) {
   const Shape shapes[] = {
       // Store 49903; the name takes 6, the data buffer of 21 bytes 24: 2000 keys of cost 24
       // (22 characters) fit in 49873, of cost 26 do not.
-      {"2000 records", {{"NAME", 20}}, 2000, {{1, 18}}, 18, "Out of string space"},
+      {"2000 records", {{"NAME", 20}}, 2000, {{1, 18}}, 18,
+       "Out of string space at address 000A:0001"},
       // Names 3 x 4, buffer of 298 bytes 300: 49591 left; 300 keys of cost 164 (162
       // characters) fit beside the index buffer of 12, of cost 166 not even alone.
       {"300 records of three fields",
@@ -95,7 +96,7 @@ TEST(KeyRoom, TheLimitIsWhereTheModulesOwnRunStops) {
        300,
        {{1, 99}, {100, 59}},
        158,
-       "Out of string space"},
+       "Out of string space at address 000A:0001"},
       // Name 4, buffer of 1890 bytes 1892: 48007 left. 400 keys of cost 120 (118 characters)
       // take 48000, but the index file's buffer of 6 bytes takes 8 more while they are all
       // still held: keys of cost 118 (116 characters) are the longest.
@@ -104,7 +105,7 @@ TEST(KeyRoom, TheLimitIsWhereTheModulesOwnRunStops) {
        400,
        {{1, 99}, {1, 13}},
        112,
-       "Out of memory"},
+       "Out of memory at address 000A:0002"},
   };
   for (const Shape& shape : shapes) {
     SCOPED_TRACE(shape.what);
@@ -152,7 +153,8 @@ TEST(KeyRoom, ABatchOfIndexEntriesMustFitBesideTheRecordBuffers) {
     }
     const bool fits = fieldLength == 61;
     EXPECT_EQ(fits, keyRoom(fields, width, 88, 500).entriesFit);
-    EXPECT_EQ(fits ? "" : "Out of string space", runPhases(disk, shape.slices));
+    EXPECT_EQ(fits ? "" : "Out of string space at address 000A:0001",
+              runPhases(disk, shape.slices));
   }
 }
 

@@ -9,7 +9,6 @@
 #include "fakes/counting_speaker.h"
 #include "fakes/fake_terminal.h"
 #include "fakes/recording_exec.h"
-#include "fakes/text_shapes.h"
 
 namespace vellumo {
 namespace {
@@ -29,7 +28,7 @@ TEST(MainModulePaths, BesideTheProgramFileThenTheCurrentDirectory) {
 }
 
 // How the search for the main module ends: which paths were tried, and the program started
-// or the stop line (message only) or the loader's line.
+// or the stop line or the loader's line.
 TEST(ChainToMain, StartsTheFirstMainModuleThatStands) {
   const struct {
     const char* what;
@@ -47,12 +46,13 @@ TEST(ChainToMain, StartsTheFirstMainModuleThatStands) {
       {"own directory unknown", "", {}, true, ExecResult::notFound, {"./vellumo"},
        "started ./vellumo"},
       {"none anywhere", "/usr/bin", {"/usr/bin/vellumo", "./vellumo"}, true,
-       ExecResult::notFound, {"/usr/bin/vellumo", "./vellumo"}, "File not found"},
+       ExecResult::notFound, {"/usr/bin/vellumo", "./vellumo"},
+       "File not found at address 0002:0008"},
       // A broken main module beside the program is reported, not passed over for one here.
       {"unloadable beside", "/usr/bin", {}, false, ExecResult::notLoadable,
        {"/usr/bin/vellumo"}, "Error in EXE file"},
       {"too large beside", "/usr/bin", {}, false, ExecResult::noMemory, {"/usr/bin/vellumo"},
-       "Out of memory"},
+       "Out of memory at address 0002:0009"},
       {"unloadable here", "/usr/bin", {"/usr/bin/vellumo"}, false, ExecResult::notLoadable,
        {"/usr/bin/vellumo", "./vellumo"}, "Error in EXE file"},
   };
@@ -77,9 +77,7 @@ TEST(ChainToMain, StartsTheFirstMainModuleThatStands) {
     } catch (const fakes::ProgramStarted& started) {
       outcome = "started " + started.program;
     } catch (const FatalStop& stop) {
-      const std::string line = stop.line();
-      outcome = line.substr(0, line.find(" at address "));
-      EXPECT_TRUE(fakes::isStopLine(line, outcome)) << c.what << ": " << line;
+      outcome = stop.line();
     }
     EXPECT_EQ(c.tried, exec.started) << c.what;
     EXPECT_EQ(c.outcome, outcome) << c.what;

@@ -8,7 +8,7 @@
 #include "fakes/counting_speaker.h"
 #include "fakes/fake_terminal.h"
 #include "fakes/screen_rows.h"
-#include "base/fatal_stop.h"
+#include "fakes/stop_line.h"
 
 namespace vellumo {
 namespace {
@@ -216,34 +216,31 @@ TEST(TextScreen, BellBeepsOnTheAttachedSpeakerAndWritesNothing) {
 }
 
 TEST(TextScreen, MoveOffTheScreenIsAnIllegalFunctionCall) {
+  // The row is checked before the column.
+  const std::string badRow = "Illegal function call at address 0008:0001";
+  const std::string badColumn = "Illegal function call at address 0008:0002";
   const struct {
     int width;
     int row;
     int column;
-    bool legal;
+    std::string stop;  // "" for a move within the screen
   } cases[] = {
-      {80, 1, 1, true},   {80, 25, 80, true},  {80, 0, 1, false},   {80, 26, 1, false},
-      {80, -1, 1, false}, {80, 1, 0, false},   {80, 1, 81, false},  {40, 25, 40, true},
-      {40, 1, 41, false}, {40, 12, 80, false}, {40, 26, 41, false},
+      {80, 1, 1, ""},         {80, 25, 80, ""},        {80, 0, 1, badRow},     {80, 26, 1, badRow},
+      {80, -1, 1, badRow},    {80, 1, 0, badColumn},   {80, 1, 81, badColumn}, {40, 25, 40, ""},
+      {40, 1, 41, badColumn}, {40, 12, 80, badColumn}, {40, 26, 41, badRow},
   };
   for (const auto& c : cases) {
     TextScreen screen(c.width);
     const std::string label = std::to_string(c.width) + " columns, row " + std::to_string(c.row) +
                               " column " + std::to_string(c.column);
-    if (c.legal) {
+    if (c.stop.empty()) {
       screen.moveTo(c.row, c.column);
       EXPECT_EQ(c.row, screen.cursorRow()) << label;
       EXPECT_EQ(c.column, screen.cursorColumn()) << label;
       continue;
     }
     screen.moveTo(7, 7);
-    try {
-      screen.moveTo(c.row, c.column);
-      ADD_FAILURE() << label << ": no stop";
-    } catch (const FatalStop& stop) {
-      EXPECT_EQ(StopMessage::illegalFunctionCall, stop.message()) << label;
-      EXPECT_EQ(0, stop.line().rfind("Illegal function call at address ", 0)) << label;
-    }
+    EXPECT_EQ(c.stop, fakes::stopLine([&] { screen.moveTo(c.row, c.column); })) << label;
     EXPECT_EQ(7, screen.cursorRow()) << label;
     EXPECT_EQ(7, screen.cursorColumn()) << label;
   }
@@ -255,8 +252,11 @@ TEST(TextScreen, MoveWithinTheRowChecksTheColumn) {
   screen.moveToColumn(40);
   EXPECT_EQ(9, screen.cursorRow());
   EXPECT_EQ(40, screen.cursorColumn());
-  EXPECT_THROW(screen.moveToColumn(41), FatalStop);
-  EXPECT_THROW(screen.moveToColumn(0), FatalStop);
+  for (const int column : {41, 0}) {
+    EXPECT_EQ("Illegal function call at address 0008:0002",
+              fakes::stopLine([&] { screen.moveToColumn(column); }))
+        << column;
+  }
 }
 
 TEST(TextScreen, WholeNumbersShowInScreenForm) {
