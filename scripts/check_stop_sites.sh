@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Fails unless every site of the table in src/base/fatal_stop.h has an address of its own and
-# is named in exactly one place of the module's code, so that a stop line leads to one throw.
+# is named in exactly one place of the module's code, so that a stop line leads to one throw,
+# and unless every site of src/ and app/ is in that table.
 # Usage: check_stop_sites.sh [source root]
 set -euo pipefail
 cd "${1:-$(dirname "$0")/..}"
@@ -21,6 +22,14 @@ duplicates=$(sed -n 's/.*StopSite [A-Z][A-Z0-9_]*{\(0x[0-9A-Fa-f]*\), *\(0x[0-9A
   tr 'a-f' 'A-F' | sort | uniq -d)
 if [ -n "$duplicates" ]; then
   echo "addresses given to more than one site: $duplicates" >&2
+  failures=$((failures + 1))
+fi
+
+outside=$(grep -rnE --include='*.h' --include='*.cc' 'StopSite[[:space:]]+[A-Za-z_][A-Za-z0-9_]*[[:space:]]*\{' \
+  src app | grep -v "^$table:" || true)
+if [ -n "$outside" ]; then
+  echo "sites outside the table in $table:" >&2
+  echo "$outside" | sed 's/^/  /' >&2
   failures=$((failures + 1))
 fi
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs check_stop_sites.sh on a tree of its own with the real site table: it must pass when
-# each site is named once, and fail for a site named twice, one named nowhere, and two sites
-# with one address.
+# each site is named once, and fail for a site named twice, one named nowhere, two sites with
+# one address, and a site made outside the table.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 tree=$(mktemp -d "${TMPDIR:-/tmp}/check-sites.XXXXXX")
@@ -36,6 +36,16 @@ echo 'inline constexpr StopSite EXTRA_SITE{0x0002, 0x0001};' >>"$tree/src/base/f
 echo "fatalStop(m, site::EXTRA_SITE);" >>"$tree/src/run/some.cc"
 if report=$("$here/check_stop_sites.sh" "$tree" 2>&1) || ! grep -qF "0x0002:0x0001" <<<"$report"; then
   echo "check_stop_sites.sh did not report two sites with one address" >&2
+  echo "$report" >&2
+  exit 1
+fi
+
+echo "$names" | sed 's/.*/fatalStop(m, site::&);/' >"$tree/src/run/some.cc"
+cp "$here/../src/base/fatal_stop.h" "$tree/src/base/"
+mkdir -p "$tree/src/frontend"
+printf 'namespace {\nconstexpr StopSite OWN_SITE{0x00F0, 0x00FF};\n}\n' >"$tree/src/frontend/own.cc"
+if report=$("$here/check_stop_sites.sh" "$tree" 2>&1) || ! grep -qF "src/frontend/own.cc:2:" <<<"$report"; then
+  echo "check_stop_sites.sh did not report a site outside the table" >&2
   echo "$report" >&2
   exit 1
 fi

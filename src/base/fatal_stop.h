@@ -50,10 +50,12 @@ class FatalStop : public std::exception {
 
 [[noreturn]] void fatalStop(StopMessage message, StopSite site);
 
-// Every place that can stop a run, one constant each, each thrown from exactly one place.
+// Every place that can stop a run, the module's or the front end's, one constant each, each
+// thrown from exactly one place.
 // Units: 1 driver, 2 hand-off and chaining, 4 header, 5 record files, 6 key extraction,
-// 7 index builder, 8 text screen, 10 text store. Text files, items and numbers (unit 3) and
-// the dialogue (unit 9) have no site of their own: they stop at the site their caller names.
+// 7 index builder, 8 text screen, 10 text store, F0 the front end. Text files, items and
+// numbers (unit 3) and the dialogue (unit 9) have no site of their own: they stop at the site
+// their caller names.
 namespace site {
 // driver
 inline constexpr StopSite RUN_OUT_OF_MEMORY{0x0001, 0x0001};  // memory outside the text store
@@ -108,6 +110,16 @@ inline constexpr StopSite SCREEN_MOVE_COLUMN{0x0008, 0x0002};
 // text store
 inline constexpr StopSite STORE_TEXT{0x000A, 0x0001};
 inline constexpr StopSite STORE_BUFFER{0x000A, 0x0002};
+// the front end: CHAIN.EZ as the module leaves it, read when control comes back (these stops
+// are never shown: a file it cannot read is no hand-back), and memory that runs out outside
+// the text store in its batch sort
+inline constexpr StopSite FRONT_END_HANDOFF_NAME{0x00F0, 0x0001};
+inline constexpr StopSite FRONT_END_HANDOFF_LENGTH{0x00F0, 0x0002};  // overflows
+inline constexpr StopSite FRONT_END_HANDOFF_BAD_NAME{0x00F0, 0x0003};
+inline constexpr StopSite FRONT_END_HANDOFF_OPEN{0x00F0, 0x0004};
+inline constexpr StopSite FRONT_END_HANDOFF_READ{0x00F0, 0x0005};
+inline constexpr StopSite FRONT_END_HANDOFF_LENGTH_ITEM{0x00F0, 0x0006};  // item missing
+inline constexpr StopSite FRONT_END_SORT_OUT_OF_MEMORY{0x00F0, 0x0010};
 }  // namespace site
 
 }  // namespace vellumo

@@ -17,14 +17,6 @@ namespace vellumo::frontend {
 
 namespace {
 
-// The front end's own places of failure when it reads CHAIN.EZ, in a unit the module never
-// uses.
-constexpr StopSite HANDOFF_NAME{0x00F0, 0x0001};
-constexpr StopSite HANDOFF_LENGTH{0x00F0, 0x0002};
-constexpr StopSite HANDOFF_BAD_NAME{0x00F0, 0x0003};
-constexpr StopSite HANDOFF_OPEN{0x00F0, 0x0004};
-constexpr StopSite HANDOFF_READ{0x00F0, 0x0005};
-
 // The first `columns` characters of a UTF-8 line.
 std::string cut(const std::string& line, int columns) {
   int shown = 0;
@@ -40,11 +32,13 @@ std::string cut(const std::string& line, int columns) {
 std::optional<ReturnedHandoff> readReturnedHandoff(platform::Disk& disk) {
   if (!disk.exists(HANDOFF_FILE)) return std::nullopt;
   try {
-    ItemReader reader =
-        readTextFile(disk, HANDOFF_FILE, {HANDOFF_BAD_NAME, HANDOFF_OPEN, HANDOFF_READ});
+    ItemReader reader = readTextFile(disk, HANDOFF_FILE,
+                                     {site::FRONT_END_HANDOFF_BAD_NAME,
+                                      site::FRONT_END_HANDOFF_OPEN, site::FRONT_END_HANDOFF_READ});
     ReturnedHandoff handoff;
-    handoff.databaseName = reader.readTextItem(HANDOFF_NAME);
-    const int length = reader.readIntegerItem(HANDOFF_NAME, HANDOFF_LENGTH);
+    handoff.databaseName = reader.readTextItem(site::FRONT_END_HANDOFF_NAME);
+    const int length =
+        reader.readIntegerItem(site::FRONT_END_HANDOFF_LENGTH_ITEM, site::FRONT_END_HANDOFF_LENGTH);
     if (length >= 0) return std::nullopt;
     handoff.dataRecordLength = -length;
     return handoff;

@@ -24,9 +24,6 @@ namespace vellumo::frontend {
 namespace {
 
 constexpr int BATCH_SCREEN_WIDTH = 80;
-// Memory that runs out outside the text store during the batch phases: the module's stop
-// "Out of memory", at a place of the front end's own unit.
-constexpr StopSite SORT_OUT_OF_MEMORY{0x00F0, 0x0010};
 
 // The files as the checks found them; what prepareHandoff writes.
 struct Prepared {
@@ -132,7 +129,8 @@ std::string sortInBatch(platform::Disk& disk, const std::string& name,
     throw FrontEndError{stop.line()};
   } catch (const std::bad_alloc&) {
     run->files.closeAll();
-    throw FrontEndError{FatalStop(StopMessage::outOfMemory, SORT_OUT_OF_MEMORY).line()};
+    throw FrontEndError{
+        FatalStop(StopMessage::outOfMemory, site::FRONT_END_SORT_OUT_OF_MEMORY).line()};
   }
   const int total = static_cast<int>(db.records.size());
   if (total > indexed)
