@@ -8,10 +8,10 @@
 #include <string>
 
 #include "base/file_layout.h"
+#include "base/item_reader.h"
 #include "fakes/fake_disk.h"
 #include "fuzz/fuzz_support.h"
 #include "run/handoff.h"
-#include "base/item_reader.h"
 #include "screen/text_screen.h"
 
 using namespace vellumo;

@@ -13,11 +13,11 @@
 #include <string_view>
 
 #include "base/file_layout.h"
+#include "base/item_reader.h"
+#include "base/text_store.h"
 #include "dbfiles/header_file.h"
 #include "fakes/fake_disk.h"
 #include "fuzz/fuzz_support.h"
-#include "base/item_reader.h"
-#include "base/text_store.h"
 
 using namespace vellumo;
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "fuzz/fuzz_support.h"
 #include "base/number_text.h"
+#include "fuzz/fuzz_support.h"
 
 using namespace vellumo;
 

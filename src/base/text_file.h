@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/disk.h"
 #include "base/fatal_stop.h"
 #include "base/item_reader.h"
+#include "platform/disk.h"
 
 namespace vellumo {
 

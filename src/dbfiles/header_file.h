@@ -6,9 +6,9 @@
 #pragma once
 
 #include "base/file_layout.h"
-#include "platform/disk.h"
 #include "base/run_tables.h"
 #include "base/text_store.h"
+#include "platform/disk.h"
 
 namespace vellumo {
 

@@ -7,10 +7,10 @@
 #include <optional>
 #include <utility>
 
-#include "base/file_layout.h"
-#include "dbfiles/key_extraction.h"
 #include "base/fatal_stop.h"
+#include "base/file_layout.h"
 #include "base/file_name.h"
+#include "dbfiles/key_extraction.h"
 #include "sort/shell_sort.h"
 
 namespace vellumo {

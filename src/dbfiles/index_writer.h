@@ -14,8 +14,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/disk.h"
 #include "base/text_store.h"
+#include "platform/disk.h"
 
 namespace vellumo {
 

@@ -4,11 +4,11 @@
 
 #include <cstdint>
 
-#include "dbfiles/open_files.h"
-#include "platform/platform.h"
 #include "base/fatal_stop.h"
 #include "base/run_tables.h"
 #include "base/text_store.h"
+#include "dbfiles/open_files.h"
+#include "platform/platform.h"
 #include "screen/text_screen.h"
 
 namespace vellumo {

@@ -22,8 +22,8 @@
 
 #include <string>
 
-#include "platform/disk.h"
 #include "base/run_tables.h"
+#include "platform/disk.h"
 #include "screen/text_screen.h"
 
 namespace vellumo {

@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "base/fatal_stop.h"
 #include "base/file_layout.h"
 #include "fakes/fake_disk.h"
-#include "base/fatal_stop.h"
 
 namespace vellumo {
 namespace {

@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/fatal_stop.h"
 #include "fakes/fake_disk.h"
 #include "fakes/stop_line.h"
-#include "base/fatal_stop.h"
 
 namespace vellumo {
 namespace {

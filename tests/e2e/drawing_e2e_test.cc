@@ -13,10 +13,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/run_tables.h"
 #include "platform/keyboard.h"
 #include "platform/ncurses_terminal.h"
 #include "platform/speaker.h"
-#include "base/run_tables.h"
 #include "screen/console.h"
 #include "screen/sort_dialogue.h"
 #include "screen/text_screen.h"

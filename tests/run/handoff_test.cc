@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "fakes/fake_disk.h"
-#include "fakes/stop_line.h"
 #include "base/fatal_stop.h"
 #include "base/text_file.h"
+#include "fakes/fake_disk.h"
+#include "fakes/stop_line.h"
 #include "screen/text_screen.h"
 
 namespace vellumo {

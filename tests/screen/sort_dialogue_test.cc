@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "base/fatal_stop.h"
 #include "fakes/counting_speaker.h"
 #include "fakes/scripted_keyboard.h"
-#include "base/fatal_stop.h"
 #include "screen/prompt_editor.h"
 
 namespace vellumo {
