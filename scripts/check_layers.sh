@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Fails when a file includes from a folder above its own, or when a file other than the
-# platform adapters and the mains includes the terminal library or a POSIX header.
+# Fails when a file includes from a folder above its own, when the module's logic includes a
+# platform adapter instead of an interface, or when a file other than the platform adapters
+# and the mains includes the terminal library or a POSIX header.
 # The folders, lowest first; a folder includes only from itself and those it builds on:
 #   src/platform   the interfaces and their adapters
-#   src/base       platform
+#   src/base       platform (its interfaces only, as for every folder up to src/run)
 #   src/screen     base, platform            (screen and sort stand side by side)
 #   src/sort       base, platform
 #   src/dbfiles    sort, base, platform      (reports progress, draws nothing)
@@ -30,6 +31,10 @@ may_include() {
   esac
 }
 
+# The platform's interfaces; the adapters behind them are for the mains (and the front end,
+# bench and fuzz, which stand beside them) to choose.
+platform_interfaces=" terminal.h keyboard.h speaker.h clock.h disk.h exec.h platform.h "
+
 failures=0
 fail() {
   echo "$1" >&2
@@ -51,6 +56,9 @@ while IFS= read -r file; do
       fail "$file:$line: includes \"$target\" without its folder"
     elif [[ "$allowed" != *" $top "* ]]; then
       fail "$file:$line: includes \"$target\": $folder may include only from:$allowed"
+    elif [ "$top" = platform ] && [[ "$folder" =~ ^src/(base|screen|sort|dbfiles|run)$ ]] &&
+      [[ "$platform_interfaces" != *" ${target#platform/} "* ]]; then
+      fail "$file:$line: includes the adapter \"$target\": $folder uses interfaces only"
     fi
   done < <(grep -n '^[[:space:]]*#[[:space:]]*include' "$file" || true)
 

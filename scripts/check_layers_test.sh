@@ -17,7 +17,8 @@ put src/platform/term.cc '#include <curses.h>'
 put src/base/text.cc '#include "platform/disk.h"'
 put src/sort/sort.cc $'#include "base/run_tables.h"\n#include <string>'
 put src/dbfiles/keys.cc $'#include "sort/shell_sort.h"\n#include "base/text_store.h"'
-put src/screen/lines.cc '#include "base/sort_progress.h"'
+put src/screen/lines.cc $'#include "base/sort_progress.h"\n#include "platform/terminal.h"'
+put src/frontend/glyphs.cc '#include "platform/cp437.h"'
 put src/run/driver.cc $'#include "dbfiles/keys.h"\n#include "screen/lines.h"\n#include "sort/sort.h"'
 put app/main.cc $'#include <fcntl.h>\n#include <unistd.h>\n#include "run/driver.h"'
 put src/frontend/import.cc $'#include "run/driver.h"\n#include "dbfiles/keys.h"'
@@ -36,13 +37,15 @@ put src/platform/term.h '#include <ncursesw/curses.h>'
 put bench/bench.cc '#include <fcntl.h>'
 put src/run/near.cc '#include "near.h"'
 put src/run/up.cc '#include "frontend/import.h"'
+put src/run/adapter.cc '#include "platform/posix_disk.h"'
+put src/base/adapter.h $'#include "platform/disk.h"\n#include "platform/ncurses_terminal.h"'
 put tests/ignored.cc '#include <unistd.h>'
 if report=$("$check" "$tree" 2>&1); then
   echo "check_layers.sh passed a tree with wrong includes" >&2
   exit 1
 fi
 named=$(echo "$report" | grep ': ' | cut -d: -f1 | sort -u | tr '\n' ' ')
-expected="bench/bench.cc src/base/up.cc src/dbfiles/draws.h src/platform/term.h src/platform/up.h src/run/near.cc src/run/up.cc src/screen/posix.cc src/screen/side.cc src/sort/draws.cc "
+expected="bench/bench.cc src/base/adapter.h src/base/up.cc src/dbfiles/draws.h src/platform/term.h src/platform/up.h src/run/adapter.cc src/run/near.cc src/run/up.cc src/screen/posix.cc src/screen/side.cc src/sort/draws.cc "
 if [ "$named" != "$expected" ]; then
   echo "check_layers.sh named: $named" >&2
   echo "expected:              $expected" >&2
