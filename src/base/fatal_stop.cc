@@ -1,6 +1,8 @@
 #include "base/fatal_stop.h"
 
-#include <cstdio>
+#include <cstdint>
+#include <iterator>
+#include <string>
 
 namespace vellumo {
 
@@ -23,8 +25,13 @@ const char* messageText(StopMessage message) {
 }
 
 FatalStop::FatalStop(StopMessage message, StopSite site) : message_(message), site_(site) {
-  char address[16];
-  std::snprintf(address, sizeof address, "%04X:%04X", site.unit, site.step);
+  // "UUUU:SSSS", each part four capital hexadecimal digits.
+  std::string address = "0000:0000";
+  const uint16_t parts[] = {site.unit, site.step};
+  for (size_t i = 0; i < std::size(parts); ++i) {
+    for (size_t d = 0; d < 4; ++d)
+      address[5 * i + d] = "0123456789ABCDEF"[(parts[i] >> (12 - 4 * d)) & 0xF];
+  }
   line_ = std::string(messageText(message)) + " at address " + address;
 }
 

@@ -22,6 +22,8 @@ constexpr uint32_t SIXTEEN_BITS = 0xFFFF;
 // Enough digits after the point that every float prints exactly: its exact decimal expansion
 // has at most 112 significant digits, so nothing is rounded before the eighth digit is seen.
 constexpr int EXACT_PRECISION = 120;
+// Whole values below this have at most SIGNIFICANT_DIGITS digits.
+constexpr float WHOLE_DIGITS_LIMIT = 1e7f;
 
 struct Reading {
   double value = 0;
@@ -169,6 +171,13 @@ std::string numberText(float value) {
   assert(std::isfinite(value));
   if (value == 0) return " 0";
   const std::string sign = value < 0 ? "-" : " ";
+  // A whole value of at most seven digits is exact in single precision and shows as its
+  // digits, as numberText(int16_t) shows a whole number (the estimates are such values).
+  const float magnitude = std::fabs(value);
+  if (magnitude < WHOLE_DIGITS_LIMIT && magnitude == std::floor(magnitude)) {
+    std::string text = sign;
+    return text.append(std::to_string(static_cast<long>(magnitude)));
+  }
 
   // "d.ddd...e+XX": the exact decimal expansion of the value.
   char expansion[EXACT_PRECISION + 16];

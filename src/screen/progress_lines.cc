@@ -3,7 +3,8 @@
 #include <cassert>
 #include <cfloat>
 #include <cmath>
-#include <cstdio>
+#include <iterator>
+#include <string>
 
 #include "base/run_tables.h"
 
@@ -54,8 +55,13 @@ std::string timeText(const platform::TimeOfDay& time) {
   if (time.hundredths >= 50) ++total;
   // Rounding up from 23:59:59.50 reaches the next day's midnight.
   total %= SECONDS_PER_DAY;
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d:%02d:%02d", total / 3600, total / 60 % 60, total % 60);
+  // "hh:mm:ss", each part two digits.
+  std::string text = "00:00:00";
+  const int parts[] = {total / 3600, total / 60 % 60, total % 60};
+  for (size_t i = 0; i < std::size(parts); ++i) {
+    text[3 * i] = static_cast<char>('0' + parts[i] / 10);
+    text[3 * i + 1] = static_cast<char>('0' + parts[i] % 10);
+  }
   return text;
 }
 

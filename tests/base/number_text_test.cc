@@ -32,8 +32,13 @@ TEST(NumberText, SinglePrecision) {
       {154.0f, " 154"},
       {2000.0f, " 2000"},
       {-5.0f, "-5"},
+      {1.0f, " 1"},
       {9999999.0f, " 9999999"},
+      {-9999999.0f, "-9999999"},
       {1e7f, " 1E+07"},
+      {16777216.0f, " 1.677722E+07"},
+      // Not whole: seven digits, the eighth rounding half up.
+      {8388607.5f, " 8388608"},
       {12345678.0f, " 1.234568E+07"},
       // Half up on the eighth digit, not ties to even.
       {12345665.0f, " 1.234567E+07"},
