@@ -8,11 +8,6 @@ namespace vellumo {
 
 void TextStore::outOfStringSpace() { fatalStop(StopMessage::outOfStringSpace, site::STORE_TEXT); }
 
-void TextStore::releaseText(size_t length) {
-  if (length != 0) used_ -= cost(length);
-  assert(used_ >= 0);
-}
-
 void TextStore::takeBuffer(size_t bytes) {
   if (used_ + cost(bytes) > capacity_) fatalStop(StopMessage::outOfMemory, site::STORE_BUFFER);
   used_ += cost(bytes);
@@ -26,11 +21,6 @@ void TextStore::releaseBuffer(size_t bytes) {
 void storeKey(KeyArray& keys, TextStore& store, int slot, std::string_view text) {
   store.replaceText(keys[static_cast<size_t>(slot)].size(), text.size());
   keys.assign(static_cast<size_t>(slot), text);
-}
-
-void releaseKey(KeyArray& keys, TextStore& store, int slot) {
-  store.releaseText(keys[static_cast<size_t>(slot)].size());
-  keys.resize(static_cast<size_t>(slot), 0);
 }
 
 }  // namespace vellumo

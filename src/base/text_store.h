@@ -4,6 +4,7 @@
 // file buffer that does not fit.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -35,7 +36,10 @@ class TextStore {
     used_ += taken - freed;
   }
   void takeText(size_t length) { replaceText(0, length); }
-  void releaseText(size_t length);
+  void releaseText(size_t length) {
+    if (length != 0) used_ -= cost(length);
+    assert(used_ >= 0);
+  }
   void takeBuffer(size_t bytes);
   void releaseBuffer(size_t bytes);
 
@@ -60,6 +64,9 @@ inline char* takeKeyRoom(KeyArray& keys, TextStore& store, int slot, size_t leng
 }
 
 // Empties keys[slot] and gives its room back.
-void releaseKey(KeyArray& keys, TextStore& store, int slot);
+inline void releaseKey(KeyArray& keys, TextStore& store, int slot) {
+  store.releaseText(std::as_const(keys)[static_cast<size_t>(slot)].size());
+  keys.resize(static_cast<size_t>(slot), 0);
+}
 
 }  // namespace vellumo

@@ -17,15 +17,13 @@ namespace vellumo {
 
 namespace {
 
-// The value of four decimal digits.
+// The value of four decimal digits. Read twice for every record, so written out digit by
+// digit.
 int fourDigitValue(std::string_view digits) {
   assert(digits.size() == FOUR_DIGITS);
-  int value = 0;
-  for (const char c : digits) {
-    assert(c >= '0' && c <= '9');
-    value = value * 10 + (c - '0');
-  }
-  return value;
+  assert(std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }));
+  return (digits[0] - '0') * 1000 + (digits[1] - '0') * 100 + (digits[2] - '0') * 10 +
+         (digits[3] - '0');
 }
 
 }  // namespace

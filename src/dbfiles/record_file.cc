@@ -76,28 +76,12 @@ std::string_view RecordFile::readIntoBlockRoom(uint64_t from, size_t n,
   return std::string_view(blocks_.data(), got);
 }
 
-bool RecordFile::read(int32_t record) {
-  assert(file_);
-  const auto [offset, end, first, last] = spanOf(record, buffer_.size());
-  const size_t skip = static_cast<size_t>(offset - first);
-  const size_t length = buffer_.size();
-  // The blocks the record touches are read in one go, and the record is shown from where
-  // they were read to until it is changed or written.
-  const std::string_view blocks = readSpan(first, last - first);
-  if (blocks.size() >= skip + length) {
-    record_ = blocks.data() + skip;
-    return true;
-  }
-  // Cut short by the end of the file: what it holds, then zero bytes.
+bool RecordFile::takeShortRecord(std::string_view blocks, size_t skip) {
   const size_t held = blocks.size() > skip ? blocks.size() - skip : 0;
   if (held > 0) std::copy_n(blocks.data() + skip, held, buffer_.begin());
   std::fill(buffer_.begin() + static_cast<std::ptrdiff_t>(held), buffer_.end(), '\0');
   record_ = buffer_.data();
   return held > 0;
-}
-
-std::string_view RecordFile::view() const {
-  return std::string_view(record_, static_cast<size_t>(viewWidth_));
 }
 
 char* RecordFile::blockRoom() {

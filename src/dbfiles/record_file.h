@@ -70,10 +70,25 @@ class RecordFile {
   // Requires: width <= length().
   void defineView(int width);
   // Reads record r (r >= 1) into the buffer. Returns whether the record begins before the end
-  // of the file; bytes at or beyond the end read as zero bytes either way.
-  bool read(int32_t record);
+  // of the file; bytes at or beyond the end read as zero bytes either way. Done for every
+  // record in each phase, so it is worked out where it is called.
+  bool read(int32_t record) {
+    assert(file_);
+    const auto [offset, end, first, last] = spanOf(record, buffer_.size());
+    const size_t skip = static_cast<size_t>(offset - first);
+    // The blocks the record touches are read in one go, and the record is shown from where
+    // they were read to until it is changed or written.
+    const std::string_view blocks = readSpan(first, last - first);
+    if (blocks.size() >= skip + buffer_.size()) [[likely]] {
+      record_ = blocks.data() + skip;
+      return true;
+    }
+    return takeShortRecord(blocks, skip);
+  }
   // The first view-width bytes of the record last read or set.
-  std::string_view view() const;
+  std::string_view view() const {
+    return std::string_view(record_, static_cast<size_t>(viewWidth_));
+  }
   // Left-aligns text in the view, blank-filled or cut; the bytes after the view stay.
   void setView(std::string_view text);
   // Writes the buffer as record r (r >= 1).
@@ -84,6 +99,9 @@ class RecordFile {
  private:
   // Stops "Illegal function call" for a record that begins too far into the file.
   [[noreturn]] static void beyondTheLimit();
+  // read() for a record that the end of the file cuts short: what the file holds of it, then
+  // zero bytes, in the buffer.
+  bool takeShortRecord(std::string_view blocks, size_t skip);
   // Reads bytes [from, from + n) of the file into out, zero bytes past the end; returns the
   // number of bytes the file held.
   size_t readBlocks(uint64_t from, char* out, size_t n);
