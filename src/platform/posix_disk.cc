@@ -145,6 +145,13 @@ class ReadAheadFile : public PosixFile {
   }
 
   bool viewAt(uint64_t offset, size_t n, std::string_view& bytes, DiskResult& result) override {
+    // Most looks, one per record, fall inside the window already read.
+    if (offset >= windowStart_ && n <= windowLength_ &&
+        offset - windowStart_ <= windowLength_ - n) [[likely]] {
+      bytes = std::string_view(window_.get() + (offset - windowStart_), n);
+      result = DiskResult::ok;
+      return true;
+    }
     if (!fitsOffset(offset, n) || n > WINDOW_BYTES) return false;
     result = windowAt(offset, n, bytes);
     return true;

@@ -478,7 +478,7 @@ TEST_F(PosixDiskTest, FilesOpenedForReadingShowWhatTheyReadAhead) {
   const struct {
     uint64_t offset;
     size_t n;
-  } reads[] = {{0, 256},   {128, 128},   {65408, 256}, {65500, 256},
+  } reads[] = {{0, 256},   {128, 128},   {65408, 128}, {65408, 256}, {65500, 256},
                {256, 128}, {69888, 256}, {70000, 128}, {90000, 128}};
   for (const auto& r : reads) {
     std::string_view view;
