@@ -66,7 +66,10 @@ echo "Installed programs: end-to-end tests pass"
 
 # Under the sanitizers every report ends its process. The binaries that the end-to-end tests
 # start in tmux have no ctest output to report into, so every report is also written to a
-# log file, and any log file fails the run.
+# log file, and any log file fails the run, save one that holds nothing but LeakSanitizer's
+# notice that it could not read a thread's registers: the leak check then goes on and takes
+# that thread's whole stack as reachable, so the notice is no finding (it comes when a
+# thread of a test's process ends while the check stops the process, on a loaded machine).
 reports="$scratch/sanitizers"
 mkdir "$reports"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:log_path=$reports/asan"
@@ -74,13 +77,17 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:log_path=$reports/ubsan
 status=0
 TMPDIR="$scratch/tmp" ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 300 \
   || status=$?
-if [ -n "$(ls -A "$reports")" ]; then
-  for f in "$reports"/*; do
-    echo "== sanitizer report $f" >&2
-    cat "$f" >&2
-  done
+notice='^\(==[0-9]*==\)\?Unable to get registers from thread [0-9]*\.$'
+for f in "$reports"/*; do
+  [ -e "$f" ] || continue
+  if ! grep -qv -e "$notice" -e '^$' "$f"; then
+    echo "== sanitizer notice, not a finding: $(head -n 1 "$f")" >&2
+    continue
+  fi
+  echo "== sanitizer report $f" >&2
+  cat "$f" >&2
   status=1
-fi
+done
 rm -rf "$reports"
 [ $status -eq 0 ] || exit $status
 leaves_nothing "$scratch/tmp"
