@@ -88,7 +88,13 @@ std::string TestDatabase::expectedIndex(const std::vector<TestSortField>& sortFi
   std::string bytes;
   for (size_t r : order) {
     std::string entry;
-    for (int start : starts) entry += records[r].substr(static_cast<size_t>(start), 2);
+    // Two characters from each field's start, whatever field they belong to; where the record
+    // text ends first a blank makes up the pair, and past its end the pair is one blank.
+    for (int start : starts) {
+      const size_t at = static_cast<size_t>(start);
+      const std::string pair = at < records[r].size() ? records[r].substr(at, 2) : "";
+      entry += (pair + " ").substr(0, 2);
+    }
     bytes += leftAligned(entry + fourDigits(static_cast<int>(r) + 1), indexRecordLength);
   }
   bytes += leftAligned("\\", indexRecordLength);
