@@ -113,6 +113,58 @@ TEST(RunEndToEnd, DialogueChoosesFieldsAndTheIndexIsRewrittenDescending) {
   EXPECT_FALSE(session.alternateOn());
 }
 
+// Names too long for their place: the 255-character name of field 21 wraps off row 23, and each
+// wrap into row 25 and the line end after it scroll rows 1 to 24 up, so the list moves up by
+// three rows; the 45-character name of field 23 does not fit after column 41 and goes to
+// column 1 of the next row. Every later name and every mark goes to its own row and column
+// all the same, whatever stands there now.
+TEST(RunEndToEnd, NamesThatOverrunTheirRowWrapScrollAndMoveToTheNextRow) {
+  SKIP_WITHOUT_TMUX();
+  RunDirectories dirs;
+  TestDatabase db{"LONG", {}, {}};
+  const std::string longest = std::string(80, 'a') + std::string(80, 'b') +
+                              std::string(80, 'c') + std::string(15, 'd');
+  const std::string wide = std::string(44, 'X') + "Y";
+  for (int k = 1; k <= 42; ++k)
+    db.fields.push_back({k == 21 ? longest : k == 23 ? wide : "F" + std::to_string(k), 1});
+  db.records = {std::string(42, 'q'), std::string(42, 'p')};
+  prepareRun(dirs, db, 88, 80);
+  TmuxSession session(dirs.db, sortModule(), dirs.side / "status");
+  ASSERT_NO_FATAL_FAILURE(expectPrompt(session, FIRST_FIELD_PROMPT));
+
+  const std::string gap(37, ' ');
+  std::vector<std::string> expected(SCREEN_ROWS);
+  expected[0] = "F2";
+  expected[1] = "F3" + std::string(38, ' ') + "F22";
+  expected[2] = "F4";
+  expected[3] = std::string(40, 'X') + "F24XY";
+  for (int row = 5; row <= 19; ++row)
+    expected[row - 1] = "F" + std::to_string(row + 1) + std::string(row + 1 < 10 ? 38 : 37, ' ') +
+                        "F" + std::to_string(row + 20);
+  expected[19] = std::string(40, 'a') + "F40" + std::string(37, 'a');
+  expected[20] = std::string(40, 'b') + "F41" + std::string(37, 'b');
+  expected[21] = std::string(40, 'c') + "F42" + std::string(37, 'c');
+  expected[22] = std::string(15, 'd');
+  expected[24] = FIRST_FIELD_PROMPT;
+  EXPECT_EQ(expected, session.screen()) << shown(session.screen());
+
+  // F30 belongs to row 10 and F1, scrolled off, to row 3: the marks go there.
+  ASSERT_NO_FATAL_FAILURE(chooseField(session, 1, "F30", " 1:LENGTH?", "1"));
+  ASSERT_NO_FATAL_FAILURE(chooseField(session, 2, "F1", " 1:LENGTH?", "1"));
+  ASSERT_NO_FATAL_FAILURE(expectPrompt(session, "SORT FIELD # 3:____________"));
+  expected[9] = "F11" + gap + "F30" + std::string(15, ' ') + "\u25C4 1";
+  expected[2] = "F4" + std::string(16, ' ') + "\u25C4 2";
+  expected[24] = "SORT FIELD # 3:____________";
+  EXPECT_EQ(expected, session.screen()) << shown(session.screen());
+  session.press("Enter");
+  ASSERT_NO_FATAL_FAILURE(expectPrompt(session, DIRECTION_PROMPT));
+  session.type("A");
+  session.press("Enter");
+  EXPECT_EQ(0, session.waitForExit()) << shown(session.screen());
+  EXPECT_EQ("", firstDifference(db.expectedIndex({{29, 1}, {0, 1}}, true, 88),
+                                readFile(dirs.db / "LONG.INX")));
+}
+
 TEST(RunEndToEnd, LargeDatabasesAreIndexedByteForByteUpTo2000Records) {
   SKIP_WITHOUT_TMUX();
   const struct {
