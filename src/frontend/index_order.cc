@@ -27,8 +27,11 @@ std::string slice(const Database& db, int record, int field, int keyLength) {
 
 // Works out an ascending order for `order` (the index's order, or its reverse for a
 // descending sort). `open[i]`: records i and i + 1 of the order have equal slices so far.
+// `decideAll`: fields are taken while one still decides an open pair, even once the record
+// numbers alone order what is left.
 std::optional<std::vector<std::pair<int, int>>> ascendingFields(const Database& db,
-                                                                 const std::vector<int>& order) {
+                                                                 const std::vector<int>& order,
+                                                                 bool decideAll) {
   std::vector<bool> open(order.size() > 0 ? order.size() - 1 : 0, true);
   std::vector<std::pair<int, int>> chosen;
   const auto settled = [&] {
@@ -36,8 +39,10 @@ std::optional<std::vector<std::pair<int, int>>> ascendingFields(const Database& 
       if (open[i] && order[i] > order[i + 1]) return false;
     return true;
   };
-  while (!settled()) {
-    if (chosen.size() == static_cast<size_t>(MAX_SORT_FIELDS)) return std::nullopt;
+  const auto anyOpen = [&] { return std::find(open.begin(), open.end(), true) != open.end(); };
+  while (!settled() || (decideAll && anyOpen())) {
+    if (chosen.size() == static_cast<size_t>(MAX_SORT_FIELDS))
+      return settled() ? std::optional(chosen) : std::nullopt;
     bool found = false;
     for (int k = 1; k <= db.fields.fieldCount && !found; ++k) {
       const int longest = std::min(99, static_cast<int>(db.fields.fields[k].length));
@@ -60,7 +65,7 @@ std::optional<std::vector<std::pair<int, int>>> ascendingFields(const Database& 
         found = true;
       }
     }
-    if (!found) return std::nullopt;
+    if (!found) return settled() ? std::optional(chosen) : std::nullopt;
   }
   return chosen;
 }
@@ -68,9 +73,11 @@ std::optional<std::vector<std::pair<int, int>>> ascendingFields(const Database& 
 }  // namespace
 
 std::optional<WorkedOutOrder> workOutOrder(const Database& db, const std::vector<int>& order) {
-  if (const auto fields = ascendingFields(db, order)) return WorkedOutOrder{*fields, true};
+  if (const auto fields = ascendingFields(db, order, false)) return WorkedOutOrder{*fields, true};
+  // Reversed, an index in reverse record order is already settled by the record numbers: the
+  // fields that a descending sort of it was asked for are found only by looking further.
   std::vector<int> reversed(order.rbegin(), order.rend());
-  if (const auto fields = ascendingFields(db, reversed)) return WorkedOutOrder{*fields, false};
+  if (const auto fields = ascendingFields(db, reversed, true)) return WorkedOutOrder{*fields, false};
   return std::nullopt;
 }
 
@@ -80,7 +87,7 @@ std::string orderText(const Database& db, const WorkedOutOrder& order) {
     if (!text.empty()) text += ", ";
     text += cp437ToUtf8(db.fields.fields[field].name) + ":" + std::to_string(length);
   }
-  if (text.empty()) return "record order";
+  if (text.empty()) return order.ascending ? "record order" : "reverse record order";
   return text + (order.ascending ? " ascending" : " descending");
 }
 

@@ -44,6 +44,8 @@ TEST(IndexOrder, WorksOutTheFieldsAndTheDirection) {
       {"by city, then age", {5, 1, 3, 2, 4}, "CITY:4, AGE#:3 ascending"},
       {"by city, then name", {5, 3, 1, 2, 4}, "CITY:4, NAME:5 ascending"},
       {"record order", {1, 2, 3, 4, 5}, "record order"},
+      // No field keeps this order read backwards: CARLA comes before ADAM, ROMA before OSLO.
+      {"reverse record order", {5, 4, 3, 2, 1}, "reverse record order"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -53,6 +55,25 @@ TEST(IndexOrder, WorksOutTheFieldsAndTheDirection) {
   }
   // Records 1 and 3 are not in age order, nor in any order of these fields.
   EXPECT_FALSE(workOutOrder(db, {3, 1, 2, 5, 4}));
+}
+
+// A descending sort of records that stand in ascending order: its index is the reverse of the
+// record order, and the order that gives it is still named by its field.
+TEST(IndexOrder, NamesADescendingSortOfRecordsInOrder) {
+  Database db;
+  db.name = "T";
+  db.fields.fieldCount = 2;
+  db.fields.fields[1] = FieldEntry{"NAME", 1, 5};
+  db.fields.fields[2] = FieldEntry{"N#", 6, 2};
+  db.dataRecordLength = 7;
+  db.records = {"Ann   3", "Bob   5", "Cid   9"};
+  const std::optional<WorkedOutOrder> order = workOutOrder(db, {3, 2, 1});
+  ASSERT_TRUE(order);
+  EXPECT_EQ("NAME:5 descending", orderText(db, *order));
+  db.records = {"Ann   3", "Ann   3", "Ann   3"};
+  const std::optional<WorkedOutOrder> equal = workOutOrder(db, {3, 2, 1});
+  ASSERT_TRUE(equal);
+  EXPECT_EQ("reverse record order", orderText(db, *equal));
 }
 
 }  // namespace
