@@ -53,12 +53,14 @@ int Database::indexedCount() const {
 }
 
 std::string databaseFile(const std::string& name, const char* extension) {
-  const bool plain = name.find('.') == std::string::npos;
+  // The hand-off file carries the name as one quoted item, which a quotation mark ends; a
+  // comma is refused too, as every reading of the items without quotes splits there.
+  const bool plain = name.find_first_of(".\",") == std::string::npos;
   const std::optional<std::string> file = diskFileName(name + extension);
   if (!plain || !file || *file != name + extension)
     throw FrontEndError{"\"" + name +
                         "\" cannot name a database: 1 to 8 characters, without a point, slash, "
-                        "colon or control character"};
+                        "colon, quotation mark, comma or control character"};
   return *file;
 }
 

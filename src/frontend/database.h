@@ -24,7 +24,8 @@ struct Database {
 };
 
 // NAME + extension, when NAME can name a database's files (1 to 8 characters, none of them a
-// point, slash, colon or control character). Throws FrontEndError otherwise.
+// point, slash, colon, quotation mark, comma or control character: the hand-off file could not
+// carry it whole). Throws FrontEndError otherwise.
 std::string databaseFile(const std::string& name, const char* extension);
 
 // The header's fields as the module reads them. Throws FrontEndError for a missing header or

@@ -169,15 +169,16 @@ TEST(Database, AHeaderOfLineFeedEndedLinesIsRefusedWithWhatTheModuleReads) {
 }
 
 TEST(Database, NamesThatCannotNameADatabaseAreRefused) {
-  for (const char* name : {"", "NINECHARS", "A.B", "../X", "A/B", "A:B", "X\x01"}) {
+  for (const char* name :
+       {"", "NINECHARS", "A.B", "../X", "A/B", "A:B", "X\x01", "A\",,8,80", "A\"B", "A,B"}) {
     fakes::FakeDisk disk;
     try {
       readDatabase(disk, name);
       ADD_FAILURE() << name;
     } catch (const FrontEndError& error) {
       EXPECT_EQ("\"" + std::string(name) +
-                    "\" cannot name a database: 1 to 8 characters, without a point, slash, colon "
-                    "or control character",
+                    "\" cannot name a database: 1 to 8 characters, without a point, slash, "
+                    "colon, quotation mark, comma or control character",
                 error.line);
     }
   }
