@@ -25,6 +25,7 @@
 #include "frontend/listing.h"
 #include "frontend/result_page.h"
 #include "frontend/sort_command.h"
+#include "frontend/text_codes.h"
 #include "platform/posix_disk.h"
 #include "platform/real_platform.h"
 #include "platform/stop_signals.h"
@@ -88,14 +89,20 @@ constexpr const char* HELP =
     "  128+N  import or sort ended by signal N (SIGTERM, SIGHUP, SIGINT or SIGQUIT): each\n"
     "     file it writes is the old one or the complete new one, and none is left aside\n";
 
+// A line of the front end's own: the names and values in it come from arguments, files and
+// data, so whatever in them would act on the terminal is shown instead (see visibleText).
+void say(std::FILE* stream, const std::string& line) {
+  std::fprintf(stream, "%s\n", frontend::visibleText(line).c_str());
+}
+
 [[noreturn]] void badArguments(const std::string& line = "") {
-  if (!line.empty()) std::fprintf(stderr, "vellumo: %s\n", line.c_str());
+  if (!line.empty()) say(stderr, "vellumo: " + line);
   std::fputs(USAGE, stderr);
   std::exit(EXIT_BAD_ARGUMENTS);
 }
 
 void warn(const std::vector<std::string>& lines) {
-  for (const std::string& line : lines) std::fprintf(stderr, "vellumo: %s\n", line.c_str());
+  for (const std::string& line : lines) say(stderr, "vellumo: " + line);
 }
 
 bool isOption(const std::string& argument) {
@@ -170,8 +177,7 @@ int importCommand(const std::vector<std::string>& arguments) {
   const int rows =
       frontend::importDatabase(disk, arguments[0], fields, csv, options, warnings);
   warn(warnings);
-  std::printf("%s: %s imported\n", arguments[0].c_str(),
-              frontend::counted(rows, "record", "records").c_str());
+  say(stdout, arguments[0] + ": " + frontend::counted(rows, "record", "records") + " imported");
   return 0;
 }
 
@@ -185,7 +191,7 @@ int sortCommand(const std::vector<std::string>& arguments) {
   std::vector<std::string> warnings;
   const std::string summary = frontend::sortInBatch(disk, name, rest, warnings);
   warn(warnings);
-  std::printf("%s\n", summary.c_str());
+  say(stdout, summary);
   return 0;
 }
 
@@ -193,9 +199,9 @@ int checkCommand(const std::string& name) {
   platform::PosixDisk disk;
   const frontend::Database db = frontend::readDatabase(disk, name);
   const frontend::IndexCheck check = frontend::checkIndex(db, disk);
-  std::printf("%s: %s, %s\n", name.c_str(),
-              frontend::counted(static_cast<int>(db.records.size()), "record", "records").c_str(),
-              check.fault.empty() ? "index in order" : check.fault.c_str());
+  say(stdout, name + ": " +
+                  frontend::counted(static_cast<int>(db.records.size()), "record", "records") +
+                  ", " + (check.fault.empty() ? "index in order" : check.fault));
   return check.fault.empty() ? 0 : EXIT_FAILED;
 }
 
@@ -225,7 +231,7 @@ int resultPageCommand() {
   const frontend::ResultPage page = frontend::resultPage(disk, *handoff, rows, columns);
   platform::clearWindow();
   // Every line ends with its line end, so the shell's prompt comes back on a line of its own.
-  for (const std::string& line : page.lines) std::printf("%s\n", line.c_str());
+  for (const std::string& line : page.lines) say(stdout, line);
   return page.indexChecks ? 0 : EXIT_FAILED;
 }
 
@@ -258,10 +264,10 @@ int main(int argc, char** argv) {
   try {
     return run(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const FrontEndError& error) {
-    std::fprintf(stderr, "vellumo: %s\n", error.line.c_str());
+    say(stderr, "vellumo: " + error.line);
     return error.status;
   } catch (const FatalStop& stop) {
-    std::fprintf(stderr, "vellumo: %s\n", stop.line().c_str());
+    say(stderr, "vellumo: " + stop.line());
     return EXIT_FAILED;
   } catch (const std::bad_alloc&) {
     std::fputs("vellumo: Out of memory\n", stderr);

@@ -23,4 +23,10 @@ std::string cp437ToUtf8(std::string_view bytes);
 // One code point as UTF-8.
 std::string utf8Of(char32_t c);
 
+// A line for the terminal in which nothing acts instead of showing: control characters (C0,
+// DEL) as \x1b, C1 controls and format characters (U+202E and the other direction marks, the
+// zero-width ones, U+FEFF, the line and paragraph separators) as U+202E, and a byte that is
+// not part of UTF-8 as \xff. Everything else stays as it is.
+std::string visibleText(std::string_view text);
+
 }  // namespace vellumo::frontend
