@@ -46,6 +46,16 @@ bool hasBareLineFeed(platform::Disk& disk, const std::string& name) {
   return false;
 }
 
+// The size of a file that opens; 0 for one that does not.
+uint64_t fileSize(platform::Disk& disk, const std::string& name) {
+  std::unique_ptr<platform::DiskFile> file;
+  uint64_t bytes = 0;
+  if (disk.open(name, platform::OpenMode::readOnly, file) != platform::DiskResult::ok ||
+      file->size(bytes) != platform::DiskResult::ok)
+    return 0;
+  return bytes;
+}
+
 }  // namespace
 
 int Database::indexedCount() const {
@@ -155,6 +165,16 @@ IndexCheck checkIndex(const Database& db, platform::Disk& disk) {
       check.fault = indexName + " not found";
       return check;
     }
+    // A record past the end of the file reads as zero bytes, which would pass for a damaged
+    // entry: an index cut short is said to be so.
+    const uint64_t bytes = fileSize(disk, indexName);
+    const auto cutShortAt = [&](int n) {
+      return static_cast<uint64_t>(n) * static_cast<uint64_t>(length) > bytes;
+    };
+    const auto cutShortLine = [&](int n) {
+      return indexName + " is cut short: it ends inside index record " + std::to_string(n) +
+             " (vellumo sort " + db.name + " rebuilds it)";
+    };
     // How many entries stand before the end marker, for the counts shown.
     for (int n = 1; n <= MAX_RECORDS + 1; ++n) {
       const bool begins = index->read(n);
@@ -175,7 +195,9 @@ IndexCheck checkIndex(const Database& db, platform::Disk& disk) {
       for (char c : entry.substr(entryLength - FOUR_DIGITS, FOUR_DIGITS))
         record = record >= 0 && c >= '0' && c <= '9' ? record * 10 + (c - '0') : -1;
       const std::string where = "index record " + std::to_string(n);
-      if (entry == marker) {
+      if (cutShortAt(n)) {
+        check.fault = cutShortLine(n);
+      } else if (entry == marker) {
         // Records were added to the data file after the last sort.
         check.fault = "the index ends after " + std::to_string(n - 1) + " of the " +
                       std::to_string(count) + " records";
@@ -197,7 +219,10 @@ IndexCheck checkIndex(const Database& db, platform::Disk& disk) {
       check.order.push_back(record);
     }
     index->read(count + 1);
-    if (index->view() != marker) {
+    if (cutShortAt(count + 1)) {
+      check.fault = cutShortLine(count + 1);
+      check.order.clear();
+    } else if (index->view() != marker) {
       check.fault = "no end marker at index record " + std::to_string(count + 1);
       check.order.clear();
     }

@@ -96,6 +96,29 @@ TEST(Database, AnIndexWithNoEntriesOrNoneListsInRecordOrderAndDoesNotCheck) {
   }
 }
 
+TEST(Database, AnIndexCutShortIsSaidToBe) {
+  fakes::FakeDisk disk = twoFieldDatabase("ANN 42 BO   7 \\      ");
+  std::vector<std::string> warnings;
+  sortInBatch(disk, "P", {"AGE#:2", "A"}, warnings);
+  const Database db = readDatabase(disk, "P");
+  ASSERT_EQ("", checkIndex(db, disk).fault);
+  // Entries of 8 bytes: BO's from 0, ANN's from 8, the end marker from 16.
+  const std::string whole = disk.files["P.INX"];
+  const struct {
+    size_t keep;
+    int record;
+  } cases[] = {{0, 1}, {5, 1}, {8, 2}, {15, 2}, {16, 3}, {23, 3}};
+  for (const auto& c : cases) {
+    disk.files["P.INX"] = whole.substr(0, c.keep);
+    EXPECT_EQ("P.INX is cut short: it ends inside index record " + std::to_string(c.record) +
+                  " (vellumo sort P rebuilds it)",
+              checkIndex(db, disk).fault)
+        << c.keep;
+  }
+  disk.files["P.INX"] = whole.substr(0, 24);
+  EXPECT_EQ("", checkIndex(db, disk).fault);
+}
+
 TEST(Database, RecordsPastTheIndexedOnesFollowInRecordOrder) {
   std::string data;
   for (int r = 2002; r >= 1; --r) data += "R" + std::to_string(r % 1000 + 1000).substr(1) + "00 ";
