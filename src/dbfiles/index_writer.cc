@@ -20,16 +20,15 @@ constexpr size_t WRITE_CHUNK = 256 * BLOCK_SIZE;
 
 IndexWriter::IndexWriter(platform::Disk& disk, std::string target, int recordLength,
                          TextStore& store)
-    : disk_(disk), target_(std::move(target)), store_(store) {
+    : store_(store), aside_(disk, std::move(target)) {
   // As for any record file: a negative length is a negative view, and the record buffer
-  // comes out of the store. The buffer comes before the aside file: a constructor that
-  // stops after the aside file exists would leave it behind, since no destructor runs for it.
+  // comes out of the store. The buffer comes before the aside file, which the record buffer's
+  // stop "Out of memory" would otherwise have to remove again.
   RecordFile::checkViewWidth(recordLength);
   length_ = static_cast<size_t>(RecordFile::effectiveLength(recordLength));
   store_.takeBuffer(length_);
   holdsBuffer_ = true;
-  stopUnlessWritten(disk_.createAside(target_, aside_), site::BUILD_INDEX_CREATE);
-  open_ = true;
+  stopUnlessWritten(aside_.create(), site::BUILD_INDEX_CREATE);
 }
 
 IndexWriter::~IndexWriter() { discard(); }
@@ -63,22 +62,17 @@ void IndexWriter::writeRecord(int32_t record, std::string_view entry) {
 }
 
 void IndexWriter::commit() {
-  assert(open_);
+  assert(aside_.pending());
   for (size_t at = 0; at < fileLength_; at += WRITE_CHUNK) {
     const size_t n = std::min(WRITE_CHUNK, fileLength_ - at);
-    stopUnlessWritten(aside_->writeAt(at, image_.data() + at, n), site::BUILD_INDEX_WRITE);
+    stopUnlessWritten(aside_.writeAt(at, image_.data() + at, n), site::BUILD_INDEX_WRITE);
   }
-  stopUnlessWritten(disk_.commitAside(target_), site::BUILD_INDEX_REPLACE);
-  open_ = false;
-  aside_.reset();
+  stopUnlessWritten(aside_.commit(), site::BUILD_INDEX_REPLACE);
   release();
 }
 
 void IndexWriter::discard() {
-  // The aside file is dropped before it is removed: nothing is written to it any more.
-  aside_.reset();
-  if (open_) disk_.discardAside(target_);
-  open_ = false;
+  aside_.discard();
   release();
 }
 

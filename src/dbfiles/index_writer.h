@@ -10,10 +10,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 
+#include "base/aside_file.h"
 #include "base/text_store.h"
 #include "platform/disk.h"
 
@@ -42,15 +42,12 @@ class IndexWriter {
   // Gives back the assembled bytes and the record buffer's room in the store.
   void release();
 
-  platform::Disk& disk_;
-  std::string target_;
   TextStore& store_;
-  std::unique_ptr<platform::DiskFile> aside_;
+  AsideFile aside_;
   std::string image_;      // the file as assembled so far, then zero bytes
   size_t fileLength_ = 0;  // how much of image_ the file holds
   size_t length_ = 0;      // the record length, 0 taken as 128
   bool holdsBuffer_ = false;
-  bool open_ = false;
 };
 
 }  // namespace vellumo

@@ -1,6 +1,7 @@
 #include "frontend/new_files.h"
 
 #include <memory>
+#include <utility>
 
 #include "frontend/front_end_error.h"
 
@@ -23,15 +24,15 @@ std::string diskProblem(platform::DiskResult result) {
 }
 
 NewFiles::~NewFiles() {
-  for (const std::string& name : pending_) disk_.discardAside(name);
+  for (const std::unique_ptr<AsideFile>& file : pending_) file->discard();
 }
 
 void NewFiles::add(const std::string& name, const std::string& bytes) {
-  std::unique_ptr<platform::DiskFile> file;
-  platform::DiskResult result = disk_.createAside(name, file);
+  auto file = std::make_unique<AsideFile>(disk_, name);
+  platform::DiskResult result = file->create();
   if (result == platform::DiskResult::ok) {
-    pending_.push_back(name);
     result = file->writeAt(0, bytes.data(), bytes.size());
+    pending_.push_back(std::move(file));
   }
   if (result != platform::DiskResult::ok)
     throw FrontEndError{name + " cannot be written: " + diskProblem(result)};
@@ -39,10 +40,10 @@ void NewFiles::add(const std::string& name, const std::string& bytes) {
 
 void NewFiles::commitAll() {
   while (!pending_.empty()) {
-    const std::string name = pending_.front();
-    const platform::DiskResult result = disk_.commitAside(name);
+    AsideFile& file = *pending_.front();
+    const platform::DiskResult result = file.commit();
     if (result != platform::DiskResult::ok) {
-      std::string line = name + " cannot be written: " + diskProblem(result);
+      std::string line = file.target() + " cannot be written: " + diskProblem(result);
       if (!committed_.empty()) {
         line += " (already in place:";
         for (const std::string& done : committed_) line += " " + done;
@@ -50,8 +51,8 @@ void NewFiles::commitAll() {
       }
       throw FrontEndError{line};
     }
+    committed_.push_back(file.target());
     pending_.erase(pending_.begin());
-    committed_.push_back(name);
   }
 }
 

@@ -1,11 +1,13 @@
-// Files the front end writes whole. Each is written beside its target and renamed into place
-// only when complete, as the module replaces the index and the hand-off file, so nobody sees a
-// partly written file; a file that is replaced keeps the name it has on disk.
+// Files the front end writes whole. Each is an AsideFile (see base/aside_file.h), renamed into
+// place only when complete, as the module replaces the index and the hand-off file, so nobody
+// sees a partly written file; a file that is replaced keeps the name it has on disk.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "base/aside_file.h"
 #include "platform/disk.h"
 
 namespace vellumo::frontend {
@@ -26,7 +28,7 @@ class NewFiles {
 
  private:
   platform::Disk& disk_;
-  std::vector<std::string> pending_;
+  std::vector<std::unique_ptr<AsideFile>> pending_;  // in the order added
   std::vector<std::string> committed_;
 };
 

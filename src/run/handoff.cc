@@ -1,7 +1,6 @@
 #include "run/handoff.h"
 
-#include <memory>
-
+#include "base/aside_file.h"
 #include "base/disk_stop.h"
 #include "base/fatal_stop.h"
 #include "base/file_layout.h"
@@ -13,24 +12,6 @@ namespace {
 
 constexpr int NARROW_WIDTH = 40;
 constexpr int WIDE_WIDTH = 80;
-
-// Removes the aside file unless it was committed: a stop between creating and committing it
-// leaves no stray file and the old CHAIN.EZ untouched.
-class AsideGuard {
- public:
-  AsideGuard(platform::Disk& disk, const char* target) : disk_(disk), target_(target) {}
-  AsideGuard(const AsideGuard&) = delete;
-  AsideGuard& operator=(const AsideGuard&) = delete;
-  ~AsideGuard() {
-    if (!committed_) disk_.discardAside(target_);
-  }
-  void committed() { committed_ = true; }
-
- private:
-  platform::Disk& disk_;
-  std::string target_;
-  bool committed_ = false;
-};
 
 }  // namespace
 
@@ -64,14 +45,11 @@ std::string handoffBytes(const HandoffRecord& handoff) {
 
 void writeHandoff(const HandoffRecord& handoff, platform::Disk& disk) {
   const std::string bytes = handoffBytes(handoff);
-  // The guard is made first so that the file is closed before the aside file is discarded.
-  AsideGuard guard(disk, HANDOFF_FILE);
-  std::unique_ptr<platform::DiskFile> file;
-  stopUnlessWritten(disk.createAside(HANDOFF_FILE, file), site::WRITE_HANDOFF_CREATE);
-  stopUnlessWritten(file->writeAt(0, bytes.data(), bytes.size()), site::WRITE_HANDOFF_WRITE);
-  // commitAside flushes the file itself, so it stays open until then.
-  stopUnlessWritten(disk.commitAside(HANDOFF_FILE), site::WRITE_HANDOFF_REPLACE);
-  guard.committed();
+  // A stop before the commit leaves no stray file and the old CHAIN.EZ untouched.
+  AsideFile file(disk, HANDOFF_FILE);
+  stopUnlessWritten(file.create(), site::WRITE_HANDOFF_CREATE);
+  stopUnlessWritten(file.writeAt(0, bytes.data(), bytes.size()), site::WRITE_HANDOFF_WRITE);
+  stopUnlessWritten(file.commit(), site::WRITE_HANDOFF_REPLACE);
 }
 
 }  // namespace vellumo

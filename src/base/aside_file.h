@@ -1,0 +1,49 @@
+// The one way every program here replaces a file: written aside, flushed and renamed over its
+// target in one step, so that the target holds either its old bytes or all the new ones.
+// Through the disk (see Disk::createAside), the aside file is created exclusively under a name
+// private to this run, takes the replaced file's mode and owner, and once renamed is made
+// durable by a flush of the directory. An AsideFile that is destroyed or discarded before its
+// commit removes what it wrote and leaves the target as it was.
+// Raises no stop itself: each step returns the disk's result, for the caller's own stop site
+// or message.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/disk.h"
+
+namespace vellumo {
+
+class AsideFile {
+ public:
+  // Nothing is created until create(). `target` is a name the caller has checked.
+  AsideFile(platform::Disk& disk, std::string target);
+  ~AsideFile();
+  AsideFile(const AsideFile&) = delete;
+  AsideFile& operator=(const AsideFile&) = delete;
+
+  // Creates the empty aside file. Requires: nothing is pending.
+  platform::DiskResult create();
+  // Requires: pending().
+  platform::DiskResult writeAt(uint64_t offset, const char* data, size_t n);
+  // Puts the aside file in place of the target. On a failure the file stays pending, for
+  // discard() or the destructor.
+  platform::DiskResult commit();
+  // Closes and removes the aside file when one is pending; the target stays as it was.
+  void discard();
+
+  // Created and neither committed nor discarded.
+  bool pending() const { return pending_; }
+  const std::string& target() const { return target_; }
+
+ private:
+  platform::Disk& disk_;
+  std::string target_;
+  std::unique_ptr<platform::DiskFile> file_;
+  bool pending_ = false;
+};
+
+}  // namespace vellumo
