@@ -126,7 +126,7 @@ void buildIndex(const HandoffRecord& handoff, const FieldTable& fields, bool asc
 
   index.writeRecord(recordCount + 1, std::string_view(&END_MARKER, 1));
   index.commit();
-  files.closeAll();
+  files.closeFiles();
 }
 
 }  // namespace vellumo

@@ -7,11 +7,16 @@ namespace vellumo {
 OpenFiles::OpenFiles() = default;
 OpenFiles::~OpenFiles() { closeAll(); }
 
-void OpenFiles::closeAll() {
+void OpenFiles::closeFiles() {
   if (index) index->discard();
   index.reset();
   if (data) data->close();
   data.reset();
+}
+
+void OpenFiles::closeAll() {
+  closeFiles();
+  hold.reset();
 }
 
 }  // namespace vellumo

@@ -1,10 +1,13 @@
 // The database files a run holds open between phases: the data file from key extraction to
-// the end of the index build, the index file during the build.
+// the end of the index build, the index file during the build; and the directory's hold,
+// from the check of the old index to the new hand-off file.
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "dbfiles/record_file.h"
+#include "platform/disk.h"
 
 namespace vellumo {
 
@@ -13,12 +16,19 @@ class IndexWriter;
 struct OpenFiles {
   std::unique_ptr<RecordFile> data;
   std::unique_ptr<IndexWriter> index;
+  // Taken before the index build, so another run can change nothing between the check of the
+  // old index and the new hand-off file.
+  std::optional<platform::DirectoryHold> hold;
 
   OpenFiles();
   ~OpenFiles();
-  // Closes what is open. An index that was not finished is discarded, the old one kept.
+  // Closes the data and the index file. An index that was not finished is discarded, the old
+  // one kept.
+  void closeFiles();
+  // closeFiles, then gives the hold up: a run that holds the directory removes the aside files
+  // it finds, so no other run may take it while this one's are still there.
   void closeAll();
-  bool empty() const { return !data && !index; }
+  bool empty() const { return !data && !index && !hold; }
 };
 
 }  // namespace vellumo

@@ -226,7 +226,7 @@ int importDatabase(platform::Disk& disk, const std::string& name,
   // the files are not replaced under it; and a run that holds it removes the aside files it
   // finds, as left by runs killed outright, so none may be written while it is not held.
   // Made before the files, it is given up after the aside files of a failed write are gone.
-  const DirectoryHold hold(disk);
+  const platform::DirectoryHold hold(disk);
   NewFiles written(disk);
   written.add(index, files.index);
   written.add(data, files.data);

@@ -32,18 +32,6 @@ class NewFiles {
   std::vector<std::string> committed_;
 };
 
-// Holds the directory (see Disk::lockDirectory) from its making to its end.
-class DirectoryHold {
- public:
-  explicit DirectoryHold(platform::Disk& disk) : disk_(disk) { disk_.lockDirectory(); }
-  ~DirectoryHold() { disk_.unlockDirectory(); }
-  DirectoryHold(const DirectoryHold&) = delete;
-  DirectoryHold& operator=(const DirectoryHold&) = delete;
-
- private:
-  platform::Disk& disk_;
-};
-
 // One file written whole and renamed into place.
 void replaceFile(platform::Disk& disk, const std::string& name, const std::string& bytes);
 

@@ -70,7 +70,7 @@ std::string answersText(const BatchAnswers& answers) {
 
 int prepareHandoff(platform::Disk& disk, const std::string& name, int screenWidth) {
   const Prepared prepared = checkDatabase(disk, name);
-  const DirectoryHold hold(disk);
+  const platform::DirectoryHold hold(disk);
   writeHandoffFor(disk, prepared, screenWidth);
   return static_cast<int>(prepared.db.records.size());
 }
@@ -114,7 +114,7 @@ std::string sortInBatch(platform::Disk& disk, const std::string& name,
   // Held from the front end's first write to the end of the batch phases, which give it up
   // once CHAIN.EZ is in place; given up by the hold on every other way out. Another run on
   // the directory then cannot put its CHAIN.EZ between the one written here and its reading.
-  const DirectoryHold hold(disk);
+  const platform::DirectoryHold hold(disk);
   writeHandoffFor(disk, prepared, BATCH_SCREEN_WIDTH);
   // Held on the heap: the key slots are too large for a stack. Declared before the try, so
   // files are still open while a stop is reported.

@@ -76,4 +76,18 @@ class Disk {
   virtual void unlockDirectory() = 0;
 };
 
+// The directory held (see Disk::lockDirectory) from its making to its end: the way every
+// program takes it, the module and the front end alike. Holds on one disk do not nest: the
+// first to end gives the directory up.
+class DirectoryHold {
+ public:
+  explicit DirectoryHold(Disk& disk) : disk_(disk) { disk_.lockDirectory(); }
+  ~DirectoryHold() { disk_.unlockDirectory(); }
+  DirectoryHold(const DirectoryHold&) = delete;
+  DirectoryHold& operator=(const DirectoryHold&) = delete;
+
+ private:
+  Disk& disk_;
+};
+
 }  // namespace vellumo::platform

@@ -33,12 +33,12 @@ void runBatchPhases(RunState& run, platform::Disk& disk, platform::Clock& clock,
   showBuildingLine(run.recordCount, screen, clock);
   // Runs on one directory take turns from the check of the old index to the new CHAIN.EZ:
   // a run that ends well has its own index and CHAIN.EZ in place, the last ones written.
-  // After a stop the lock goes with the process, once the aside files are gone.
-  disk.lockDirectory();
+  // After a stop the hold goes when the files are closed, once the aside files are gone.
+  run.files.hold.emplace(disk);
   buildIndex(run.handoff, run.fields, run.sortSpec.ascending, run.recordCount, run.keys, run.store,
              disk, run.files, passes);
   writeHandoff(run.handoff, disk);
-  disk.unlockDirectory();
+  run.files.closeAll();
 }
 
 void runModule(RunState& run, platform::Platform& io, TextScreen& screen) {

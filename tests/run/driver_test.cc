@@ -55,15 +55,28 @@ TEST(WholeRun, HoldsTheDirectoryFromTheOldIndexCheckToTheNewHandoff) {
   EXPECT_FALSE(run.disk.locked);
 }
 
-// A stop under the lock leaves it held: it goes with the process, after the clean-up.
-TEST(WholeRun, StopInTheBuildKeepsTheLockForTheCleanUp) {
-  WholeRun run({.answers = "AGE#\r3\r\rD\r"});
-  run.disk.failWriteNumber(1);
-  const fakes::Ending ending = run.go();
-  EXPECT_EQ("Disk full at address 0007:0005", ending.stop);
-  EXPECT_TRUE(run.disk.locked);
-  EXPECT_EQ("discardAside PEOPLE.INX", run.disk.events.back());
-  EXPECT_EQ("old index", run.disk.contents("PEOPLE.INX"));
+// A stop under the lock gives it up only after the clean-up: another run that took it while
+// the aside index was still there would remove it under this one.
+TEST(WholeRun, StopInTheBuildKeepsTheLockUntilTheCleanUp) {
+  for (const bool inHandoff : {false, true}) {
+    SCOPED_TRACE(inHandoff ? "writing CHAIN.EZ" : "writing the index");
+    WholeRun run({.answers = "AGE#\r3\r\rD\r"});
+    // Write 1 is the new index, write 2 the new CHAIN.EZ.
+    run.disk.failWriteNumber(inHandoff ? 2 : 1);
+    const fakes::Ending ending = run.go();
+    EXPECT_EQ(inHandoff ? "Disk full at address 0002:0006" : "Disk full at address 0007:0005",
+              ending.stop);
+    EXPECT_FALSE(run.disk.locked);
+    const std::vector<std::string> last = {
+        inHandoff ? "discardAside CHAIN.EZ" : "discardAside PEOPLE.INX", "unlock"};
+    ASSERT_LE(2u, run.disk.events.size());
+    EXPECT_EQ(last, std::vector<std::string>(run.disk.events.end() - 2, run.disk.events.end()));
+    EXPECT_TRUE(run.disk.asideFiles().empty());
+    EXPECT_TRUE(run.state->files.empty());
+    if (!inHandoff) {
+      EXPECT_EQ("old index", run.disk.contents("PEOPLE.INX"));
+    }
+  }
 }
 
 TEST(WholeRun, MissingHandoffStopsOnBlankScreenWithoutChaining) {
