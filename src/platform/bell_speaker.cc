@@ -32,4 +32,10 @@ void BellSpeaker::beep() {
   soundsUntil_ = hooks_.now() + BEEP_LENGTH;
 }
 
+void BellSpeaker::beepIfQuiet() {
+  if (hooks_.now() < soundsUntil_) return;
+  hooks_.ring();
+  soundsUntil_ = hooks_.now() + BEEP_LENGTH;
+}
+
 }  // namespace vellumo::platform

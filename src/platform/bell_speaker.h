@@ -1,6 +1,7 @@
 // The Speaker as the terminal bell. The bell itself has no length, so the speaker keeps the
 // beep's 0.22 s on a monotonic clock: a beep asked for while the last one still sounds waits
-// until that one has ended, and otherwise returns at once.
+// until that one has ended (or, asked for with beepIfQuiet, is left out), and otherwise
+// returns at once.
 #pragma once
 
 #include <chrono>
@@ -28,6 +29,7 @@ class BellSpeaker : public Speaker {
   explicit BellSpeaker(Hooks hooks);
 
   void beep() override;
+  void beepIfQuiet() override;
 
  private:
   Hooks hooks_;

@@ -32,6 +32,9 @@ class Keyboard {
   virtual ~Keyboard() = default;
   // Waits for the next key without using the CPU; never returns an empty key.
   virtual Key next() = 0;
+  // Whether a key is already typed, so that next() would not wait for the user. A keyboard
+  // that cannot tell says no.
+  virtual bool keyWaiting() { return false; }
 };
 
 }  // namespace vellumo::platform

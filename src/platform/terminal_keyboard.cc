@@ -286,6 +286,13 @@ void KeyDecoder::timeOut() {
   }
 }
 
+bool TerminalKeyboard::keyWaiting() {
+  if (!terminal_.showsScreen()) return false;
+  if (decoder_.hasKey() || decoder_.pending()) return true;
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  return ::poll(&input, 1, 0) > 0 && (input.revents & POLLIN) != 0;
+}
+
 std::optional<Key> KeyDecoder::nextKey() {
   if (keys_.empty()) return std::nullopt;
   Key key = std::move(keys_.front());

@@ -44,6 +44,8 @@ class KeyDecoder {
   void timeOut();
   // A sequence is begun and not yet complete.
   bool pending() const { return state_ != State::idle; }
+  // A decoded key is waiting to be taken.
+  bool hasKey() const { return !keys_.empty(); }
   // The oldest decoded key not yet taken.
   std::optional<Key> nextKey();
 
@@ -67,6 +69,9 @@ class TerminalKeyboard : public Keyboard {
  public:
   explicit TerminalKeyboard(NcursesTerminal& terminal) : terminal_(terminal) {}
   Key next() override;
+  // A key decoded, a sequence begun or a byte readable on standard input, while the screen
+  // shows (while it does not, what is typed waits).
+  bool keyWaiting() override;
 
  private:
   NcursesTerminal& terminal_;

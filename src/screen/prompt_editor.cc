@@ -23,6 +23,17 @@ bool withinSomeRange(std::string_view ranges, const platform::Key& key) {
   return false;
 }
 
+}  // namespace
+
+void answerWithBeep(Console& console) {
+  if (console.keyboard.keyWaiting())
+    console.speaker.beepIfQuiet();
+  else
+    console.speaker.beep();
+}
+
+namespace {
+
 platform::Key nextKey(Console& console) {
   // A real terminal shows the prompt only when painted; the wait for the key follows.
   console.screen.present();
@@ -81,11 +92,11 @@ std::string readAnswer(EditRequest& request, Console& console) {
       continue;
     }
     if (key != platform::Key(1, platform::KEY_ENTER)) {
-      console.speaker.beep();
+      answerWithBeep(console);
       continue;
     }
     if (static_cast<int>(answer.size()) < minimum) {
-      console.speaker.beep();
+      answerWithBeep(console);
       continue;
     }
     return answer;

@@ -30,5 +30,9 @@ void editLineWithNotice(EditRequest& request, Console& console);
 void clearPromptLine(TextScreen& screen);
 // The keystroke loop from the cursor's column on. Takes the minimum off request.mode.
 std::string readAnswer(EditRequest& request, Console& console);
+// The beep that answers a refused key. While more keys are already typed (a paste), it waits
+// for no earlier beep: a burst of refused keys sounds while it is taken and costs at most the
+// wait of its last key.
+void answerWithBeep(Console& console);
 
 }  // namespace vellumo

@@ -78,7 +78,7 @@ SortSpec chooseSortFields(const FieldTable& fields, Console& console) {
     const int k = findField(fields, request.prompt);
     if (k == 0) {
       request.prompt = "NOT FOUND.";
-      console.speaker.beep();
+      answerWithBeep(console);
       editLineWithNotice(request, console);
       continue;
     }
@@ -87,7 +87,7 @@ SortSpec chooseSortFields(const FieldTable& fields, Console& console) {
     // leaves no key length to give, so the field cannot be chosen at all.
     const int magnitude = std::abs(static_cast<int>(field.length));
     if (magnitude == 0) {
-      console.speaker.beep();
+      answerWithBeep(console);
       continue;
     }
     // Right-justification is asked for by the name alone, never by a negative header length.

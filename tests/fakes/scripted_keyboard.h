@@ -28,8 +28,13 @@ class ScriptedKeyboard : public platform::Keyboard {
     return key;
   }
 
+  // Keys typed one by one, as a user types: none is waiting when one is taken. With
+  // `typedAhead`, all the keys left are waiting, as in a paste.
+  bool keyWaiting() override { return typedAhead && !keys.empty(); }
+
   std::deque<platform::Key> keys;
   int taken = 0;
+  bool typedAhead = false;
 };
 
 }  // namespace vellumo::fakes
