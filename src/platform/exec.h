@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace vellumo::platform {
 
@@ -11,9 +12,10 @@ enum class ExecResult { notFound, noMemory, notLoadable };
 class Exec {
  public:
   virtual ~Exec() = default;
-  // The directory that holds this process's own program file, without a trailing '/', or ""
-  // when it cannot be told.
-  virtual std::string programDirectory() const = 0;
+  // The directories of this process's own program, without a trailing '/', in this order: the
+  // directory of the path it was started through (which a link may have named), then the one
+  // that holds its program file itself, when that is another; none that cannot be told.
+  virtual std::vector<std::string> programDirectories() const = 0;
   // Starts the program file at `path` in place of this one; a path without '/' names a file
   // of the current directory, never one found through PATH. Returns only when it could not
   // be started.

@@ -1,6 +1,7 @@
 // Exec by execv of the path as given: no search of PATH and no extension added. The new
 // program gets this one's command line, with its own path first. The program's own
-// directory is read from /proc/self/exe.
+// directories are those of the path the kernel was asked to start (AT_EXECFN) and of the file
+// /proc/self/exe leads to.
 #pragma once
 
 #include <string>
@@ -14,7 +15,7 @@ class PosixExec : public Exec {
  public:
   // argv: this process's command line, ended by a null pointer as main() receives it.
   explicit PosixExec(char** argv);
-  std::string programDirectory() const override;
+  std::vector<std::string> programDirectories() const override;
   ExecResult replaceWith(const std::string& path) override;
 
  private:

@@ -8,11 +8,13 @@
 
 namespace vellumo {
 
-std::vector<std::string> mainModulePaths(const std::string& programDirectory) {
+std::vector<std::string> mainModulePaths(const std::vector<std::string>& programDirectories) {
   std::vector<std::string> paths;
-  if (!programDirectory.empty()) paths.push_back(programDirectory + "/" + MAIN_MODULE);
-  // Spelt with "./" so that no reader takes it for a name looked up through PATH.
-  paths.push_back(std::string("./") + MAIN_MODULE);
+  // Every path has a '/' ("./vellumo" for the current directory), so none is looked up
+  // through PATH.
+  for (const std::string& directory : programDirectories)
+    if (!directory.empty())
+      paths.push_back(directory + (directory.back() == '/' ? "" : "/") + MAIN_MODULE);
   return paths;
 }
 
@@ -24,11 +26,10 @@ void chainToMain(int startWidth, OpenFiles& files, TextScreen& screen,
   if (screen.width() != startWidth) screen.setWidth(startWidth);
   screen.present();
   terminal.release();
-  // Only a missing file sends the search on: a main module that stands beside this one but
-  // cannot be loaded is reported, never passed over for whatever program a data directory
-  // holds under that name.
+  // Only a missing file sends the search on: a main module that stands in the first of the
+  // directories but cannot be loaded is reported, never passed over for another.
   platform::ExecResult result = platform::ExecResult::notFound;
-  for (const std::string& path : mainModulePaths(exec.programDirectory())) {
+  for (const std::string& path : mainModulePaths(exec.programDirectories())) {
     result = exec.replaceWith(path);
     if (result != platform::ExecResult::notFound) break;
   }

@@ -1,6 +1,7 @@
 // Passing control back to the main module, the program file `vellumo`, in the same process and
-// with the same command line. It is looked for beside this module's own program file first
-// (an installed pair, or a build directory), then in the current directory.
+// with the same command line. It is looked for only in this module's own directories: that of
+// the path it was started through, then that of its program file. The current directory is
+// one of them only when it is one of those: a data directory's own `vellumo` never runs.
 // Stops: "File not found", "Out of memory".
 #pragma once
 
@@ -16,9 +17,8 @@ namespace vellumo {
 
 inline constexpr const char* MAIN_MODULE = "vellumo";
 
-// The paths tried for the main module, in order: beside this module's own program file in
-// `programDirectory` (none when it is ""), then in the current directory.
-std::vector<std::string> mainModulePaths(const std::string& programDirectory);
+// The paths tried for the main module, in order: `vellumo` in each of `programDirectories`.
+std::vector<std::string> mainModulePaths(const std::vector<std::string>& programDirectories);
 
 // Switches a changed width back to `startWidth`, hands the terminal back and starts the main
 // module from the first of its paths where a file of that name stands. Returns only when that

@@ -172,8 +172,9 @@ TEST(HostileEndToEnd, OddFilesAndValuesEndInAStopLine) {
   }
 }
 
-// A main module that is missing or cannot be started: the index and CHAIN.EZ are already
-// rewritten; the run ends with its line, status 1 and the terminal's modes as before.
+// A main module that is missing or cannot be started in the module's own directory: the index
+// and CHAIN.EZ are already rewritten; the run ends with its line, status 1 and the terminal's
+// modes as before.
 TEST(HostileEndToEnd, MainModuleThatCannotBeStartedEndsTheRunWithItsLine) {
   SKIP_WITHOUT_TMUX();
   const TestDatabase db = peopleDatabase(5);
@@ -201,8 +202,17 @@ TEST(HostileEndToEnd, MainModuleThatCannotBeStartedEndsTheRunWithItsLine) {
     RunDirectories dirs;
     db.writeTo(dirs.db);
     writeFile(dirs.db / "CHAIN.EZ", handoffBytes("PEOPLE", db.dataRecordLength(), 12, 80));
-    c.make(dirs.db / "vellumo");
-    TmuxSession session(dirs.db, gatedModule(dirs), dirs.side / "status");
+    const std::filesystem::path own = dirs.root.path() / "bin";
+    std::filesystem::create_directory(own);
+    const std::string module = sortModuleIn(own);
+    c.make(own / "vellumo");
+    // A vellumo in the database directory is never started in its place.
+    writeScript(dirs.db / "vellumo", "touch '" + (dirs.side / "decoy").string() + "'\n");
+    const std::string start = "'" + (dirs.side / "start").string() + "'";
+    TmuxSession session(dirs.db,
+                        "i=0; while [ ! -e " + start +
+                            " ] && [ $i -lt 500 ]; do sleep 0.01; i=$((i+1)); done; " + module,
+                        dirs.side / "status");
     const std::string modes = session.terminalModes();
     writeFile(dirs.side / "start", "");
     ASSERT_NO_FATAL_FAILURE(answerNameFourAscending(session));
@@ -213,6 +223,7 @@ TEST(HostileEndToEnd, MainModuleThatCannotBeStartedEndsTheRunWithItsLine) {
     EXPECT_EQ(returnedHandoffBytes("PEOPLE", db.dataRecordLength()),
               readFile(dirs.db / "CHAIN.EZ"));
     EXPECT_EQ(std::vector<std::string>{}, asideFiles(dirs.db));
+    EXPECT_FALSE(std::filesystem::exists(dirs.side / "decoy"));
   }
 }
 

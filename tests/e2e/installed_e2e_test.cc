@@ -1,6 +1,7 @@
 // The programs as a user installs them: vellumo and vellumo-sort side by side in a bin
-// directory, started in a database directory that holds only the database, or also a program
-// of its own called vellumo, which must not run.
+// directory (the module there as a file, or as a link to a directory of its own), started in
+// a database directory that holds only the database, or also a program of its own called
+// vellumo, which must not run.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,17 +24,27 @@ TEST(InstalledEndToEnd, ModuleHandsBackToTheMainModuleBesideItself) {
     const char* what;
     bool decoy;           // the database directory holds a `vellumo` of its own
     const char* program;  // what the user starts, relative to the prefix
+    bool moduleLinked;    // bin/vellumo-sort is a link to ../pkg/vellumo-sort, as stow makes
+                          // it, and pkg holds no vellumo
   } cases[] = {
-      {"database only", false, "bin/vellumo"},
-      {"a vellumo in the database directory", true, "bin/vellumo"},
-      {"started through a link elsewhere", true, "links/vellumo"},
+      {"database only", false, "bin/vellumo", false},
+      {"a vellumo in the database directory", true, "bin/vellumo", false},
+      {"started through a link elsewhere", true, "links/vellumo", false},
+      {"the module a link into a directory without vellumo", true, "bin/vellumo", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir prefix;
     fs::create_directories(prefix.path() / "bin");
-    fs::copy_file(programFile("vellumo-sort", VELLUMO_SORT_BINARY),
-                  prefix.path() / "bin" / "vellumo-sort");
+    if (c.moduleLinked) {
+      fs::create_directories(prefix.path() / "pkg");
+      fs::copy_file(programFile("vellumo-sort", VELLUMO_SORT_BINARY),
+                    prefix.path() / "pkg" / "vellumo-sort");
+      fs::create_symlink("../pkg/vellumo-sort", prefix.path() / "bin" / "vellumo-sort");
+    } else {
+      fs::copy_file(programFile("vellumo-sort", VELLUMO_SORT_BINARY),
+                    prefix.path() / "bin" / "vellumo-sort");
+    }
     fs::copy_file(programFile("vellumo", VELLUMO_MAIN_BINARY), prefix.path() / "bin" / "vellumo");
     fs::create_directories(prefix.path() / "links");
     fs::create_symlink(prefix.path() / "bin" / "vellumo", prefix.path() / "links" / "vellumo");

@@ -14,12 +14,17 @@ std::filesystem::path programFile(const std::string& name, const std::filesystem
   return std::filesystem::path(directory) / name;
 }
 
+std::string sortModuleIn(const std::filesystem::path& directory) {
+  const std::filesystem::path path = directory / "vellumo-sort";
+  std::filesystem::copy_file(programFile("vellumo-sort", VELLUMO_SORT_BINARY), path);
+  return path.string();
+}
+
 const std::string& sortModule() {
   static const TempDir directory;
   static const std::string copy = [] {
-    const std::filesystem::path path = directory.path() / "vellumo-sort";
-    std::filesystem::copy_file(programFile("vellumo-sort", VELLUMO_SORT_BINARY), path);
-    return path.string();
+    writeScript(directory.path() / "vellumo", "exec ./vellumo \"$@\"\n");
+    return sortModuleIn(directory.path());
   }();
   return copy;
 }

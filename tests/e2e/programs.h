@@ -12,9 +12,13 @@ namespace vellumo::e2e {
 std::filesystem::path programFile(const std::string& name, const std::filesystem::path& built);
 
 // A copy of vellumo-sort in a directory of its own, made once per test process and removed
-// at its end. With no main module beside it the module passes control to the `vellumo` of the
-// directory it runs in, the stand-in a test puts there.
+// at its end. The module passes control only to the `vellumo` of its own directory; the one
+// there is the harness's, which passes control on to the `vellumo` of the directory the module
+// runs in: the stand-in a test puts there. (With none there, the harness's ends with status 127.)
 const std::string& sortModule();
+
+// vellumo-sort copied into `directory` alone, with no main module beside it; returns its path.
+std::string sortModuleIn(const std::filesystem::path& directory);
 
 // The main module and the batch runner themselves; the main module starts the vellumo-sort
 // beside it, which passes control back to it.

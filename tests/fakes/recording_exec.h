@@ -18,7 +18,7 @@ struct ProgramStarted {
 // with `result`.
 class RecordingExec : public platform::Exec {
  public:
-  std::string programDirectory() const override { return directory; }
+  std::vector<std::string> programDirectories() const override { return directories; }
   platform::ExecResult replaceWith(const std::string& path) override {
     started.push_back(path);
     if (std::find(missing.begin(), missing.end(), path) != missing.end()) {
@@ -27,7 +27,7 @@ class RecordingExec : public platform::Exec {
     if (succeed) throw ProgramStarted{path};
     return result;
   }
-  std::string directory = "/usr/bin";
+  std::vector<std::string> directories = {"/usr/bin"};
   std::vector<std::string> missing;
   bool succeed = true;
   std::vector<std::string> started;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace vellumo::platform {
 namespace {
@@ -26,10 +27,15 @@ TEST(ExecResultOf, ErrnoValues) {
   for (const auto& c : cases) EXPECT_EQ(c.result, execResultOf(c.error)) << "errno " << c.error;
 }
 
-TEST(PosixExec, ProgramDirectoryIsWhereThisProgramFileStands) {
+TEST(PosixExec, ProgramDirectoriesAreWhereThisProgramStands) {
   char arg0[] = "anything";
   char* argv[] = {arg0, nullptr};
-  EXPECT_EQ(fs::path(VELLUMO_UNIT_TESTS_DIR), fs::path(PosixExec(argv).programDirectory()));
+  const std::vector<std::string> directories = PosixExec(argv).programDirectories();
+  ASSERT_FALSE(directories.empty());
+  // However ctest named this program, the last directory is its file's, and every one is it.
+  EXPECT_EQ(fs::path(VELLUMO_UNIT_TESTS_DIR), fs::path(directories.back()));
+  for (const std::string& directory : directories)
+    EXPECT_TRUE(fs::equivalent(fs::path(VELLUMO_UNIT_TESTS_DIR), directory)) << directory;
 }
 
 // Only failures can be tried in-process: a program that starts replaces the test.

@@ -15,16 +15,24 @@ namespace {
 
 using platform::ExecResult;
 
-TEST(MainModulePaths, BesideTheProgramFileThenTheCurrentDirectory) {
+TEST(MainModulePaths, OnlyInTheModulesOwnDirectories) {
   const struct {
-    const char* directory;
+    std::vector<std::string> directories;
     std::vector<std::string> paths;
   } cases[] = {
-      {"/usr/bin", {"/usr/bin/vellumo", "./vellumo"}},
-      {"/home/ann/vellumo-sort/build", {"/home/ann/vellumo-sort/build/vellumo", "./vellumo"}},
-      {"", {"./vellumo"}},
+      {{"/usr/bin"}, {"/usr/bin/vellumo"}},
+      // Started through a link in bin to the file in pkg: bin first, then pkg.
+      {{"/opt/bin", "/opt/pkg"}, {"/opt/bin/vellumo", "/opt/pkg/vellumo"}},
+      // Started as ./vellumo-sort or bin/vellumo-sort: relative to where it started.
+      {{".", "/srv/data"}, {"./vellumo", "/srv/data/vellumo"}},
+      {{"bin"}, {"bin/vellumo"}},
+      {{"/"}, {"/vellumo"}},
+      // Its own directories unknown: the current directory is not tried in their place.
+      {{}, {}},
+      {{""}, {}},
   };
-  for (const auto& c : cases) EXPECT_EQ(c.paths, mainModulePaths(c.directory)) << c.directory;
+  for (const auto& c : cases)
+    EXPECT_EQ(c.paths, mainModulePaths(c.directories)) << testing::PrintToString(c.directories);
 }
 
 // How the search for the main module ends: which paths were tried, and the program started
@@ -32,33 +40,34 @@ TEST(MainModulePaths, BesideTheProgramFileThenTheCurrentDirectory) {
 TEST(ChainToMain, StartsTheFirstMainModuleThatStands) {
   const struct {
     const char* what;
-    std::string directory;
+    std::vector<std::string> directories;
     std::vector<std::string> missing;
     bool loadable;
     ExecResult failure;
     std::vector<std::string> tried;
     std::string outcome;
   } cases[] = {
-      {"installed pair", "/usr/bin", {}, true, ExecResult::notFound,
+      {"installed pair", {"/usr/bin"}, {}, true, ExecResult::notFound,
        {"/usr/bin/vellumo"}, "started /usr/bin/vellumo"},
-      {"none beside, one here", "/opt/x/bin", {"/opt/x/bin/vellumo"}, true,
-       ExecResult::notFound, {"/opt/x/bin/vellumo", "./vellumo"}, "started ./vellumo"},
-      {"own directory unknown", "", {}, true, ExecResult::notFound, {"./vellumo"},
-       "started ./vellumo"},
-      {"none anywhere", "/usr/bin", {"/usr/bin/vellumo", "./vellumo"}, true,
-       ExecResult::notFound, {"/usr/bin/vellumo", "./vellumo"},
+      {"none where started, one beside the file", {"/opt/bin", "/opt/pkg"},
+       {"/opt/bin/vellumo"}, true, ExecResult::notFound, {"/opt/bin/vellumo", "/opt/pkg/vellumo"},
+       "started /opt/pkg/vellumo"},
+      // The current directory's vellumo is never looked for: "./vellumo" would be started.
+      {"none in its own directories", {"/opt/x/bin"}, {"/opt/x/bin/vellumo"}, true,
+       ExecResult::notFound, {"/opt/x/bin/vellumo"}, "File not found at address 0002:0008"},
+      {"own directories unknown", {}, {}, true, ExecResult::notFound, {},
        "File not found at address 0002:0008"},
-      // A broken main module beside the program is reported, not passed over for one here.
-      {"unloadable beside", "/usr/bin", {}, false, ExecResult::notLoadable,
+      // A broken main module beside the program is reported, not passed over for another.
+      {"unloadable beside", {"/usr/bin"}, {}, false, ExecResult::notLoadable,
        {"/usr/bin/vellumo"}, "Error in EXE file"},
-      {"too large beside", "/usr/bin", {}, false, ExecResult::noMemory, {"/usr/bin/vellumo"},
+      {"too large beside", {"/usr/bin"}, {}, false, ExecResult::noMemory, {"/usr/bin/vellumo"},
        "Out of memory at address 0002:0009"},
-      {"unloadable here", "/usr/bin", {"/usr/bin/vellumo"}, false, ExecResult::notLoadable,
-       {"/usr/bin/vellumo", "./vellumo"}, "Error in EXE file"},
+      {"unloadable in the second", {"/opt/bin", "/opt/pkg"}, {"/opt/bin/vellumo"}, false,
+       ExecResult::notLoadable, {"/opt/bin/vellumo", "/opt/pkg/vellumo"}, "Error in EXE file"},
   };
   for (const auto& c : cases) {
     fakes::RecordingExec exec;
-    exec.directory = c.directory;
+    exec.directories = c.directories;
     exec.missing = c.missing;
     exec.succeed = c.loadable;
     exec.result = c.failure;
