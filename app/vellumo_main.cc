@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <new>
 #include <optional>
@@ -15,6 +16,7 @@
 #include <iostream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/fatal_stop.h"
@@ -89,10 +91,35 @@ constexpr const char* HELP =
     "  128+N  import or sort ended by signal N (SIGTERM, SIGHUP, SIGINT or SIGQUIT): each\n"
     "     file it writes is the old one or the complete new one, and none is left aside\n";
 
+// The reader of standard output has gone (a closed pipe): the command ends without a word, as
+// a filter does, with the status a filter ends with.
+struct ReaderGone {};
+constexpr int EXIT_READER_GONE = 128 + SIGPIPE;
+
+[[noreturn]] void outputFailed(int error) {
+  if (error == EPIPE) throw ReaderGone{};
+  throw FrontEndError{std::string("standard output cannot be written: ") + std::strerror(error)};
+}
+
+// Everything for standard output goes through here: a write that fails (a full disk,
+// /dev/full, past the file-size limit) ends the command with status 1 and a line naming the
+// cause, never with status 0 and a file cut short.
+void writeOut(std::string_view text) {
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) outputFailed(errno);
+}
+
+// What stdio still holds is written before the status is given.
+void finishOutput() {
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) outputFailed(errno);
+}
+
 // A line of the front end's own: the names and values in it come from arguments, files and
 // data, so whatever in them would act on the terminal is shown instead (see visibleText).
 void say(std::FILE* stream, const std::string& line) {
-  std::fprintf(stream, "%s\n", frontend::visibleText(line).c_str());
+  if (stream == stdout)
+    writeOut(frontend::visibleText(line) + "\n");
+  else
+    std::fprintf(stream, "%s\n", frontend::visibleText(line).c_str());
 }
 
 [[noreturn]] void badArguments(const std::string& line = "") {
@@ -212,12 +239,11 @@ int listOrExport(const std::string& name, bool exporting) {
   const std::vector<int> order = frontend::listingOrder(db, disk, notes);
   warn(notes);
   if (exporting) {
-    std::fputs(frontend::exportCsv(db, order).c_str(), stdout);
+    writeOut(frontend::exportCsv(db, order));
   } else {
-    for (const std::string& line : frontend::listLines(db, order))
-      std::printf("%s\n", line.c_str());
+    for (const std::string& line : frontend::listLines(db, order)) writeOut(line + "\n");
   }
-  return std::ferror(stdout) ? EXIT_FAILED : 0;
+  return 0;
 }
 
 int resultPageCommand() {
@@ -240,11 +266,11 @@ int run(const std::vector<std::string>& arguments) {
   const std::string& command = arguments[0];
   const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
   if (command == "--help") {
-    std::fputs(HELP, stdout);
+    writeOut(HELP);
     return 0;
   }
   if (command == "--version") {
-    std::printf("vellumo %s\n", VELLUMO_VERSION);
+    writeOut(std::string("vellumo ") + VELLUMO_VERSION + "\n");
     return 0;
   }
   if (isOptionForName(command)) badArguments();
@@ -261,8 +287,16 @@ int run(const std::vector<std::string>& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A write past the file-size limit fails with EFBIG, reported as any failed write, instead of
+  // ending the process on the spot. (The commands that write files catch it with the stop
+  // signals, and a closed pipe keeps its default for the readers.)
+  std::signal(SIGXFSZ, SIG_IGN);
   try {
-    return run(std::vector<std::string>(argv + 1, argv + argc));
+    const int status = run(std::vector<std::string>(argv + 1, argv + argc));
+    finishOutput();
+    return status;
+  } catch (const ReaderGone&) {
+    return EXIT_READER_GONE;
   } catch (const FrontEndError& error) {
     say(stderr, "vellumo: " + error.line);
     return error.status;

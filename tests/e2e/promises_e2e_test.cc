@@ -1,0 +1,202 @@
+// The front end's promises as a hostile user tests them, through the programs in a real
+// terminal: a name the hand-off cannot carry, output that cannot be written, names and values
+// that would act on the terminal. Each case is written out with the lines and files expected.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "e2e/database_fixture.h"
+#include "e2e/programs.h"
+#include "e2e/tmux_session.h"
+
+namespace vellumo::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs a shell command line in the database directory; returns its exit status (-1 when it
+// did not end in time) and leaves the screen in `rows`.
+int runCommand(const RunDirectories& dirs, const std::string& line,
+               std::vector<std::string>* rows = nullptr) {
+  static int count = 0;
+  TmuxSession session(dirs.db, line, dirs.side / ("status" + std::to_string(++count)));
+  const std::optional<int> status = session.waitForExit();
+  if (rows != nullptr) *rows = session.screen();
+  return status.value_or(-1);
+}
+
+std::string vellumo(const std::string& arguments) { return "'" + mainModule() + "' " + arguments; }
+
+// `count` rows "N<i>,C<i mod 7>".
+std::string rowsCsv(int count) {
+  std::string csv;
+  for (int i = 1; i <= count; ++i)
+    csv += "N" + std::to_string(i) + ",C" + std::to_string(i % 7) + "\r\n";
+  return csv;
+}
+
+TEST(PromisesEndToEnd, NamesTheHandOffCannotCarryAreRefusedBeforeAnythingIsWritten) {
+  SKIP_WITHOUT_TMUX();
+  RunDirectories dirs;
+  writeFile(dirs.side / "a.csv", "zz,9\r\nyy,8\r\n");
+  writeFile(dirs.side / "b.csv", "bb,2\r\n");
+  std::vector<std::string> rows;
+  ASSERT_EQ(0, runCommand(dirs, vellumo("import A A:5 B:3 < '" + (dirs.side / "a.csv").string() +
+                                        "'")));
+  ASSERT_EQ(0, runCommand(dirs, vellumo("sort A B:3 A"), &rows)) << shown(rows);
+  const std::optional<std::string> index = readFile(dirs.db / "A.INX");
+  const std::string refusal =
+      "cannot name a database: 1 to 8 characters, without a point, slash, colon, quotation "
+      "mark, comma or control character";
+  const struct {
+    const char* name;  // as the shell passes it, in single quotes
+    const char* shown;
+  } cases[] = {
+      {"A\",,8,80", "\"A\",,8,80\""},
+      {"A\"B", "\"A\"B\""},
+      {"A,B", "\"A,B\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = std::string("'") + c.name + "'";
+    for (const std::string& command :
+         {"import " + name + " A:5 B:3 < '" + (dirs.side / "b.csv").string() + "'",
+          "sort " + name + " B:3 A", "sort " + name, "check " + name, "export " + name}) {
+      // The dialogue's form keeps the terminal on standard input and output.
+      const bool dialogue = command == "sort " + name;
+      EXPECT_EQ(1, runCommand(dirs, vellumo(command) + (dialogue ? "" : " > /dev/null") + " 2> '" +
+                                        (dirs.side / "out").string() + "'"))
+          << command;
+      EXPECT_EQ(std::string("vellumo: ") + c.shown + " " + refusal + "\n",
+                readFile(dirs.side / "out"))
+          << command;
+    }
+    EXPECT_EQ(index, readFile(dirs.db / "A.INX"));
+  }
+  EXPECT_EQ((std::vector<std::string>{"A.DTA", "A.HDR", "A.INX", "CHAIN.EZ"}),
+            [&] {
+              std::vector<std::string> names;
+              for (const auto& entry : fs::directory_iterator(dirs.db))
+                names.push_back(entry.path().filename().string());
+              std::sort(names.begin(), names.end());
+              return names;
+            }());
+}
+
+// Export and list to a full disk, to /dev/full and past the file-size limit: status 1 and one
+// line naming the cause, whatever the size; a reader that goes away ends them quietly.
+TEST(PromisesEndToEnd, OutputThatCannotBeWrittenIsNeverReportedAsDone) {
+  SKIP_WITHOUT_TMUX();
+  RunDirectories dirs;
+  for (const auto& [name, count] : {std::pair<const char*, int>{"SMALL", 3}, {"LARGE", 400}}) {
+    writeFile(dirs.side / "rows.csv", rowsCsv(count));
+    ASSERT_EQ(0, runCommand(dirs, vellumo(std::string("import ") + name + " NAME:10 CITY:8 < '" +
+                                          (dirs.side / "rows.csv").string() + "'")));
+    ASSERT_EQ(0, runCommand(dirs, vellumo(std::string("sort ") + name + " CITY:8 A")));
+  }
+  const std::string noRoom = "vellumo: standard output cannot be written: No space left on device";
+  const std::string tooLarge = "vellumo: standard output cannot be written: File too large";
+  const std::string errors = " 2>'" + (dirs.side / "errors").string() + "'";
+  const struct {
+    std::string line;
+    int status;
+    std::string error;  // all that standard error holds
+  } cases[] = {
+      {vellumo("export SMALL > /dev/full") + errors, 1, noRoom + "\n"},
+      {vellumo("export LARGE > /dev/full") + errors, 1, noRoom + "\n"},
+      {vellumo("list SMALL > /dev/full") + errors, 1, noRoom + "\n"},
+      {vellumo("list LARGE > /dev/full") + errors, 1, noRoom + "\n"},
+      {vellumo("check SMALL > /dev/full") + errors, 1, noRoom + "\n"},
+      {vellumo("--help > /dev/full") + errors, 1, noRoom + "\n"},
+      // 1 KiB: the 400 rows take about 6 KiB.
+      {"(ulimit -f 1; " + vellumo("export LARGE > out") + errors + ")", 1, tooLarge + "\n"},
+      {"(ulimit -f 1; " + vellumo("list LARGE > out") + errors + ")", 1, tooLarge + "\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    fs::remove(dirs.side / "errors");
+    std::vector<std::string> rows;
+    EXPECT_EQ(c.status, runCommand(dirs, "bash -c \"" + c.line + "\"", &rows)) << shown(rows);
+    EXPECT_EQ(c.error, readFile(dirs.side / "errors").value_or("<none>"));
+  }
+  // A reader that has gone before the first write (the pipe's reading end closed before the
+  // command starts, so no timing decides it): the command ends as a filter does, by SIGPIPE,
+  // without a word.
+  for (const char* command : {"export", "list"}) {
+    SCOPED_TRACE(command);
+    int out[2];
+    int err[2];
+    ASSERT_EQ(0, ::pipe(out));
+    ASSERT_EQ(0, ::pipe(err));
+    ::close(out[0]);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::dup2(out[1], STDOUT_FILENO);
+      ::dup2(err[1], STDERR_FILENO);
+      ::close(err[0]);
+      if (::chdir(dirs.db.c_str()) != 0) ::_exit(126);
+      ::execl(mainModule().c_str(), "vellumo", command, "LARGE", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(out[1]);
+    ::close(err[1]);
+    std::string said;
+    char buffer[256];
+    for (ssize_t got; (got = ::read(err[0], buffer, sizeof buffer)) > 0;)
+      said.append(buffer, static_cast<size_t>(got));
+    ::close(err[0]);
+    int status = 0;
+    ASSERT_EQ(child, ::waitpid(child, &status, 0));
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE) << status;
+    EXPECT_EQ("", said);
+  }
+}
+
+// Names and values that would act on the terminal are shown as codes in every line of the
+// front end; the module's own screens are not its business.
+TEST(PromisesEndToEnd, ControlAndFormatCharactersAreShownNotSent) {
+  SKIP_WITHOUT_TMUX();
+  RunDirectories dirs;
+  writeFile(dirs.db / "CHAIN.EZ", "\"P\x1b]0;owned\x07\",-21\r\n\x1a");
+  writeFile(dirs.side / "rlo.csv", "ab\xE2\x80\xAE" "cd,1\r\n");
+  const std::string out = " > '" + (dirs.side / "out").string() + "' 2>&1";
+  const struct {
+    std::string line;
+    int status;
+    std::string shown;  // the first line of the output
+  } cases[] = {
+      // The result page for a CHAIN.EZ whose name holds ESC and BEL.
+      // No database P here, so its index does not check: status 1.
+      {vellumo("") + out, 1,
+       "vellumo: the sort of P\xE2\x86\x90]0;owned\xE2\x80\xA2 has ended"},
+      {vellumo("import $'X\\x1b[2J' A:3 < /dev/null") + out, 1,
+       "vellumo: \"X\\x1b[2J\" cannot name a database: 1 to 8 characters, without a point, "
+       "slash, colon, quotation mark, comma or control character"},
+      {vellumo("import $'R\\xe2\\x80\\xae' A:2 < '" + (dirs.side / "rlo.csv").string() + "'") + out,
+       1, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(c.status, runCommand(dirs, "bash -c \"" + c.line + "\""));
+    const std::string output = readFile(dirs.side / "out").value_or("");
+    for (char ch : output)
+      EXPECT_FALSE((static_cast<unsigned char>(ch) < 32 && ch != '\n') || ch == 127)
+          << "a raw control character in: " << output;
+    EXPECT_EQ(std::string::npos, output.find("\xE2\x80\xAE")) << output;
+    if (!c.shown.empty()) {
+      EXPECT_EQ(c.shown, output.substr(0, output.find('\n')));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vellumo::e2e
