@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/four_digits.h"
 #include "base/run_tables.h"
 #include "dbfiles/index_builder.h"
 #include "dbfiles/key_extraction.h"

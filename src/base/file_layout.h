@@ -1,8 +1,10 @@
-// Byte layouts shared by the readers and writers of the database files.
+// Byte layouts shared by the readers and writers of the database files, and the few rules
+// that spell them out: the whole blocks every file is made of, the end-marker record.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace vellumo {
 
@@ -17,5 +19,28 @@ inline constexpr const char* HEADER_EXTENSION = ".HDR";
 inline constexpr const char* DATA_EXTENSION = ".DTA";
 inline constexpr const char* INDEX_EXTENSION = ".INX";
 inline constexpr const char* HANDOFF_FILE = "CHAIN.EZ";
+
+// The bytes that n bytes take up on the disk: n rounded up to whole blocks.
+constexpr size_t wholeBlocks(size_t n) { return (n + BLOCK_SIZE - 1) / BLOCK_SIZE * BLOCK_SIZE; }
+
+// `bytes` with zero bytes added to the end of its last block, as every file is written.
+inline std::string blockPadded(std::string bytes) {
+  bytes.resize(wholeBlocks(bytes.size()), '\0');
+  return bytes;
+}
+
+// The record that ends the data of a data file or the entries of an index: the end marker,
+// then blanks to `length` bytes. Requires: length >= 1.
+inline std::string endMarkerRecord(size_t length) {
+  std::string record(length, ' ');
+  record.front() = END_MARKER;
+  return record;
+}
+
+// An index that holds no entries, as a database is before its first sort: the end-marker
+// record alone, in its block.
+inline std::string emptyIndex(size_t indexRecordLength) {
+  return blockPadded(endMarkerRecord(indexRecordLength));
+}
 
 }  // namespace vellumo

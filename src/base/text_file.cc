@@ -70,8 +70,7 @@ std::string WriteFormLine::finished() const { return line_ + "\r\n"; }
 std::string closedTextFile(std::string_view lines) {
   std::string bytes(lines);
   bytes.push_back(END_OF_FILE);
-  bytes.resize((bytes.size() + BLOCK_SIZE - 1) / BLOCK_SIZE * BLOCK_SIZE, '\0');
-  return bytes;
+  return blockPadded(std::move(bytes));
 }
 
 }  // namespace vellumo

@@ -10,23 +10,11 @@
 #include "base/fatal_stop.h"
 #include "base/file_layout.h"
 #include "base/file_name.h"
+#include "base/four_digits.h"
 #include "dbfiles/key_extraction.h"
 #include "sort/shell_sort.h"
 
 namespace vellumo {
-
-namespace {
-
-// The value of four decimal digits. Read twice for every record, so written out digit by
-// digit.
-int fourDigitValue(std::string_view digits) {
-  assert(digits.size() == FOUR_DIGITS);
-  assert(std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }));
-  return (digits[0] - '0') * 1000 + (digits[1] - '0') * 100 + (digits[2] - '0') * 10 +
-         (digits[3] - '0');
-}
-
-}  // namespace
 
 RankTable buildRankTable(const KeyArray& keys, int16_t recordCount, bool ascending) {
   RankTable ranks{};
@@ -124,7 +112,9 @@ void buildIndex(const HandoffRecord& handoff, const FieldTable& fields, bool asc
   }
   if (pendingCount > 0) flushBatch(keys, pendingCount, index, progress);
 
-  index.writeRecord(recordCount + 1, std::string_view(&END_MARKER, 1));
+  index.writeRecord(
+      recordCount + 1,
+      endMarkerRecord(static_cast<size_t>(RecordFile::effectiveLength(handoff.indexRecordLength))));
   index.commit();
   files.closeFiles();
 }

@@ -40,7 +40,7 @@ void IndexWriter::reserve(int32_t records) {
       std::min<int64_t>(static_cast<int64_t>(records) * static_cast<int64_t>(length_),
                         MAX_RECORD_OFFSET + static_cast<int64_t>(length_));
   const auto bytes = static_cast<size_t>(wanted);
-  image_.reserve((bytes + BLOCK_SIZE - 1) / BLOCK_SIZE * BLOCK_SIZE);
+  image_.reserve(wholeBlocks(bytes));
 }
 
 void IndexWriter::writeRecord(int32_t record, std::string_view entry) {

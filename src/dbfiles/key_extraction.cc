@@ -10,6 +10,7 @@
 
 #include "base/fatal_stop.h"
 #include "base/file_layout.h"
+#include "base/four_digits.h"
 
 namespace vellumo {
 
@@ -118,12 +119,6 @@ std::string rightJustify(std::string_view slice) {
   std::string justified(slice.size(), ' ');
   putRightJustified(justified.data(), slice);
   return justified;
-}
-
-std::string fourDigitNumber(int n) {
-  std::string digits(FOUR_DIGITS, '0');
-  putFourDigits(digits.data(), n);
-  return digits;
 }
 
 char* putRightJustified(char* out, std::string_view slice) {

@@ -75,26 +75,6 @@ class KeyLayout {
 };
 // Moves trailing blanks to the front, one at a time: "42 " -> " 42".
 std::string rightJustify(std::string_view slice);
-// Requires: 0 <= n <= 9999. 12 -> "0012".
-std::string fourDigitNumber(int n);
-// Writes fourDigitNumber(n) at out; returns the position after it.
-inline char* putFourDigits(char* out, int n) {
-  assert(n >= 0 && n <= 9999);
-  // Two digits at a time: "00" to "99", two characters each.
-  static constexpr auto pairs = [] {
-    std::array<char, 200> digits{};
-    for (int i = 0; i < 100; ++i) {
-      digits[static_cast<size_t>(2 * i)] = static_cast<char>('0' + i / 10);
-      digits[static_cast<size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
-    }
-    return digits;
-  }();
-  const auto high = static_cast<size_t>(n / 100);
-  const auto low = static_cast<size_t>(n % 100);
-  std::memcpy(out, &pairs[2 * high], 2);
-  std::memcpy(out + 2, &pairs[2 * low], 2);
-  return out + FOUR_DIGITS;
-}
 // Writes rightJustify(slice) at out; returns the position after it.
 char* putRightJustified(char* out, std::string_view slice);
 

@@ -88,8 +88,7 @@ char* RecordFile::blockRoom() {
   // The most blocks a record can touch: its length in blocks, and one more where it does not
   // begin at a block's start. Taken at the first use, which a file that keeps what it reads
   // never makes when it is only read.
-  if (blocks_.empty())
-    blocks_.resize((buffer_.size() + BLOCK_SIZE - 1) / BLOCK_SIZE * BLOCK_SIZE + BLOCK_SIZE);
+  if (blocks_.empty()) blocks_.resize(wholeBlocks(buffer_.size()) + BLOCK_SIZE);
   return blocks_.data();
 }
 

@@ -62,8 +62,7 @@ class RecordFile {
       beyondTheLimit();
     const auto offset = static_cast<uint64_t>(start);
     const uint64_t end = offset + length;
-    return {offset, end, offset / BLOCK_SIZE * BLOCK_SIZE,
-            (end + BLOCK_SIZE - 1) / BLOCK_SIZE * BLOCK_SIZE};
+    return {offset, end, offset / BLOCK_SIZE * BLOCK_SIZE, wholeBlocks(end)};
   }
 
   int length() const { return static_cast<int>(buffer_.size()); }

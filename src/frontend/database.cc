@@ -10,6 +10,7 @@
 #include "base/fatal_stop.h"
 #include "base/file_layout.h"
 #include "base/file_name.h"
+#include "base/four_digits.h"
 #include "base/text_store.h"
 #include "dbfiles/header_file.h"
 #include "dbfiles/index_builder.h"
@@ -155,7 +156,7 @@ IndexCheck checkIndex(const Database& db, platform::Disk& disk) {
   const int count = db.indexedCount();
   const EntryLayout layout(db.fields, static_cast<size_t>(db.dataRecordLength));
   const size_t entryLength = layout.entryLength();
-  const std::string marker = std::string(1, END_MARKER) + std::string(length - 1, ' ');
+  const std::string marker = endMarkerRecord(static_cast<size_t>(length));
   TextStore store(FRONT_END_STORE);
   try {
     const std::unique_ptr<RecordFile> index =
@@ -191,9 +192,8 @@ IndexCheck checkIndex(const Database& db, platform::Disk& disk) {
                       db.name + ")";
         return check;
       }
-      int record = 0;
-      for (char c : entry.substr(entryLength - FOUR_DIGITS, FOUR_DIGITS))
-        record = record >= 0 && c >= '0' && c <= '9' ? record * 10 + (c - '0') : -1;
+      const int record =
+          readFourDigits(entry.substr(entryLength - FOUR_DIGITS, FOUR_DIGITS)).value_or(-1);
       const std::string where = "index record " + std::to_string(n);
       if (cutShortAt(n)) {
         check.fault = cutShortLine(n);

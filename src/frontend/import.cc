@@ -74,11 +74,6 @@ bool parseLength(const std::string& text, int& length) {
   return length >= 1 && length <= LONGEST_RECORD;
 }
 
-std::string blockPadded(std::string bytes) {
-  bytes.resize((bytes.size() + BLOCK_SIZE - 1) / BLOCK_SIZE * BLOCK_SIZE, '\0');
-  return bytes;
-}
-
 }  // namespace
 
 bool rightJustified(const FieldEntry& field) {
@@ -178,10 +173,8 @@ DatabaseFiles makeDatabaseFiles(const FieldTable& fields, std::string_view csv,
     files.data += record + ' ';
     ++files.rows;
   }
-  files.data += std::string(1, END_MARKER) + std::string(recordLength - 1, ' ');
-  files.data = blockPadded(files.data);
-  files.index = blockPadded(std::string(1, END_MARKER) +
-                            std::string(static_cast<size_t>(indexRecordLengthOf(fields) - 1), ' '));
+  files.data = blockPadded(files.data + endMarkerRecord(recordLength));
+  files.index = emptyIndex(static_cast<size_t>(indexRecordLengthOf(fields)));
 
   const int indexed = std::min(files.rows, static_cast<int>(MAX_RECORDS));
   const KeyRoom room = keyRoom(fields, width, indexRecordLengthOf(fields), indexed);

@@ -41,12 +41,8 @@ void writeHandoffFor(platform::Disk& disk, const Prepared& prepared, int screenW
   const Database& db = prepared.db;
   const std::string indexName = databaseFile(db.name, INDEX_EXTENSION);
   // The module replaces an existing index only; a database made by hand may have none.
-  if (!disk.exists(indexName)) {
-    std::string index = std::string(1, END_MARKER) +
-                        std::string(static_cast<size_t>(prepared.indexRecordLength - 1), ' ');
-    index.resize((index.size() + BLOCK_SIZE - 1) / BLOCK_SIZE * BLOCK_SIZE, '\0');
-    replaceFile(disk, indexName, index);
-  }
+  if (!disk.exists(indexName))
+    replaceFile(disk, indexName, emptyIndex(static_cast<size_t>(prepared.indexRecordLength)));
   replaceFile(disk, HANDOFF_FILE,
               closedTextFile(WriteFormLine()
                                  .text(db.name)

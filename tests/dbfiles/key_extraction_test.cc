@@ -4,12 +4,12 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <initializer_list>
 #include <string>
 
 #include "base/fatal_stop.h"
+#include "base/four_digits.h"
 #include "dbfiles/open_files.h"
 #include "fakes/fake_disk.h"
 #include "fakes/stop_line.h"
@@ -124,20 +124,6 @@ TEST(SortKey, SlicesOfEveryLengthAreCopiedAndJustifiedWhole) {
                 makeSortKey(specOf({{2, static_cast<int16_t>(-l)}, {next, 2}}), text, 3))
           << length << " with " << blanks << " blanks, right-justified";
     }
-  }
-}
-
-TEST(SortKey, FourDigitNumbers) {
-  const struct {
-    int n;
-    const char* text;
-  } cases[] = {{0, "0000"},   {1, "0001"},    {12, "0012"},
-               {500, "0500"}, {2000, "2000"}, {9999, "9999"}};
-  for (const auto& c : cases) EXPECT_EQ(c.text, fourDigitNumber(c.n)) << c.n;
-  for (int n = 0; n <= 9999; ++n) {
-    char expected[8];
-    std::snprintf(expected, sizeof expected, "%04d", n);
-    ASSERT_EQ(expected, fourDigitNumber(n));
   }
 }
 
