@@ -32,6 +32,7 @@
 #include "platform/real_platform.h"
 #include "platform/stop_signals.h"
 #include "platform/window.h"
+#include "run/handoff.h"
 
 namespace {
 
@@ -248,7 +249,7 @@ int listOrExport(const std::string& name, bool exporting) {
 
 int resultPageCommand() {
   platform::PosixDisk disk;
-  const std::optional<frontend::ReturnedHandoff> handoff = frontend::readReturnedHandoff(disk);
+  const std::optional<ReturnedHandoff> handoff = readReturnedHandoff(disk);
   if (!handoff) badArguments();
   // 25 by 80 when standard output is no terminal.
   int rows = 25;

@@ -76,6 +76,14 @@ inline constexpr StopSite READ_HANDOFF_INDEX_LENGTH{0x0002, 0x000D};  // item mi
 inline constexpr StopSite READ_HANDOFF_INDEX_NUMBER{0x0002, 0x000E};  // overflows
 inline constexpr StopSite READ_HANDOFF_WIDTH{0x0002, 0x000F};         // item missing
 inline constexpr StopSite READ_HANDOFF_WIDTH_NUMBER{0x0002, 0x0010};  // overflows
+// CHAIN.EZ as the module leaves it, read by the front end when control comes back (these
+// stops are never shown: a file it cannot read is no hand-back)
+inline constexpr StopSite READ_RETURNED_NAME{0x0002, 0x0011};
+inline constexpr StopSite READ_RETURNED_LENGTH{0x0002, 0x0012};  // overflows
+inline constexpr StopSite READ_RETURNED_BAD_NAME{0x0002, 0x0013};
+inline constexpr StopSite READ_RETURNED_OPEN{0x0002, 0x0014};
+inline constexpr StopSite READ_RETURNED_READ{0x0002, 0x0015};
+inline constexpr StopSite READ_RETURNED_LENGTH_ITEM{0x0002, 0x0016};  // item missing
 // header file
 inline constexpr StopSite READ_HEADER_OPEN{0x0004, 0x0001};
 inline constexpr StopSite READ_HEADER_NAME{0x0004, 0x0002};
@@ -110,15 +118,7 @@ inline constexpr StopSite SCREEN_MOVE_COLUMN{0x0008, 0x0002};
 // text store
 inline constexpr StopSite STORE_TEXT{0x000A, 0x0001};
 inline constexpr StopSite STORE_BUFFER{0x000A, 0x0002};
-// the front end: CHAIN.EZ as the module leaves it, read when control comes back (these stops
-// are never shown: a file it cannot read is no hand-back), and memory that runs out outside
-// the text store in its batch sort
-inline constexpr StopSite FRONT_END_HANDOFF_NAME{0x00F0, 0x0001};
-inline constexpr StopSite FRONT_END_HANDOFF_LENGTH{0x00F0, 0x0002};  // overflows
-inline constexpr StopSite FRONT_END_HANDOFF_BAD_NAME{0x00F0, 0x0003};
-inline constexpr StopSite FRONT_END_HANDOFF_OPEN{0x00F0, 0x0004};
-inline constexpr StopSite FRONT_END_HANDOFF_READ{0x00F0, 0x0005};
-inline constexpr StopSite FRONT_END_HANDOFF_LENGTH_ITEM{0x00F0, 0x0006};  // item missing
+// the front end: memory that runs out outside the text store in its batch sort
 inline constexpr StopSite FRONT_END_SORT_OUT_OF_MEMORY{0x00F0, 0x0010};
 }  // namespace site
 

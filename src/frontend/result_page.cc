@@ -2,10 +2,7 @@
 
 #include <algorithm>
 
-#include "base/fatal_stop.h"
 #include "base/file_layout.h"
-#include "base/item_reader.h"
-#include "base/text_file.h"
 #include "frontend/counted.h"
 #include "frontend/database.h"
 #include "frontend/front_end_error.h"
@@ -28,24 +25,6 @@ std::string cut(const std::string& line, int columns) {
 }
 
 }  // namespace
-
-std::optional<ReturnedHandoff> readReturnedHandoff(platform::Disk& disk) {
-  if (!disk.exists(HANDOFF_FILE)) return std::nullopt;
-  try {
-    ItemReader reader = readTextFile(disk, HANDOFF_FILE,
-                                     {site::FRONT_END_HANDOFF_BAD_NAME,
-                                      site::FRONT_END_HANDOFF_OPEN, site::FRONT_END_HANDOFF_READ});
-    ReturnedHandoff handoff;
-    handoff.databaseName = reader.readTextItem(site::FRONT_END_HANDOFF_NAME);
-    const int length =
-        reader.readIntegerItem(site::FRONT_END_HANDOFF_LENGTH_ITEM, site::FRONT_END_HANDOFF_LENGTH);
-    if (length >= 0) return std::nullopt;
-    handoff.dataRecordLength = -length;
-    return handoff;
-  } catch (const FatalStop&) {
-    return std::nullopt;
-  }
-}
 
 ResultPage resultPage(platform::Disk& disk, const ReturnedHandoff& handoff, int rows,
                       int columns) {

@@ -8,18 +8,9 @@
 #include <vector>
 
 #include "platform/disk.h"
+#include "run/handoff.h"
 
 namespace vellumo::frontend {
-
-// CHAIN.EZ as the module writes it back: the database name and the negated record length.
-struct ReturnedHandoff {
-  std::string databaseName;
-  int dataRecordLength = 0;
-};
-
-// Nothing when CHAIN.EZ is missing or does not hold a name and a negative record length (then
-// the module has not run since the hand-off file was written).
-std::optional<ReturnedHandoff> readReturnedHandoff(platform::Disk& disk);
 
 struct ResultPage {
   std::vector<std::string> lines;  // UTF-8, each at most `columns` characters

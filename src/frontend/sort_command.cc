@@ -7,7 +7,6 @@
 
 #include "base/fatal_stop.h"
 #include "base/file_layout.h"
-#include "base/text_file.h"
 #include "dbfiles/key_extraction.h"
 #include "frontend/counted.h"
 #include "frontend/database.h"
@@ -17,6 +16,7 @@
 #include "frontend/new_files.h"
 #include "run/batch_answers.h"
 #include "run/driver.h"
+#include "run/handoff.h"
 #include "screen/text_screen.h"
 
 namespace vellumo::frontend {
@@ -43,13 +43,12 @@ void writeHandoffFor(platform::Disk& disk, const Prepared& prepared, int screenW
   // The module replaces an existing index only; a database made by hand may have none.
   if (!disk.exists(indexName))
     replaceFile(disk, indexName, emptyIndex(static_cast<size_t>(prepared.indexRecordLength)));
-  replaceFile(disk, HANDOFF_FILE,
-              closedTextFile(WriteFormLine()
-                                 .text(db.name)
-                                 .number(db.dataRecordLength)
-                                 .number(prepared.indexRecordLength)
-                                 .number(screenWidth)
-                                 .finished()));
+  // Each in range: a record length is checked to be 1 to 32767, an index record length is
+  // at most 2 * MAX_FIELDS + 4, and the width is 40 or 80.
+  const HandoffRecord handoff{db.name, static_cast<int16_t>(db.dataRecordLength),
+                              static_cast<int16_t>(prepared.indexRecordLength),
+                              static_cast<int16_t>(screenWidth)};
+  replaceFile(disk, HANDOFF_FILE, forwardHandoffBytes(handoff));
 }
 
 // The answers as the dialogue took them: "NAME:20, AGE#:3 ascending".

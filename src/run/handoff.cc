@@ -15,6 +15,15 @@ constexpr int WIDE_WIDTH = 80;
 
 }  // namespace
 
+std::string forwardHandoffBytes(const HandoffRecord& handoff) {
+  return closedTextFile(WriteFormLine()
+                            .text(handoff.databaseName)
+                            .number(handoff.dataRecordLength)
+                            .number(handoff.indexRecordLength)
+                            .number(handoff.screenWidth)
+                            .finished());
+}
+
 HandoffRecord readHandoff(platform::Disk& disk) {
   ItemReader reader =
       readTextFile(disk, HANDOFF_FILE,
@@ -50,6 +59,24 @@ void writeHandoff(const HandoffRecord& handoff, platform::Disk& disk) {
   stopUnlessWritten(file.create(), site::WRITE_HANDOFF_CREATE);
   stopUnlessWritten(file.writeAt(0, bytes.data(), bytes.size()), site::WRITE_HANDOFF_WRITE);
   stopUnlessWritten(file.commit(), site::WRITE_HANDOFF_REPLACE);
+}
+
+std::optional<ReturnedHandoff> readReturnedHandoff(platform::Disk& disk) {
+  if (!disk.exists(HANDOFF_FILE)) return std::nullopt;
+  try {
+    ItemReader reader = readTextFile(
+        disk, HANDOFF_FILE,
+        {site::READ_RETURNED_BAD_NAME, site::READ_RETURNED_OPEN, site::READ_RETURNED_READ});
+    ReturnedHandoff handoff;
+    handoff.databaseName = reader.readTextItem(site::READ_RETURNED_NAME);
+    const int length =
+        reader.readIntegerItem(site::READ_RETURNED_LENGTH_ITEM, site::READ_RETURNED_LENGTH);
+    if (length >= 0) return std::nullopt;
+    handoff.dataRecordLength = -length;
+    return handoff;
+  } catch (const FatalStop&) {
+    return std::nullopt;
+  }
 }
 
 }  // namespace vellumo

@@ -67,23 +67,5 @@ TEST(ResultPage, AnIndexThatDoesNotCheckIsSaidSo) {
   EXPECT_EQ(expected, page.lines);
 }
 
-TEST(ResultPage, OnlyTheReturnedHandoffLeadsToThePage) {
-  const struct {
-    const char* what;
-    std::string bytes;
-    bool returned;
-  } cases[] = {{"returned", textBlock("\"P\",-6\r\n"), true},
-               {"forward form", textBlock("\"P\",6,8,80\r\n"), false},
-               {"zero length", textBlock("\"P\",0\r\n"), false},
-               {"name only", textBlock("\"P\"\r\n"), false}};
-  for (const auto& c : cases) {
-    fakes::FakeDisk disk;
-    disk.files["CHAIN.EZ"] = c.bytes;
-    EXPECT_EQ(c.returned, readReturnedHandoff(disk).has_value()) << c.what;
-  }
-  fakes::FakeDisk none;
-  EXPECT_FALSE(readReturnedHandoff(none));
-}
-
 }  // namespace
 }  // namespace vellumo::frontend

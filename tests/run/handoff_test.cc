@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -163,6 +164,58 @@ TEST(WriteHandoff, FailureLeavesTheOldFileAsItWas) {
     EXPECT_TRUE(disk.asideFiles().empty()) << c.why;
     EXPECT_TRUE(disk.removed.empty()) << c.why;
   }
+}
+
+TEST(ForwardHandoffBytes, OneLineOfTheFourItemsInAClosedTextFile) {
+  const std::string line = "\"PEOPLE\",120,12,80\r\n\x1a";
+  EXPECT_EQ(line + std::string(128 - line.size(), '\0'),
+            forwardHandoffBytes({"PEOPLE", 120, 12, 80}));
+}
+
+// The main module writes the forward form and the module reads it; the module writes the
+// returned form and the main module reads it: each form reads back as it was written, and
+// neither is taken for the other.
+TEST(HandoffForms, EachFormReadsBackAsWrittenAndNotAsTheOther) {
+  const HandoffRecord records[] = {{"PEOPLE", 120, 12, 80},
+                                   {"  MY DB ", 1, 6, 40},
+                                   {"Z\x81RICH", 32767, 88, 80},
+                                   {"A", 43, 0, 40}};
+  for (const HandoffRecord& record : records) {
+    SCOPED_TRACE(record.databaseName);
+    fakes::FakeDisk disk;
+    disk.files["CHAIN.EZ"] = forwardHandoffBytes(record);
+    expectRecord(record, readHandoff(disk), "forward form");
+    EXPECT_FALSE(readReturnedHandoff(disk)) << "forward form read as returned";
+
+    writeHandoff(record, disk);
+    const std::optional<ReturnedHandoff> returned = readReturnedHandoff(disk);
+    ASSERT_TRUE(returned);
+    EXPECT_EQ(record.databaseName, returned->databaseName);
+    EXPECT_EQ(record.dataRecordLength, returned->dataRecordLength);
+    // The module, started again on its own file, finds two items only.
+    EXPECT_EQ("Input past end at address 0002:000D", stopLine([&] { readHandoff(disk); }));
+  }
+}
+
+// Only a name and a negative record length are a hand-back; anything else means the module
+// has not run since the forward form was written.
+TEST(ReadReturnedHandoff, OnlyANameAndANegativeLengthAreAHandBack) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    bool returned;
+  } cases[] = {{"returned", closedTextFile("\"P\",-6\r\n"), true},
+               {"forward form", closedTextFile("\"P\",6,8,80\r\n"), false},
+               {"zero length", closedTextFile("\"P\",0\r\n"), false},
+               {"name only", closedTextFile("\"P\"\r\n"), false},
+               {"length overflows", closedTextFile("\"P\",-40000\r\n"), false}};
+  for (const auto& c : cases) {
+    fakes::FakeDisk disk;
+    disk.files["CHAIN.EZ"] = c.bytes;
+    EXPECT_EQ(c.returned, readReturnedHandoff(disk).has_value()) << c.what;
+  }
+  fakes::FakeDisk none;
+  EXPECT_FALSE(readReturnedHandoff(none));
 }
 
 TEST(ApplyScreenWidth, EqualWidthLeavesTheScreenAsItIs) {
