@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/fatal_stop.h"
+#include "base/field_rules.h"
 #include "base/file_layout.h"
 #include "base/file_name.h"
 #include "base/four_digits.h"
@@ -114,14 +115,10 @@ int recordLengthOf(const FieldTable& fields, const std::string& name) {
                           std::to_string(field.length) + "; a field is at least 1 long"};
     total += field.length;
   }
-  if (total > 32767)
+  if (total > MAX_RECORD_LENGTH)
     throw FrontEndError{"the fields of " + name + " add up to " + std::to_string(total) +
                         " characters; a record holds at most 32767"};
   return total;
-}
-
-int indexRecordLengthOf(const FieldTable& fields) {
-  return 2 * fields.fieldCount + FOUR_DIGITS;
 }
 
 Database readDatabase(platform::Disk& disk, const std::string& name) {

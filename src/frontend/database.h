@@ -36,10 +36,6 @@ FieldTable readFields(platform::Disk& disk, const std::string& name);
 // not 1 to 32767 or a field's length is below 1.
 int recordLengthOf(const FieldTable& fields, const std::string& name);
 
-// The index record length the front end hands to the module: a pair for every field and the
-// four digits of the record number, so that every entry fits whole.
-int indexRecordLengthOf(const FieldTable& fields);
-
 // The header and every data record. Throws FrontEndError for a missing or unreadable file.
 Database readDatabase(platform::Disk& disk, const std::string& name);
 

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "base/field_rules.h"
 #include "base/file_layout.h"
 #include "base/item_reader.h"
 #include "base/text_file.h"
@@ -21,9 +22,6 @@
 namespace vellumo::frontend {
 
 namespace {
-
-constexpr int LONGEST_RECORD = 32767;
-constexpr size_t MAX_DIALOGUE_NAME = 12;
 
 [[noreturn]] void refuse(const std::string& line) { throw FrontEndError{line}; }
 
@@ -71,22 +69,10 @@ bool parseLength(const std::string& text, int& length) {
     if (c < '0' || c > '9') return false;
     length = length * 10 + (c - '0');
   }
-  return length >= 1 && length <= LONGEST_RECORD;
+  return length >= 1 && length <= MAX_RECORD_LENGTH;
 }
 
 }  // namespace
-
-bool rightJustified(const FieldEntry& field) {
-  return !field.name.empty() && field.name.back() == '#';
-}
-
-std::string_view unpadded(std::string_view fieldText, bool justified) {
-  const size_t last = fieldText.find_last_not_of(' ');
-  if (last == std::string_view::npos) return {};
-  fieldText = fieldText.substr(0, last + 1);
-  if (justified) fieldText.remove_prefix(fieldText.find_first_not_of(' '));
-  return fieldText;
-}
 
 FieldTable parseFieldArguments(const std::vector<std::string>& arguments) {
   if (arguments.empty()) refuse("no field given: import NAME FIELD:LENGTH...");
@@ -118,7 +104,7 @@ FieldTable parseFieldArguments(const std::vector<std::string>& arguments) {
     if (!parseLength(argument.substr(colon + 1), length))
       refuse(place + ": the length is a whole number from 1 to 32767");
     total += length;
-    if (total > LONGEST_RECORD)
+    if (total > MAX_RECORD_LENGTH)
       refuse(place + ": the fields add up to " + std::to_string(total) +
              " characters; a record holds at most 32767");
     FieldEntry& entry = table.fields[++table.fieldCount];
@@ -158,14 +144,13 @@ DatabaseFiles makeDatabaseFiles(const FieldTable& fields, std::string_view csv,
       const std::string place = rowPlace + ", field " + field.name;
       const Converted value = toCp437(row.values[static_cast<size_t>(k - 1)]);
       if (!value.ok) refuse(noCodeLine(place, value));
-      const bool justified = rightJustified(field);
+      const bool justified = rightJustified(field.name);
       const std::string_view kept = unpadded(value.bytes, justified);
       const auto length = static_cast<size_t>(field.length);
       if (kept.size() > length)
         refuse(place + ": the value has " + std::to_string(kept.size()) +
                " characters; the field holds " + std::to_string(length));
-      const std::string padding(length - kept.size(), ' ');
-      record += justified ? padding + std::string(kept) : std::string(kept) + padding;
+      record += padded(kept, length, justified);
     }
     if (record.front() == END_MARKER)
       refuse(rowPlace + ", field " + fields.fields[1].name +
@@ -192,9 +177,7 @@ std::vector<std::string> importWarnings(const FieldTable& fields, int rows) {
                        std::to_string(MAX_RECORDS));
   for (int k = 1; k <= fields.fieldCount; ++k) {
     const std::string& name = fields.fields[k].name;
-    bool typable = name.size() <= MAX_DIALOGUE_NAME;
-    for (char c : name) typable = typable && c >= ' ' && c <= 'z';
-    if (!typable)
+    if (!dialogueCanTake(name))
       warnings.push_back("field " + cp437ToUtf8(name) +
                          " cannot be chosen in the sort dialogue, which takes names of 1 to 12 "
                          "characters from ' ' to 'z'");

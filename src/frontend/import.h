@@ -48,11 +48,4 @@ int importDatabase(platform::Disk& disk, const std::string& name,
                    const std::vector<std::string>& fieldArguments, std::string_view csv,
                    const ImportOptions& options, std::vector<std::string>& warnings);
 
-// The value of a field as export writes it: the field's text without its padding blanks
-// (trailing ones, and the leading ones of a right-justified field).
-std::string_view unpadded(std::string_view fieldText, bool rightJustified);
-
-// The field's name ends in '#'.
-bool rightJustified(const FieldEntry& field);
-
 }  // namespace vellumo::frontend

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "base/field_rules.h"
 #include "dbfiles/key_extraction.h"
-#include "frontend/import.h"
 #include "frontend/text_codes.h"
 
 namespace vellumo::frontend {
@@ -19,7 +19,7 @@ std::string slice(const Database& db, int record, int field, int keyLength) {
   spec.count = 1;
   spec.fields[1].startPosition = db.fields.fields[field].startColumn;
   spec.fields[1].keyLength =
-      static_cast<int16_t>(rightJustified(db.fields.fields[field]) ? -keyLength : keyLength);
+      static_cast<int16_t>(rightJustified(db.fields.fields[field].name) ? -keyLength : keyLength);
   std::string key = makeSortKey(spec, db.records[static_cast<size_t>(record - 1)], record);
   key.resize(key.size() - 4);
   return key;
@@ -45,7 +45,7 @@ std::optional<std::vector<std::pair<int, int>>> ascendingFields(const Database& 
       return settled() ? std::optional(chosen) : std::nullopt;
     bool found = false;
     for (int k = 1; k <= db.fields.fieldCount && !found; ++k) {
-      const int longest = std::min(99, static_cast<int>(db.fields.fields[k].length));
+      const int longest = longestKeyLength(db.fields.fields[k]);
       for (int length = longest; length >= 1 && !found; --length) {
         // Most candidates fail at the first pairs, so the slices are cut pair by pair.
         std::vector<bool> decided(open.size(), false);

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cstddef>
 
+#include "base/field_rules.h"
 #include "base/file_layout.h"
 #include "base/text_store.h"
 #include "dbfiles/index_builder.h"
@@ -13,9 +14,9 @@ namespace vellumo::frontend {
 
 namespace {
 
-// The longest key length the answers can give: ten sort fields of 99 characters, and the four
-// digits of the record number.
-constexpr int LONGEST_KEY = MAX_SORT_FIELDS * 99 + FOUR_DIGITS;
+// The longest key the answers can give: ten sort fields of the longest key length, and the
+// four digits of the record number.
+constexpr int LONGEST_KEY = MAX_SORT_FIELDS * MAX_KEY_LENGTH + FOUR_DIGITS;
 
 }  // namespace
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "base/field_rules.h"
 #include "frontend/csv.h"
-#include "frontend/import.h"
 #include "frontend/text_codes.h"
 
 namespace vellumo::frontend {
@@ -38,7 +38,7 @@ std::vector<std::string> listLines(const Database& db, const std::vector<int>& o
     for (size_t k = 0; k < cells.size(); ++k) {
       if (k > 0) text += ' ';
       const std::string padding(widths[k] - std::min(widths[k], cells[k].size()), ' ');
-      const bool right = rightJustified(db.fields.fields[k + 1]);
+      const bool right = rightJustified(db.fields.fields[k + 1].name);
       text += right ? padding + cells[k] : cells[k] + padding;
     }
     return trimmedRight(cp437ToUtf8(text));
@@ -65,7 +65,7 @@ std::string exportCsv(const Database& db, const std::vector<int>& order) {
     const std::string& text = db.records[static_cast<size_t>(record - 1)];
     std::vector<std::string> values;
     for (int k = 1; k <= db.fields.fieldCount; ++k) {
-      const bool right = rightJustified(db.fields.fields[k]);
+      const bool right = rightJustified(db.fields.fields[k].name);
       values.push_back(cp437ToUtf8(unpadded(fieldText(db, k, text), right)));
     }
     out += csvRow(values);

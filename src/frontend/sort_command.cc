@@ -6,12 +6,12 @@
 #include <new>
 
 #include "base/fatal_stop.h"
+#include "base/field_rules.h"
 #include "base/file_layout.h"
 #include "dbfiles/key_extraction.h"
 #include "frontend/counted.h"
 #include "frontend/database.h"
 #include "frontend/front_end_error.h"
-#include "frontend/import.h"
 #include "frontend/key_room.h"
 #include "frontend/new_files.h"
 #include "run/batch_answers.h"

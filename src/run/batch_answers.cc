@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdlib>
 
+#include "base/field_rules.h"
 #include "platform/keyboard.h"
 #include "platform/speaker.h"
 #include "screen/console.h"
@@ -11,9 +12,6 @@
 namespace vellumo {
 
 namespace {
-
-constexpr size_t MAX_NAME_ANSWER = 12;  // the sort-field question takes up to 12 characters
-constexpr size_t MAX_LENGTH_DIGITS = 2;
 
 [[noreturn]] void refuse(const std::string& line) { throw BatchRefusal{line}; }
 
@@ -63,7 +61,7 @@ void checkAnswers(const BatchAnswers& answers, const FieldTable& fields) {
   for (const BatchAnswer& answer : answers.fields) {
     const int k = findField(fields, answer.name);
     if (k == 0) refuse("no field is named \"" + answer.name + "\"");
-    const int magnitude = std::abs(static_cast<int>(fields.fields[k].length));
+    const int magnitude = keyLengthBound(fields.fields[k]);
     const int keyLength = std::atoi(answer.keyLength.c_str());
     if (keyLength < 1 || keyLength > magnitude)
       refuse("key length " + answer.keyLength + " of " + answer.name + " is not in 1 to " +
@@ -83,11 +81,9 @@ BatchAnswers parseBatchAnswers(const std::vector<std::string>& arguments,
     const size_t colon = argument.rfind(':');
     if (colon == std::string::npos) refuse("sort field \"" + argument + "\" is not NAME:KEYLENGTH");
     BatchAnswer answer{argument.substr(0, colon), argument.substr(colon + 1)};
-    bool nameTakes = !answer.name.empty() && answer.name.size() <= MAX_NAME_ANSWER;
-    for (char c : answer.name) nameTakes = nameTakes && c >= ' ' && c <= 'z';
-    if (!nameTakes)
+    if (!dialogueCanTake(answer.name))
       refuse("sort field \"" + argument + "\": a name is 1 to 12 characters from ' ' to 'z'");
-    if (answer.keyLength.empty() || answer.keyLength.size() > MAX_LENGTH_DIGITS ||
+    if (answer.keyLength.empty() || answer.keyLength.size() > MAX_KEY_LENGTH_DIGITS ||
         !allDigits(answer.keyLength))
       refuse("sort field \"" + argument + "\": the key length is one or two digits");
     answers.fields.push_back(answer);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/field_rules.h"
 #include "base/number_text.h"
 #include "screen/prompt_editor.h"
 
@@ -15,7 +16,6 @@ constexpr int LIST_ROWS = 22;       // field k stands in row (k mod 22) + 2
 constexpr int LIST_COLUMN_WIDTH = 40;
 constexpr int MARK_OFFSET = 18;     // the mark stands 18 columns right of the name
 constexpr char MARK = '\x11';       // a left-pointing triangle in code page 437
-constexpr char RIGHT_JUSTIFY_SUFFIX = '#';
 
 int listRow(int k) { return k % LIST_ROWS + 2; }
 int listColumn(int k) { return k / LIST_ROWS * LIST_COLUMN_WIDTH + 1; }
@@ -45,7 +45,8 @@ int askKeyLength(int magnitude, Console& console) {
   std::string prompt = " ";
   prompt.append(std::to_string(magnitude)).append(":LENGTH?");
   for (;;) {
-    EditRequest request{prompt, "09", 102};
+    // One or two digits.
+    EditRequest request{prompt, "09", 100 + static_cast<int>(MAX_KEY_LENGTH_DIGITS)};
     editLine(request, console);
     const int value = digitsValue(request.prompt);
     if (value >= 1 && value <= magnitude) return value;
@@ -68,7 +69,8 @@ SortSpec chooseSortFields(const FieldTable& fields, Console& console) {
   SortSpec spec;
   int j = 1;
   for (;;) {
-    EditRequest request{"SORT FIELD #" + numberText(static_cast<int16_t>(j)) + ":", " z", 12};
+    EditRequest request{"SORT FIELD #" + numberText(static_cast<int16_t>(j)) + ":",
+                        NAME_ANSWER_RANGE, static_cast<int>(MAX_NAME_ANSWER)};
     editLine(request, console);
     if (request.prompt.empty()) {
       if (j > 1) break;
@@ -85,13 +87,13 @@ SortSpec chooseSortFields(const FieldTable& fields, Console& console) {
     const FieldEntry& field = fields.fields[k];
     // A header length may be negative; its magnitude is what can be taken. A length of 0
     // leaves no key length to give, so the field cannot be chosen at all.
-    const int magnitude = std::abs(static_cast<int>(field.length));
+    const int magnitude = keyLengthBound(field);
     if (magnitude == 0) {
       answerWithBeep(console);
       continue;
     }
     // Right-justification is asked for by the name alone, never by a negative header length.
-    const bool rightJustify = request.prompt.back() == RIGHT_JUSTIFY_SUFFIX;
+    const bool rightJustify = rightJustified(request.prompt);
 
     screen.moveTo(listRow(k), listColumn(k) + MARK_OFFSET);
     screen.write(std::string(1, MARK));

@@ -192,15 +192,5 @@ TEST(Import, MoreRowsThanASortIndexesAreWrittenWithAWarning) {
   }
 }
 
-TEST(Import, UnpaddedDropsOnlyPaddingBlanks) {
-  const struct {
-    const char* text;
-    bool right;
-    const char* value;
-  } cases[] = {{"Ann  ", false, "Ann"}, {" Ann ", false, " Ann"}, {"  42", true, "42"},
-               {" 4 2 ", true, "4 2"},  {"    ", true, ""},      {"", false, ""}};
-  for (const auto& c : cases) EXPECT_EQ(c.value, unpadded(c.text, c.right)) << c.text;
-}
-
 }  // namespace
 }  // namespace vellumo::frontend

@@ -1,0 +1,45 @@
+#include "base/field_rules.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstdlib>
+
+#include "base/file_layout.h"
+
+namespace vellumo {
+
+bool rightJustified(std::string_view fieldName) {
+  return !fieldName.empty() && fieldName.back() == RIGHT_JUSTIFY_SUFFIX;
+}
+
+bool dialogueCanTake(std::string_view fieldName) {
+  const char lowest = NAME_ANSWER_RANGE[0];
+  const char highest = NAME_ANSWER_RANGE[1];
+  return !fieldName.empty() && fieldName.size() <= MAX_NAME_ANSWER &&
+         std::all_of(fieldName.begin(), fieldName.end(),
+                     [&](char c) { return c >= lowest && c <= highest; });
+}
+
+int keyLengthBound(const FieldEntry& field) { return std::abs(static_cast<int>(field.length)); }
+
+int longestKeyLength(const FieldEntry& field) {
+  return std::min(keyLengthBound(field), MAX_KEY_LENGTH);
+}
+
+int indexRecordLengthOf(const FieldTable& fields) { return 2 * fields.fieldCount + FOUR_DIGITS; }
+
+std::string padded(std::string_view value, size_t length, bool rightJustified) {
+  assert(value.size() <= length);
+  const std::string padding(length - value.size(), ' ');
+  return rightJustified ? padding + std::string(value) : std::string(value) + padding;
+}
+
+std::string_view unpadded(std::string_view fieldText, bool rightJustified) {
+  const size_t last = fieldText.find_last_not_of(' ');
+  if (last == std::string_view::npos) return {};
+  fieldText = fieldText.substr(0, last + 1);
+  if (rightJustified) fieldText.remove_prefix(fieldText.find_first_not_of(' '));
+  return fieldText;
+}
+
+}  // namespace vellumo
