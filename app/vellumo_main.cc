@@ -4,6 +4,7 @@
 // module passes control back. The work is done in src/frontend; this file reads the command
 // line, the terminal and the standard streams. `vellumo --help` gives the commands and exit
 // statuses.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,14 +14,13 @@
 #include <optional>
 #include <cstdio>
 #include <cstring>
-#include <iostream>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/fatal_stop.h"
 #include "frontend/counted.h"
+#include "frontend/csv.h"
 #include "frontend/database.h"
 #include "frontend/front_end_error.h"
 #include "frontend/import.h"
@@ -181,31 +181,75 @@ int interactiveSort(const std::string& name, const std::vector<std::string>& opt
                       " (CHAIN.EZ is written)"};
 }
 
+// Standard input read in blocks as they come. A read error is no end of the input: it ends
+// the import with its cause, as a closed or unreadable input must not make an empty database.
+class StandardInput : public frontend::InputBlocks {
+ public:
+  std::string_view next() override {
+    for (;;) {
+      const ssize_t got = read(STDIN_FILENO, buffer_, sizeof buffer_);
+      if (got >= 0) return std::string_view(buffer_, static_cast<size_t>(got));
+      if (errno == EINTR) continue;
+      throw FrontEndError{std::string("standard input cannot be read (") + std::strerror(errno) +
+                          "): nothing written; import reads the CSV rows from standard input"};
+    }
+  }
+
+ private:
+  char buffer_[64 * 1024];
+};
+
 int importCommand(const std::vector<std::string>& arguments) {
   if (arguments.empty() || isOptionForName(arguments[0])) badArguments();
+  // Before any file is opened, which would take the place of a closed standard input.
+  if (fcntl(STDIN_FILENO, F_GETFD) == -1)
+    throw FrontEndError{"standard input is closed: import reads the CSV rows from standard "
+                        "input (vellumo import NAME ... < rows.csv); nothing written"};
   catchStopSignals();
   frontend::ImportOptions options;
   std::vector<std::string> fields;
   for (size_t i = 1; i < arguments.size(); ++i) {
-    if (arguments[i] == "--header")
+    const std::string& argument = arguments[i];
+    const bool valued = argument == "--delimiter" || argument == "--encoding";
+    if (valued && i + 1 == arguments.size()) badArguments(argument + " takes a value");
+    if (argument == "--header") {
       options.headerRow = true;
-    else if (arguments[i] == "--replace")
+    } else if (argument == "--replace") {
       options.replace = true;
-    else if (isOption(arguments[i]))
-      badArguments("import does not take " + arguments[i]);
-    else
-      fields.push_back(arguments[i]);
+    } else if (argument == "--translit") {
+      options.transliterate = true;
+    } else if (argument == "--delimiter") {
+      options.delimiter = frontend::delimiterNamed(arguments[++i]);
+      if (options.delimiter == '\0')
+        badArguments("--delimiter takes comma, semicolon, tab or bar (or the character itself)");
+    } else if (argument == "--encoding") {
+      const auto encoding = frontend::encodingNamed(arguments[++i]);
+      if (!encoding) badArguments("--encoding takes utf-8, latin1, cp1252 or cp437");
+      options.encoding = *encoding;
+    } else if (isOption(argument)) {
+      badArguments("import does not take " + argument);
+    } else {
+      fields.push_back(argument);
+    }
   }
   if (isatty(STDIN_FILENO))
     badArguments("import reads the CSV rows from standard input, not from a terminal");
-  const std::string csv((std::istreambuf_iterator<char>(std::cin)),
-                        std::istreambuf_iterator<char>());
   platform::PosixDisk disk;
-  std::vector<std::string> warnings;
-  const int rows =
-      frontend::importDatabase(disk, arguments[0], fields, csv, options, warnings);
-  warn(warnings);
-  say(stdout, arguments[0] + ": " + frontend::counted(rows, "record", "records") + " imported");
+  StandardInput input;
+  const frontend::ImportPlan plan =
+      frontend::planImport(disk, arguments[0], fields, input, options);
+  // Printed before anything is written, so that a user sees the fields chosen even when a
+  // fault stands.
+  for (const std::string& line : plan.summary) say(stdout, line);
+  finishOutput();
+  if (!plan.faults.empty()) {
+    warn(plan.faults);
+    return EXIT_FAILED;
+  }
+  frontend::writeImport(disk, arguments[0], plan.files, options.replace);
+  warn(plan.warnings);
+  say(stdout, arguments[0] + ": " + frontend::counted(plan.files.rows, "record", "records") +
+                  " imported");
   return 0;
 }
 

@@ -1,70 +1,322 @@
 #include "frontend/csv.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <utility>
-
-#include "frontend/front_end_error.h"
 
 namespace vellumo::frontend {
 
 namespace {
 
-[[noreturn]] void malformed(int row, const std::string& what) {
-  throw FrontEndError{"row " + std::to_string(row) + ": " + what};
-}
+constexpr std::pair<char, const char*> DELIMITERS[] = {
+    {',', "comma"}, {';', "semicolon"}, {'\t', "tab"}, {'|', "bar"}};
+
+// The first row is looked at for the delimiter up to its end, or this far.
+constexpr size_t LONGEST_LOOK = 1024 * 1024;
 
 }  // namespace
 
-std::vector<CsvRow> readCsv(std::string_view text) {
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-  std::vector<CsvRow> rows;
+char delimiterNamed(std::string_view name) {
+  for (const auto& [c, word] : DELIMITERS)
+    if (name == word || name == std::string_view(&c, 1)) return c;
+  return '\0';
+}
+
+const char* delimiterName(char delimiter) {
+  for (const auto& [c, word] : DELIMITERS)
+    if (c == delimiter) return word;
+  return "comma";
+}
+
+CsvReader::CsvReader(CsvSink& sink, char delimiter, size_t longestValue)
+    : sink_(sink), delimiter_(delimiter), longestValue_(longestValue) {}
+
+bool CsvReader::feed(std::string_view bytes) {
+  if (stopped_) return false;
+  if (delimiter_ == 0) {
+    pending_.append(bytes);
+    chooseDelimiter(false);
+    if (delimiter_ == 0) return true;
+    std::string first;
+    first.swap(pending_);
+    parse(first);
+  } else {
+    parse(bytes);
+  }
+  return !stopped_;
+}
+
+void CsvReader::chooseDelimiter(bool atEnd) {
+  bool quoted = false;
+  std::array<int, 4> seen{};
   size_t i = 0;
-  int number = 0;
-  while (i < text.size()) {
-    CsvRow row;
-    row.number = ++number;
-    const int startRow = number;
-    for (;;) {
-      std::string value;
-      if (i < text.size() && text[i] == '"') {
-        ++i;
-        for (;;) {
-          if (i >= text.size()) malformed(startRow, "a quoted value is never closed");
-          if (text[i] == '"') {
-            if (i + 1 < text.size() && text[i + 1] == '"') {
-              value += '"';
-              i += 2;
-              continue;
-            }
-            ++i;
-            break;
-          }
-          value += text[i++];
+  for (; i < pending_.size(); ++i) {
+    const char c = pending_[i];
+    if (c == '"') quoted = !quoted;
+    if (quoted) continue;
+    if (c == '\n') break;
+    for (size_t k = 0; k < seen.size(); ++k)
+      if (c == DELIMITERS[k].first) ++seen[k];
+  }
+  if (i == pending_.size() && !atEnd && pending_.size() < LONGEST_LOOK) return;
+  const auto kinds = std::count_if(seen.begin(), seen.end(), [](int n) { return n > 0; });
+  delimiter_ = ',';
+  if (kinds == 1) {
+    for (size_t k = 0; k < seen.size(); ++k)
+      if (seen[k] > 0) delimiter_ = DELIMITERS[k].first;
+    found_ = true;
+  }
+  ambiguous_ = kinds > 1;
+}
+
+void CsvReader::append(const char* from, size_t n) {
+  if (value_.size() + n > longestValue_) {
+    n = longestValue_ - std::min(longestValue_, value_.size());
+    cut_ = true;
+  }
+  value_.append(from, n);
+}
+
+void CsvReader::newLine() { ++line_; }
+
+void CsvReader::endValue() {
+  sink_.value(column_, value_, cut_, valueLine_);
+  value_.clear();
+  cut_ = false;
+  ++column_;
+}
+
+void CsvReader::endRow() {
+  sink_.rowEnd(column_ - 1, rowLine_);
+  ++rows_;
+  quoteFault_ = false;
+  state_ = State::rowStart;
+}
+
+void CsvReader::parse(std::string_view bytes) {
+  // Which bytes end a run of an unquoted value's text.
+  std::array<bool, 256> special{};
+  special[static_cast<unsigned char>(delimiter_)] = true;
+  special['"'] = special['\n'] = special['\r'] = true;
+  const char* p = bytes.data();
+  const char* const end = p + bytes.size();
+  const char* rowFrom = p;  // bytes before it are counted in rowBytes_
+  while (p < end) {
+    const char b = *p;
+    if (carriageReturn_) {
+      carriageReturn_ = false;
+      if (b == '\n') {
+        if (state_ == State::rowStart) {
+          if (blankLines_++ == 0) firstBlank_ = line_;
+        } else {
+          endValue();
+          endRow();
         }
-        const bool ends = i >= text.size() || text[i] == ',' || text[i] == '\n' ||
-                          (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n');
-        if (!ends) malformed(startRow, "text after a closing quotation mark");
-      } else {
-        while (i < text.size() && text[i] != ',' && text[i] != '\n' &&
-               !(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {
-          if (text[i] == '"') malformed(startRow, "a quotation mark inside an unquoted value");
-          value += text[i++];
-        }
-      }
-      row.values.push_back(std::move(value));
-      if (i < text.size() && text[i] == ',') {
-        ++i;
+        newLine();
+        ++p;
         continue;
       }
-      break;
+      // A lone CR is part of the value.
+      if (state_ == State::afterQuote && !quoteFault_) {
+        sink_.fault(valueLine_, "text after a closing quotation mark");
+        quoteFault_ = true;
+      }
+      if (state_ == State::rowStart) {
+        rowLine_ = valueLine_ = line_;
+        column_ = 1;
+      }
+      state_ = State::unquoted;
+      append("\r", 1);
     }
-    if (i < text.size() && text[i] == '\r') ++i;
-    if (i < text.size() && text[i] == '\n') ++i;
-    rows.push_back(std::move(row));
+    switch (state_) {
+      case State::rowStart:
+        if (b == '\n') {
+          if (blankLines_++ == 0) firstBlank_ = line_;
+          newLine();
+          ++p;
+          continue;
+        }
+        if (b == '\r') {
+          carriageReturn_ = true;
+          ++p;
+          continue;
+        }
+        for (int k = 0; k < blankLines_; ++k)
+          sink_.fault(firstBlank_ + k,
+                      "a blank line; a blank line is taken only at the end of the input");
+        blankLines_ = 0;
+        rowLine_ = line_;
+        column_ = 1;
+        rowBytes_ = 0;
+        rowFrom = p;
+        state_ = State::valueStart;
+        [[fallthrough]];
+      case State::valueStart:
+        valueLine_ = line_;
+        if (*p == '"') {
+          state_ = State::quoted;
+          ++p;
+        } else if (*p == delimiter_) {
+          endValue();
+          ++p;
+        } else if (*p == '\n') {
+          endValue();
+          endRow();
+          newLine();
+          ++p;
+        } else if (*p == '\r') {
+          state_ = State::unquoted;
+          carriageReturn_ = true;
+          ++p;
+        } else {
+          state_ = State::unquoted;
+        }
+        break;
+      case State::unquoted: {
+        const char* run = p;
+        while (p < end && !special[static_cast<unsigned char>(*p)]) ++p;
+        append(run, static_cast<size_t>(p - run));
+        if (p == end) break;
+        const char c = *p++;
+        if (c == delimiter_) {
+          endValue();
+          state_ = State::valueStart;
+        } else if (c == '\n') {
+          endValue();
+          endRow();
+          newLine();
+        } else if (c == '\r') {
+          carriageReturn_ = true;
+        } else {
+          if (!quoteFault_) {
+            sink_.fault(valueLine_, "a quotation mark inside an unquoted value");
+            quoteFault_ = true;
+          }
+          append("\"", 1);
+        }
+        break;
+      }
+      case State::quoted: {
+        const char* quote =
+            static_cast<const char*>(std::memchr(p, '"', static_cast<size_t>(end - p)));
+        const char* stop = quote != nullptr ? quote : end;
+        line_ += static_cast<int>(std::count(p, stop, '\n'));
+        append(p, static_cast<size_t>(stop - p));
+        p = stop;
+        if (quote != nullptr) {
+          state_ = State::quoteInQuoted;
+          ++p;
+        }
+        break;
+      }
+      case State::quoteInQuoted:
+        if (b == '"') {
+          append("\"", 1);
+          state_ = State::quoted;
+          ++p;
+        } else {
+          state_ = State::afterQuote;
+        }
+        break;
+      case State::afterQuote:
+        ++p;
+        if (b == delimiter_) {
+          endValue();
+          state_ = State::valueStart;
+        } else if (b == '\n') {
+          endValue();
+          endRow();
+          newLine();
+        } else if (b == '\r') {
+          carriageReturn_ = true;
+        } else {
+          if (!quoteFault_) {
+            sink_.fault(valueLine_, "text after a closing quotation mark");
+            quoteFault_ = true;
+          }
+          append(&b, 1);
+          state_ = State::unquoted;
+        }
+        break;
+    }
+    if (state_ == State::rowStart) {
+      rowFrom = p;
+      rowBytes_ = 0;
+    } else if (rowBytes_ + static_cast<size_t>(p - rowFrom) > LONGEST_ROW) {
+      sink_.fault(rowLine_, "a row of more than 8 MiB, longer than any record");
+      stopped_ = true;
+      return;
+    }
   }
-  return rows;
+  if (state_ != State::rowStart) rowBytes_ += static_cast<size_t>(end - rowFrom);
+}
+
+void CsvReader::finish() {
+  if (stopped_) return;
+  if (delimiter_ == 0) {
+    chooseDelimiter(true);
+    std::string first;
+    first.swap(pending_);
+    parse(first);
+    if (stopped_) return;
+  }
+  if (carriageReturn_) {
+    carriageReturn_ = false;
+    if (state_ == State::rowStart) {
+      rowLine_ = valueLine_ = line_;
+      column_ = 1;
+    }
+    append("\r", 1);
+    state_ = State::unquoted;
+  }
+  switch (state_) {
+    case State::rowStart:
+      return;  // blank lines at the end are no rows
+    case State::quoted:
+      sink_.fault(valueLine_, "a quoted value is never closed");
+      break;
+    default:
+      break;
+  }
+  endValue();
+  endRow();
+}
+
+namespace {
+
+class RowCollector : public CsvSink {
+ public:
+  explicit RowCollector(std::vector<std::string>* faults) : faults_(faults) {}
+  std::vector<CsvRow> rows;
+  void value(int, std::string_view text, bool, int) override { values_.emplace_back(text); }
+  void rowEnd(int, int line) override {
+    rows.push_back({line, std::move(values_)});
+    values_.clear();
+  }
+  void fault(int line, const std::string& text) override {
+    if (faults_ != nullptr) faults_->push_back("line " + std::to_string(line) + ": " + text);
+  }
+
+ private:
+  std::vector<std::string>* faults_;
+  std::vector<std::string> values_;
+};
+
+}  // namespace
+
+std::vector<CsvRow> readCsv(std::string_view text, char delimiter,
+                            std::vector<std::string>* faults) {
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  RowCollector collector(faults);
+  CsvReader reader(collector, delimiter, LONGEST_LOOK);
+  reader.feed(text);
+  reader.finish();
+  return std::move(collector.rows);
 }
 
 std::string csvRow(const std::vector<std::string>& values) {
+  if (values.size() == 1 && values[0].empty()) return "\"\"\r\n";
   std::string line;
   for (size_t k = 0; k < values.size(); ++k) {
     if (k > 0) line += ',';

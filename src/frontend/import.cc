@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -23,151 +25,910 @@ namespace vellumo::frontend {
 
 namespace {
 
+// A value is kept up to the bytes of the longest record in UTF-8, and one more.
+constexpr size_t LONGEST_VALUE = 4 * MAX_RECORD_LENGTH + 4;
+// Characters without a code are counted one by one up to this many different ones.
+constexpr size_t MOST_MISSING_KINDS = 1000;
+
 [[noreturn]] void refuse(const std::string& line) { throw FrontEndError{line}; }
 
-// `text` in code page 437, or the first character that has no code there.
-struct Converted {
-  std::string bytes;
-  bool ok = true;
-  std::string badCharacter;  // UTF-8, empty when the text is not UTF-8 at all
-};
-
-Converted toCp437(std::string_view text) {
-  Converted out;
-  const std::optional<std::u32string> chars = decodeUtf8(text);
-  if (!chars) {
-    out.ok = false;
-    return out;
-  }
-  for (char32_t c : *chars) {
-    const std::optional<unsigned char> code = cp437Code(c);
-    if (!code) {
-      out.ok = false;
-      out.badCharacter = utf8Of(c);
-      return out;
-    }
-    out.bytes += static_cast<char>(*code);
-  }
-  return out;
-}
-
-std::string noCodeLine(const std::string& place, const Converted& converted) {
-  if (converted.badCharacter.empty()) return place + ": not UTF-8 text";
-  const char32_t c = (*decodeUtf8(converted.badCharacter))[0];
+std::string hex(char32_t c) {
   char number[16];
   std::snprintf(number, sizeof number, "U+%04X", static_cast<unsigned>(c));
-  // A control character is named by its number only: shown, it would move the cursor.
-  const bool control = c < 0x20 || (c >= 0x7F && c < 0xA0);
-  const std::string shown = control ? "" : "\"" + converted.badCharacter + "\" ";
-  return place + ": the character " + shown + "(" + number + ") has no code in code page 437";
+  return number;
 }
 
-bool parseLength(const std::string& text, int& length) {
+// A character for a message: shown between quotation marks, except a control or format
+// character, which would move the cursor or turn the text around.
+std::string shownCharacter(char32_t c) {
+  const bool hidden = c < 0x20 || (c >= 0x7F && c < 0xA0) || (c >= 0x200B && c <= 0x200F) ||
+                      (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF;
+  return hidden ? "(" + hex(c) + ")" : "\"" + utf8Of(c) + "\" (" + hex(c) + ")";
+}
+
+bool parseNumber(std::string_view text, int& number) {
   if (text.empty() || text.size() > 5) return false;
-  length = 0;
+  number = 0;
   for (char c : text) {
     if (c < '0' || c > '9') return false;
-    length = length * 10 + (c - '0');
+    number = number * 10 + (c - '0');
   }
-  return length >= 1 && length <= MAX_RECORD_LENGTH;
+  return true;
 }
+
+bool allDigits(std::string_view text) {
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A number of zero or more digits before a point and of digits after it, as a # field with
+// decimals stores it: no leading zeros but one before the point, exactly `decimals` digits
+// after it. Nothing when `text` is no such number or has more decimals.
+struct DecimalForm {
+  bool number = false;
+  bool tooManyDecimals = false;
+  bool negative = false;
+  std::string text;
+};
+
+DecimalForm decimalForm(std::string_view text, int decimals) {
+  DecimalForm form;
+  std::string_view rest = text;
+  if (!rest.empty() && rest[0] == '-') {
+    form.negative = true;
+    rest.remove_prefix(1);
+  }
+  const size_t point = rest.find('.');
+  std::string_view whole = rest.substr(0, point);
+  const std::string_view fraction =
+      point == std::string_view::npos ? std::string_view() : rest.substr(point + 1);
+  const bool digits =
+      (whole.empty() || allDigits(whole)) && (fraction.empty() || allDigits(fraction));
+  if (!digits || (whole.empty() && fraction.empty())) return form;
+  form.number = true;
+  if (fraction.size() > static_cast<size_t>(decimals)) {
+    form.tooManyDecimals = true;
+    return form;
+  }
+  while (whole.size() > 1 && whole[0] == '0') whole.remove_prefix(1);
+  form.text = (form.negative ? "-" : "") + std::string(whole.empty() ? "0" : whole) + "." +
+              std::string(fraction) +
+              std::string(static_cast<size_t>(decimals) - fraction.size(), '0');
+  return form;
+}
+
+// A value that reads as a number but is no whole number of zero or more: a sign, a point or a
+// thousands separator among digits.
+bool numberOutOfOrder(std::string_view text) {
+  if (text.empty() || allDigits(text)) return false;
+  bool digit = false;
+  for (char c : text) {
+    if (c >= '0' && c <= '9')
+      digit = true;
+    else if (c != '-' && c != '+' && c != '.' && c != ',' && c != '\'')
+      return false;
+  }
+  return digit;
+}
+
+// A letter or digit for a field name made from a column's name: ASCII as it is, a letter
+// with an accent without it; 0 for anything else.
+char nameCharacter(char32_t c) {
+  if (c < 0x80) return std::isalnum(static_cast<int>(c)) ? static_cast<char>(c) : '\0';
+  static constexpr std::pair<char, const char*> ACCENTED[] = {
+      {'A', "ÄÅ"},   {'a', "àáâäåæ"}, {'C', "Ç"}, {'c', "ç"}, {'E', "É"},    {'e', "éêëè"},
+      {'i', "ïîìí"}, {'N', "Ñ"},      {'n', "ñ"}, {'O', "Ö"}, {'o', "ôöòó"}, {'U', "Ü"},
+      {'u', "üûùú"}, {'y', "ÿ"},      {'s', "ß"}, {'A', "Æ"}};
+  for (const auto& [ascii, chars] : ACCENTED) {
+    const std::string_view text(chars);
+    size_t i = 0;
+    while (i < text.size())
+      if (nextUtf8(text, i) == c) return ascii;
+  }
+  const char near = nearForm(c);
+  return std::isalnum(static_cast<unsigned char>(near)) ? near : '\0';
+}
+
+// An argument as a shell takes it back.
+std::string shellWord(const std::string& word) {
+  const bool plain =
+      !word.empty() && word[0] != '#' && std::all_of(word.begin(), word.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) ||
+               std::string_view("_#:.=-+/,%@").find(c) != std::string_view::npos;
+      });
+  if (plain) return word;
+  std::string quoted = "'";
+  for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// What a column's values are, for a field found from the data.
+struct ColumnStats {
+  int longest = 0;        // code page 437 characters, trailing blanks left out
+  int longestNumber = 0;  // of the values with leading blanks left out too
+  bool values = false;    // a non-empty value was seen
+  bool whole = true;      // every non-empty value is a whole number of zero or more
+  bool decimal = true;    // every non-empty value is a number of zero or more with a point or not
+  int wholeDigits = 1;    // digits before the point, leading zeros left out
+  int decimals = 0;       // most digits after the point
+  bool cut = false;       // a value longer than any record
+};
+
+struct FieldPlan {
+  FieldChoice choice;
+  int column = 0;  // 1-based
+  bool justified = false;
+};
+
+// Faults that stand once a kind, with how often and where first.
+struct Gathered {
+  int count = 0;
+  int line = 0;
+  std::string field;
+};
+
+class Importer : public CsvSink {
+ public:
+  Importer(const std::vector<FieldChoice>& choices, const ImportOptions& options)
+      : options_(options), text_(options.encoding, options.transliterate), choices_(choices) {
+    inferred_ = choices.empty();
+    for (const FieldChoice& c : choices) chosen_ = chosen_ || !c.column.empty();
+  }
+
+  bool stopped() const { return stopped_; }
+  void readBy(const CsvReader& reader) { reader_ = &reader; }
+
+  void value(int column, std::string_view text, bool cut, int line) override {
+    if (!resolved_) {
+      firstRow_.push_back({std::string(text), cut, line});
+      return;
+    }
+    if (rowFault_) return;
+    if (column > static_cast<int>(wanted_.size()) || !wanted_[static_cast<size_t>(column - 1)])
+      return;
+    Cell& cell = cells_[static_cast<size_t>(column - 1)];
+    cell.text.assign(text);
+    cell.cut = cut;
+    cell.line = line;
+  }
+
+  void rowEnd(int values, int line) override {
+    if (stopped_) return;
+    const bool faulty = rowFault_;
+    rowFault_ = false;
+    if (!resolved_) {
+      resolve(values, line);
+      if (stopped_ || options_.headerRow) return;
+      for (size_t k = 0; k < firstRow_.size() && k < cells_.size(); ++k)
+        if (wanted_[k]) cells_[k] = firstRow_[k];
+    }
+    if (faulty) {
+      countRow(line);
+      return;
+    }
+    dataRow(values, line);
+  }
+
+  void fault(int line, const std::string& text) override {
+    addFault(line, "line " + std::to_string(line) + ": " + text);
+    rowFault_ = true;
+  }
+
+  // Called once the input has ended.
+  ImportPlan finish(const CsvReader& reader) {
+    ImportPlan plan;
+    if (!resolved_ && faultCount_ == 0) {
+      if (inferred_ || chosen_) {
+        addFault(0, "the input holds no rows, so no fields can be found from it");
+      } else {
+        resolveEmpty();
+      }
+    }
+    if (resolved_ && inferred_) settleInferred();
+    if (resolved_) plan.fields = table_;
+    if (resolved_ && faultCount_ == 0) checkKeyRoom();
+    gatherFaults();
+    if (resolved_ && !plans_.empty() &&
+        (inferred_ || chosen_ || reader.delimiter() != ',' || options_.encoding != Encoding::utf8))
+      plan.summary = summary(reader);
+    if (faultCount_ > 0) {
+      std::stable_sort(faults_.begin(), faults_.end(),
+                       [](const auto& a, const auto& b) { return a.first < b.first; });
+      for (size_t k = 0; k < faults_.size() && k < FAULTS_SHOWN; ++k)
+        plan.faults.push_back(faults_[k].second);
+      if (faultCount_ > FAULTS_SHOWN)
+        plan.faults.push_back("and " +
+                              counted(faultCount_ - FAULTS_SHOWN, "more fault", "more faults"));
+      plan.faults.push_back(
+          counted(faultCount_, "fault", "faults") + ", nothing written (" +
+          (options_.headerRow ? "lines counted from the top of the input: the header row is line 1"
+                              : "lines counted from 1 at the top of the input") +
+          ")");
+      return plan;
+    }
+    plan.files = makeFiles();
+    plan.warnings = warnings_;
+    if (replaced_ > 0)
+      plan.warnings.push_back(counted(replaced_, "character", "characters") +
+                              " stored as the near form that --translit gives");
+    for (const std::string& w : importWarnings(table_, plan.files.rows)) plan.warnings.push_back(w);
+    return plan;
+  }
+
+ private:
+  struct Cell {
+    std::string text;
+    bool cut = false;
+    int line = 0;
+  };
+
+  void addFault(int line, std::string text) {
+    ++faultCount_;
+    dataStopped_ = true;
+    // Faults come in line order, except those gathered at the end: the first ones are enough.
+    if (faults_.size() < FAULTS_SHOWN)
+      faults_.emplace_back(line == 0 ? INT32_MAX : line, std::move(text));
+  }
+
+  void stop(int line, std::string text) {
+    addFault(line, std::move(text));
+    stopped_ = true;
+  }
+
+  std::string delimiterNote() const {
+    return std::string("delimiter: ") + delimiterName(reader_->delimiter()) +
+           (options_.delimiter == '\0' ? "; --delimiter gives another" : "");
+  }
+
+  // The fields, once the first row is known.
+  void resolve(int values, int line) {
+    resolved_ = true;
+    columns_ = values;
+    std::vector<std::string> headerNames;
+    if (options_.headerRow)
+      for (const Cell& cell : firstRow_) headerNames.push_back(text_.utf8(cell.text));
+    if (inferred_) {
+      if (values > MAX_FIELDS) {
+        stop(line, "line " + std::to_string(line) + " has " + std::to_string(values) +
+                       " values, and a database holds at most " + std::to_string(MAX_FIELDS) +
+                       " fields: choose the columns to take (FIELD:LENGTH=COLUMN, by name or "
+                       "number) (" +
+                       delimiterNote() + ")");
+        return;
+      }
+      for (int k = 1; k <= values; ++k) {
+        FieldPlan field;
+        field.column = k;
+        plans_.push_back(field);
+      }
+      stats_.resize(static_cast<size_t>(values));
+      headerNames_ = headerNames;
+      for (int k = 1; k <= values; ++k)
+        baseNames_.push_back(baseName(k, k <= static_cast<int>(headerNames.size())
+                                             ? headerNames[static_cast<size_t>(k - 1)]
+                                             : std::string()));
+    } else {
+      int previous = 0;
+      for (const FieldChoice& choice : choices_) {
+        FieldPlan field;
+        field.choice = choice;
+        int number = 0;
+        if (choice.column.empty()) {
+          field.column = previous + 1;
+        } else if (parseNumber(choice.column, number)) {
+          field.column = number;
+        } else if (!options_.headerRow) {
+          stop(0, "field " + choice.argument +
+                      " names its column, which takes --header (or give the column's number)");
+          return;
+        } else {
+          const auto it = std::find(headerNames.begin(), headerNames.end(), choice.column);
+          if (it == headerNames.end()) {
+            stop(line, "field " + choice.argument + ": no column of the header row (line " +
+                           std::to_string(line) + ") is named \"" + choice.column + "\"");
+            return;
+          }
+          field.column = static_cast<int>(it - headerNames.begin()) + 1;
+        }
+        if (chosen_ && (field.column < 1 || field.column > values)) {
+          stop(line, "field " + choice.argument + ": line " + std::to_string(line) + " has " +
+                         counted(values, "column", "columns") + " (" + delimiterNote() + ")");
+          return;
+        }
+        previous = field.column;
+        plans_.push_back(field);
+      }
+      buildTable();
+    }
+    wanted_.assign(static_cast<size_t>(std::max(values, columns_)), false);
+    for (const FieldPlan& field : plans_)
+      if (field.column <= static_cast<int>(wanted_.size()))
+        wanted_[static_cast<size_t>(field.column - 1)] = true;
+    cells_.resize(wanted_.size());
+  }
+
+  // Fields given, no row read: the files of an empty database.
+  void resolveEmpty() {
+    resolved_ = true;
+    int column = 0;
+    for (const FieldChoice& choice : choices_) {
+      FieldPlan field;
+      field.choice = choice;
+      field.column = ++column;
+      plans_.push_back(field);
+    }
+    buildTable();
+  }
+
+  void buildTable() {
+    int total = 0;
+    for (FieldPlan& field : plans_) {
+      FieldEntry& entry = table_.fields[++table_.fieldCount];
+      entry.name = field.choice.name;
+      entry.startColumn = static_cast<int16_t>(total + 1);
+      entry.length = static_cast<int16_t>(field.choice.length);
+      field.justified = rightJustified(entry.name);
+      total += field.choice.length;
+    }
+    recordLength_ = total + 1;
+    if (!inferred_) record_.assign(static_cast<size_t>(total), ' ');
+  }
+
+  // Converts a cell to code page 437 into `out`; gathers the faults of its characters.
+  InputText::Result convert(const Cell& cell, const std::string& fieldName, std::string& out) {
+    out.clear();
+    const InputText::Result result = text_.convert(cell.text, out, [&](char32_t c) {
+      auto it = missing_.find(c);
+      if (it == missing_.end()) {
+        if (missing_.size() >= MOST_MISSING_KINDS) {
+          ++missingOthers_;
+          return;
+        }
+        it = missing_.emplace(c, Gathered{0, cell.line, fieldName}).first;
+      }
+      ++it->second.count;
+    });
+    replaced_ += result.replaced;
+    if (!result.encoded) {
+      if (notEncoded_.count++ == 0) {
+        notEncoded_.line = cell.line;
+        notEncoded_.field = fieldName;
+      }
+    }
+    return result;
+  }
+
+  static bool stored(const InputText::Result& result) {
+    return result.encoded && result.missingCount == 0;
+  }
+
+  std::string fieldName(size_t k) const {
+    if (inferred_) return names_.empty() ? baseNames_[k] : names_[k];
+    return cp437ToUtf8(plans_[k].choice.name);
+  }
+
+  void dataRow(int values, int line) {
+    const bool wrongCount = inferred_ || chosen_ ? values != columns_ : values != table_.fieldCount;
+    if (wrongCount) {
+      addFault(line,
+               "line " + std::to_string(line) + " has " + counted(values, "value", "values") +
+                   "; " +
+                   (inferred_ || chosen_
+                        ? "line " + std::to_string(firstLine()) + " has " + std::to_string(columns_)
+                        : "the database has " + counted(table_.fieldCount, "field", "fields")) +
+                   " (" + delimiterNote() + ")");
+      countRow(line);
+      return;
+    }
+    if (inferred_) {
+      inferRow(line);
+    } else {
+      fillRecord(line);
+    }
+    countRow(line);
+  }
+
+  int firstLine() const { return firstRow_.empty() ? 1 : firstRow_.front().line; }
+
+  // The data limit, checked as rows arrive: the end marker must begin before 8 MiB.
+  void countRow(int line) {
+    ++rows_;
+    int64_t length = recordLength_;
+    if (inferred_) {
+      length = 1;
+      for (const ColumnStats& s : stats_) length += std::max(1, s.longest);
+    }
+    if (rows_ > (MAX_RECORD_OFFSET - 1) / length)
+      stop(line, "line " + std::to_string(line) + ": the data file can hold at most " +
+                     std::to_string((MAX_RECORD_OFFSET - 1) / length) + " records of " +
+                     std::to_string(length) + " bytes");
+  }
+
+  void fillRecord(int line) {
+    for (size_t k = 0; k < plans_.size(); ++k) {
+      const FieldPlan& field = plans_[k];
+      const Cell& cell = cells_[static_cast<size_t>(field.column - 1)];
+      const std::string name = fieldName(k);
+      const std::string place = "line " + std::to_string(cell.line) + ", field " + name;
+      if (!stored(convert(cell, name, scratch_))) continue;
+      std::string_view kept = unpadded(scratch_, field.justified);
+      const auto length = static_cast<size_t>(field.choice.length);
+      if (field.choice.decimals > 0 && !kept.empty()) {
+        const DecimalForm form = decimalForm(kept, field.choice.decimals);
+        if (!form.number) {
+          addFault(cell.line, place + ": \"" + cp437ToUtf8(kept) + "\" is not a number");
+          continue;
+        }
+        if (form.tooManyDecimals) {
+          addFault(cell.line, place + ": \"" + cp437ToUtf8(kept) + "\" has more than " +
+                                  counted(field.choice.decimals, "decimal", "decimals") +
+                                  ", which the field holds");
+          continue;
+        }
+        if (form.negative) warnOrder(k, cell.line, cp437ToUtf8(kept));
+        formatted_ = form.text;
+        kept = formatted_;
+      } else if (field.justified && numberOutOfOrder(kept)) {
+        warnOrder(k, cell.line, cp437ToUtf8(kept));
+      }
+      if (cell.cut || kept.size() > length) {
+        addFault(cell.line,
+                 place + ": the value has " +
+                     (cell.cut ? std::string("more than 32767") : std::to_string(kept.size())) +
+                     " characters; the field holds " + std::to_string(length));
+        continue;
+      }
+      if (k == 0 && (field.justified ? kept.size() == length : !kept.empty()) &&
+          kept[0] == END_MARKER)
+        addFault(line, place + ": a record cannot begin with \\, which ends the data");
+      if (dataStopped_) continue;
+      const auto start = static_cast<size_t>(table_.fields[k + 1].startColumn - 1);
+      char* slot = record_.data() + start;
+      std::fill(slot, slot + length, ' ');
+      std::copy(kept.begin(), kept.end(), field.justified ? slot + (length - kept.size()) : slot);
+    }
+    if (dataStopped_) return;
+    data_.append(record_);
+    data_ += ' ';
+  }
+
+  void warnOrder(size_t k, int line, const std::string& value) {
+    if (warned_.insert(k).second) {
+      const FieldPlan& field = plans_[k];
+      std::string w = "field " + fieldName(k) + ": values such as \"" + value + "\" (line " +
+                      std::to_string(line) + ") do not sort by size: a # field orders whole " +
+                      "numbers of 0 or more";
+      w += field.choice.decimals > 0 ? " and, with decimals, numbers of 0 or more"
+                                     : " (NAME#:LENGTH.DECIMALS holds decimals of 0 or more)";
+      warnings_.push_back(w);
+    }
+  }
+
+  void inferRow(int line) {
+    for (size_t k = 0; k < plans_.size(); ++k) {
+      const Cell& cell = cells_[k];
+      ColumnStats& s = stats_[k];
+      std::string name = fieldName(k);
+      const InputText::Result result = convert(cell, name, scratch_);
+      if (!result.encoded) continue;
+      // A character without a code counts as one, for the lengths shown with the faults.
+      const std::string_view kept = unpadded(scratch_, false);
+      if (cell.cut) s.cut = true;
+      s.longest = std::max(s.longest, static_cast<int>(kept.size()) + result.missingCount);
+      const std::string_view number = unpadded(scratch_, true);
+      s.longestNumber =
+          std::max(s.longestNumber, static_cast<int>(number.size()) + result.missingCount);
+      if (!number.empty()) {
+        s.values = true;
+        if (!allDigits(number)) s.whole = false;
+        const size_t point = number.find('.');
+        if (point == std::string_view::npos) {
+          if (!allDigits(number))
+            s.decimal = false;
+          else
+            s.wholeDigits = std::max(s.wholeDigits, static_cast<int>(number.size()));
+        } else {
+          const std::string_view before = number.substr(0, point);
+          const std::string_view after = number.substr(point + 1);
+          if (!allDigits(before) || !allDigits(after)) {
+            s.decimal = false;
+          } else {
+            std::string_view digits = before;
+            while (digits.size() > 1 && digits[0] == '0') digits.remove_prefix(1);
+            s.wholeDigits = std::max(s.wholeDigits, static_cast<int>(digits.size()));
+            s.decimals = std::max(s.decimals, static_cast<int>(after.size()));
+          }
+        }
+      }
+      if (k == 0 && !kept.empty() && kept[0] == END_MARKER)
+        addFault(line, "line " + std::to_string(cell.line) + ", field " + name +
+                           ": a record cannot begin with \\, which ends the data");
+      if (dataStopped_) continue;
+      store_.append(kept);
+      lengths_.push_back(static_cast<uint16_t>(std::min<size_t>(kept.size(), 65535)));
+    }
+  }
+
+  // A column's name as letters, digits and '_' (for each run of anything else), without a
+  // '#' at its end, which the column's values decide; F and the column's number for none.
+  static std::string baseName(int column, std::string_view source) {
+    if (!source.empty() && source.back() == '#') source.remove_suffix(1);
+    std::string base;
+    bool gap = false;
+    size_t i = 0;
+    while (i < source.size()) {
+      const char c = nameCharacter(nextUtf8(source, i));
+      if (c == '\0') {
+        gap = !base.empty();
+        continue;
+      }
+      if (gap) base += '_';
+      gap = false;
+      base += c;
+    }
+    return base.empty() ? "F" + std::to_string(column) : base;
+  }
+
+  // The names and lengths found from the data.
+  void settleInferred() {
+    std::set<std::string> taken;
+    int total = 0;
+    for (size_t k = 0; k < plans_.size(); ++k) {
+      ColumnStats& s = stats_[k];
+      FieldPlan& field = plans_[k];
+      const bool decimals = s.values && s.decimal && !s.whole && s.decimals > 0;
+      const bool number = s.values && (s.whole || decimals);
+      const std::string source = k < headerNames_.size() ? headerNames_[k] : std::string();
+      const std::string& base = baseNames_[k];
+      const size_t room = MAX_NAME_ANSWER - (number ? 1 : 0);
+      std::string name;
+      for (int n = 1;; ++n) {
+        const std::string suffix = n == 1 ? "" : "_" + std::to_string(n);
+        std::string cut = base.substr(0, room - std::min(room, suffix.size()));
+        while (!cut.empty() && cut.back() == '_') cut.pop_back();
+        name = cut + suffix + (number ? "#" : "");
+        if (taken.insert(name).second) break;
+      }
+      if (options_.headerRow && name != source)
+        renames_.push_back(
+            "column " + std::to_string(k + 1) + " " +
+            (source.empty() ? std::string("(no name in the header row)") : "\"" + source + "\"") +
+            " is named " + name);
+      names_.push_back(name);
+      field.choice.name = name;
+      field.choice.argument.clear();
+      field.choice.decimals = decimals ? s.decimals : 0;
+      int length = number ? s.longestNumber : s.longest;
+      if (decimals) length = s.wholeDigits + 1 + s.decimals;
+      field.choice.length = std::max(1, length);
+      if (s.cut) field.choice.length = MAX_RECORD_LENGTH + 1;
+      total += field.choice.length;
+    }
+    if (total > MAX_RECORD_LENGTH) {
+      addFault(0, "the longest values of the columns add up to " + std::to_string(total) +
+                      " characters; a record holds at most 32767: choose fewer columns "
+                      "(FIELD:LENGTH=COLUMN)");
+      return;
+    }
+    buildTable();
+  }
+
+  void checkKeyRoom() {
+    const int indexed = std::min(rows_, static_cast<int>(MAX_RECORDS));
+    const KeyRoom room = keyRoom(table_, recordLength_ - 1, indexRecordLengthOf(table_), indexed);
+    keyCharacters_ = room.sliceCharacters();
+    if (!room.entriesFit || room.sliceCharacters() < 1)
+      addFault(0, "a sort of " + counted(indexed, "record", "records") + " of " +
+                      counted(table_.fieldCount, "field", "fields") +
+                      " does not fit in the sort's text store: use fewer or shorter fields");
+  }
+
+  void gatherFaults() {
+    if (notEncoded_.count > 0) {
+      const std::string hint =
+          options_.encoding == Encoding::utf8
+              ? ": a file in another encoding is read with --encoding latin1, cp1252 or cp437"
+              : "";
+      addFault(notEncoded_.line,
+               "line " + std::to_string(notEncoded_.line) + ", field " + notEncoded_.field +
+                   ": not " + encodingName(options_.encoding) + " text (" +
+                   counted(notEncoded_.count, "value", "values") + " in all)" + hint);
+    }
+    for (const auto& [c, seen] : missing_) {
+      const char near = nearForm(c);
+      std::string line = "the character " + shownCharacter(c) +
+                         " has no code in code page 437: " + counted(seen.count, "time", "times") +
+                         ", first at line " + std::to_string(seen.line) + ", field " + seen.field;
+      if (near != '\0' && !options_.transliterate)
+        line += std::string(" (--translit stores it as ") + near + ")";
+      else if (near == '\0')
+        line += ", and it has no near form";
+      addFault(seen.line, line);
+    }
+    if (missingOthers_ > 0)
+      addFault(0, counted(missingOthers_, "more character", "more characters") +
+                      " without a code in code page 437, of other kinds");
+  }
+
+  std::vector<std::string> summary(const CsvReader& reader) const {
+    std::vector<std::string> lines;
+    std::string arguments;
+    for (const FieldPlan& field : plans_) {
+      const FieldChoice& c = field.choice;
+      std::string argument = cp437ToUtf8(c.name) + ":" + std::to_string(c.length);
+      if (c.decimals > 0) argument += "." + std::to_string(c.decimals);
+      if (!c.column.empty()) argument += "=" + c.column;
+      arguments += (arguments.empty() ? "" : " ") + shellWord(argument);
+    }
+    lines.push_back("fields: " + arguments);
+    for (const std::string& rename : renames_) lines.push_back(rename);
+    std::string read = std::string("read as ") + encodingName(options_.encoding) +
+                       ", values separated by " + delimiterName(reader.delimiter());
+    if (reader.delimiterFound())
+      read += " (found in the first row)";
+    else if (reader.ambiguous())
+      read +=
+          " (the first row holds more than one of comma, semicolon, tab and bar: "
+          "--delimiter chooses)";
+    lines.push_back(read);
+    if (faultCount_ == 0) {
+      const int indexed = std::min(rows_, static_cast<int>(MAX_RECORDS));
+      lines.push_back("a sort of " + counted(indexed, "record", "records") +
+                      " takes key lengths adding up to at most " + std::to_string(keyCharacters_));
+    }
+    return lines;
+  }
+
+  DatabaseFiles makeFiles() {
+    DatabaseFiles files;
+    std::string lines;
+    for (int k = 1; k <= table_.fieldCount; ++k)
+      lines +=
+          WriteFormLine().text(table_.fields[k].name).number(table_.fields[k].length).finished();
+    files.header = closedTextFile(lines);
+    if (inferred_) {
+      data_.reserve(static_cast<size_t>(rows_) * static_cast<size_t>(recordLength_) +
+                    static_cast<size_t>(recordLength_) + BLOCK_SIZE);
+      size_t from = 0;
+      size_t value = 0;
+      for (int r = 0; r < rows_; ++r) {
+        for (size_t k = 0; k < plans_.size(); ++k) {
+          const FieldPlan& field = plans_[k];
+          const auto length = static_cast<size_t>(field.choice.length);
+          std::string_view kept(store_.data() + from, lengths_[value]);
+          from += lengths_[value++];
+          const bool justified = rightJustified(table_.fields[k + 1].name);
+          if (justified) kept = unpadded(kept, true);
+          if (field.choice.decimals > 0 && !kept.empty()) {
+            formatted_ = decimalForm(kept, field.choice.decimals).text;
+            kept = formatted_;
+          }
+          const std::string padding(length - kept.size(), ' ');
+          if (justified) data_ += padding;
+          data_.append(kept);
+          if (!justified) data_ += padding;
+        }
+        data_ += ' ';
+      }
+      std::string().swap(store_);
+      std::vector<uint16_t>().swap(lengths_);
+    }
+    files.rows = rows_;
+    files.data =
+        blockPadded(std::move(data_) + endMarkerRecord(static_cast<size_t>(recordLength_)));
+    files.index = emptyIndex(static_cast<size_t>(indexRecordLengthOf(table_)));
+    return files;
+  }
+
+  const ImportOptions& options_;
+  InputText text_;
+  std::vector<FieldChoice> choices_;
+  bool inferred_ = false;
+  bool chosen_ = false;
+
+  const CsvReader* reader_ = nullptr;
+  bool resolved_ = false;
+  bool stopped_ = false;
+  bool dataStopped_ = false;  // a fault stands: no more data is kept
+  bool rowFault_ = false;     // the row being read has a fault of its form
+  int columns_ = 0;
+  std::vector<Cell> firstRow_;
+  std::vector<std::string> headerNames_;
+  std::vector<FieldPlan> plans_;
+  std::vector<bool> wanted_;
+  std::vector<Cell> cells_;
+  std::vector<ColumnStats> stats_;
+  std::vector<std::string> names_;
+  std::vector<std::string> baseNames_;
+  std::vector<std::string> renames_;
+  FieldTable table_;
+  int recordLength_ = 1;
+  int rows_ = 0;
+  int keyCharacters_ = 0;
+  std::string record_;
+  std::string data_;
+  std::string store_;
+  std::vector<uint16_t> lengths_;
+  std::string scratch_;
+  std::string formatted_;
+  std::vector<std::pair<int, std::string>> faults_;
+  int faultCount_ = 0;
+  Gathered notEncoded_;
+  std::map<char32_t, Gathered> missing_;
+  int missingOthers_ = 0;
+  int replaced_ = 0;
+  std::set<size_t> warned_;
+  std::vector<std::string> warnings_;
+};
+
+void refuseExisting(platform::Disk& disk, const std::string& name) {
+  for (const char* extension : {HEADER_EXTENSION, DATA_EXTENSION, INDEX_EXTENSION}) {
+    const std::string file = databaseFile(name, extension);
+    if (disk.exists(file))
+      refuse(file + " exists: " + name + " is a database already (--replace overwrites it)");
+  }
+}
+
+class TextBlocks : public InputBlocks {
+ public:
+  explicit TextBlocks(std::string_view text) : text_(text) {}
+  std::string_view next() override {
+    const std::string_view block = text_;
+    text_ = {};
+    return block;
+  }
+
+ private:
+  std::string_view text_;
+};
 
 }  // namespace
 
-FieldTable parseFieldArguments(const std::vector<std::string>& arguments) {
-  if (arguments.empty()) refuse("no field given: import NAME FIELD:LENGTH...");
+std::vector<FieldChoice> parseFieldArguments(const std::vector<std::string>& arguments) {
   if (arguments.size() > static_cast<size_t>(MAX_FIELDS))
     refuse(std::to_string(arguments.size()) + " fields given; a database holds at most " +
-           std::to_string(MAX_FIELDS));
-  FieldTable table;
+           std::to_string(MAX_FIELDS) + " (FIELD:LENGTH=COLUMN chooses the columns to take)");
+  std::vector<FieldChoice> choices;
   std::set<std::string> names;
   int total = 0;
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     const std::string place = "field " + std::to_string(i + 1) + " \"" + argument + "\"";
-    const size_t colon = argument.rfind(':');
+    // NAME:LENGTH[.DECIMALS][=COLUMN]; a name may hold colons, a column name anything.
+    size_t colon = std::string::npos;
+    size_t equals = std::string::npos;
+    for (size_t c = argument.find(':'); c != std::string::npos; c = argument.find(':', c + 1)) {
+      size_t e = c + 1;
+      while (e < argument.size() && argument[e] >= '0' && argument[e] <= '9') ++e;
+      if (e < argument.size() && argument[e] == '.') {
+        ++e;
+        while (e < argument.size() && argument[e] >= '0' && argument[e] <= '9') ++e;
+      }
+      if (e == argument.size() || argument[e] == '=') {
+        colon = c;
+        equals = e;
+        break;
+      }
+    }
+    if (colon == std::string::npos) {
+      colon = argument.rfind(':');
+      equals = argument.find('=', colon == std::string::npos ? 0 : colon);
+      if (equals == std::string::npos) equals = argument.size();
+    }
     if (colon == std::string::npos) refuse(place + " is not FIELD:LENGTH");
-    const Converted name = toCp437(argument.substr(0, colon));
-    if (!name.ok) refuse(noCodeLine(place, name));
-    if (name.bytes.empty()) refuse(place + ": the name is empty");
-    if (name.bytes.size() > MAX_ITEM_LENGTH)
+    FieldChoice choice;
+    choice.argument = argument;
+    std::string converted;
+    const InputText utf8(Encoding::utf8, false);
+    const std::string nameText = argument.substr(0, colon);
+    char32_t lacking = 0;
+    const InputText::Result result = utf8.convert(nameText, converted, [&](char32_t c) {
+      if (lacking == 0) lacking = c;
+    });
+    if (!result.encoded) refuse(place + ": not UTF-8 text");
+    if (lacking != 0)
+      refuse(place + ": the character " + shownCharacter(lacking) +
+             " has no code in code page 437");
+    choice.name = converted;
+    if (choice.name.empty()) refuse(place + ": the name is empty");
+    if (choice.name.size() > MAX_ITEM_LENGTH)
       refuse(place + ": a name the header holds is at most 255 characters");
-    for (char c : name.bytes) {
+    for (char c : choice.name) {
       const auto code = static_cast<unsigned char>(c);
       if (code < 32 || code == 127 || c == '"')
-        refuse(place + ": the header cannot hold a name with a quotation mark or a control "
-                       "character");
+        refuse(place +
+               ": the header cannot hold a name with a quotation mark or a control "
+               "character");
     }
-    if (!names.insert(name.bytes).second)
+    if (!names.insert(choice.name).second)
       refuse(place + ": another field has this name, and the sort dialogue finds only the first");
-    int length = 0;
-    if (!parseLength(argument.substr(colon + 1), length))
+    const std::string size = argument.substr(colon + 1, equals - colon - 1);
+    const size_t point = size.find('.');
+    if (!parseNumber(size.substr(0, point), choice.length) || choice.length < 1 ||
+        choice.length > MAX_RECORD_LENGTH)
       refuse(place + ": the length is a whole number from 1 to 32767");
-    total += length;
+    if (point != std::string::npos) {
+      if (!rightJustified(choice.name))
+        refuse(place + ": only a field whose name ends in # holds decimals (NAME#:8.2)");
+      if (!parseNumber(size.substr(point + 1), choice.decimals) || choice.decimals < 1 ||
+          choice.decimals > choice.length - 2)
+        refuse(place +
+               ": the decimals are a whole number from 1 to the length less 2 (a digit "
+               "and the point)");
+    }
+    if (equals < argument.size()) {
+      choice.column = argument.substr(equals + 1);
+      if (choice.column.empty()) refuse(place + ": no column after =");
+    }
+    total += choice.length;
     if (total > MAX_RECORD_LENGTH)
       refuse(place + ": the fields add up to " + std::to_string(total) +
              " characters; a record holds at most 32767");
-    FieldEntry& entry = table.fields[++table.fieldCount];
-    entry.name = name.bytes;
-    entry.startColumn = static_cast<int16_t>(total - length + 1);
-    entry.length = static_cast<int16_t>(length);
+    choices.push_back(choice);
   }
-  return table;
+  return choices;
 }
 
-DatabaseFiles makeDatabaseFiles(const FieldTable& fields, std::string_view csv,
-                                bool headerRow) {
-  const int width = recordLengthOf(fields, "the database");
-  const size_t recordLength = static_cast<size_t>(width) + 1;
-  // The end marker must begin before 8 MiB too, or no record file can read it.
-  const int64_t mostRecords = (MAX_RECORD_OFFSET - 1) / static_cast<int64_t>(recordLength);
-  DatabaseFiles files;
-  std::string lines;
-  for (int k = 1; k <= fields.fieldCount; ++k)
-    lines += WriteFormLine().text(fields.fields[k].name).number(fields.fields[k].length).finished();
-  files.header = closedTextFile(lines);
-
-  const std::vector<CsvRow> rows = readCsv(csv);
-  for (size_t i = 0; i < rows.size(); ++i) {
-    const CsvRow& row = rows[i];
-    const std::string rowPlace = "row " + std::to_string(row.number);
-    if (row.values.size() != static_cast<size_t>(fields.fieldCount))
-      refuse(rowPlace + " has " + counted(static_cast<int>(row.values.size()), "value", "values") +
-             "; the database has " + counted(fields.fieldCount, "field", "fields"));
-    if (headerRow && i == 0) continue;
-    if (files.rows >= mostRecords)
-      refuse(rowPlace + ": the data file can hold at most " + std::to_string(mostRecords) +
-             " records of " + std::to_string(recordLength) + " bytes");
-    std::string record;
-    for (int k = 1; k <= fields.fieldCount; ++k) {
-      const FieldEntry& field = fields.fields[k];
-      const std::string place = rowPlace + ", field " + field.name;
-      const Converted value = toCp437(row.values[static_cast<size_t>(k - 1)]);
-      if (!value.ok) refuse(noCodeLine(place, value));
-      const bool justified = rightJustified(field.name);
-      const std::string_view kept = unpadded(value.bytes, justified);
-      const auto length = static_cast<size_t>(field.length);
-      if (kept.size() > length)
-        refuse(place + ": the value has " + std::to_string(kept.size()) +
-               " characters; the field holds " + std::to_string(length));
-      record += padded(kept, length, justified);
+ImportPlan planImport(platform::Disk& disk, const std::string& name,
+                      const std::vector<std::string>& fieldArguments, InputBlocks& input,
+                      const ImportOptions& options) {
+  databaseFile(name, HEADER_EXTENSION);
+  const std::vector<FieldChoice> choices = parseFieldArguments(fieldArguments);
+  if (!options.replace) refuseExisting(disk, name);
+  Importer importer(choices, options);
+  CsvReader reader(importer, options.delimiter, LONGEST_VALUE);
+  importer.readBy(reader);
+  // A UTF-8 byte-order mark may come split over the first blocks.
+  std::string head;
+  bool headRead = options.encoding != Encoding::utf8;
+  bool ended = false;
+  for (;;) {
+    const std::string_view block = input.next();
+    std::string_view bytes = block;
+    if (!headRead) {
+      head.append(block);
+      if (head.size() < 3 && !block.empty()) continue;
+      if (head.starts_with("\xEF\xBB\xBF")) head.erase(0, 3);
+      headRead = true;
+      bytes = head;
     }
-    if (record.front() == END_MARKER)
-      refuse(rowPlace + ", field " + fields.fields[1].name +
-             ": a record cannot begin with \\, which ends the data");
-    files.data += record + ' ';
-    ++files.rows;
+    if (!bytes.empty() && (!reader.feed(bytes) || importer.stopped())) break;
+    if (block.empty()) {
+      ended = true;
+      break;
+    }
   }
-  files.data = blockPadded(files.data + endMarkerRecord(recordLength));
-  files.index = emptyIndex(static_cast<size_t>(indexRecordLengthOf(fields)));
+  if (ended) reader.finish();
+  return importer.finish(reader);
+}
 
-  const int indexed = std::min(files.rows, static_cast<int>(MAX_RECORDS));
-  const KeyRoom room = keyRoom(fields, width, indexRecordLengthOf(fields), indexed);
-  if (!room.entriesFit || room.sliceCharacters() < 1)
-    refuse("a sort of " + counted(indexed, "record", "records") + " of " +
-           counted(fields.fieldCount, "field", "fields") +
-           " does not fit in the sort's text store: use fewer or shorter fields");
-  return files;
+void writeImport(platform::Disk& disk, const std::string& name, const DatabaseFiles& files,
+                 bool replace) {
+  const std::string header = databaseFile(name, HEADER_EXTENSION);
+  const std::string data = databaseFile(name, DATA_EXTENSION);
+  const std::string index = databaseFile(name, INDEX_EXTENSION);
+  // A run on the directory holds it from the check of the old index to its new CHAIN.EZ, so
+  // the files are not replaced under it; and a run that holds it removes the aside files it
+  // finds, as left by runs killed outright, so none may be written while it is not held.
+  // Made before the files, it is given up after the aside files of a failed write are gone.
+  const platform::DirectoryHold hold(disk);
+  // Checked again under the hold: another import of the same new name may have been written
+  // since the check before the input was read.
+  if (!replace) refuseExisting(disk, name);
+  NewFiles written(disk);
+  written.add(index, files.index);
+  written.add(data, files.data);
+  written.add(header, files.header);
+  written.commitAll();
+}
+
+ImportPlan importDatabase(platform::Disk& disk, const std::string& name,
+                          const std::vector<std::string>& fieldArguments, std::string_view csv,
+                          const ImportOptions& options) {
+  TextBlocks input(csv);
+  ImportPlan plan = planImport(disk, name, fieldArguments, input, options);
+  if (plan.faults.empty()) writeImport(disk, name, plan.files, options.replace);
+  return plan;
 }
 
 std::vector<std::string> importWarnings(const FieldTable& fields, int rows) {
@@ -183,33 +944,6 @@ std::vector<std::string> importWarnings(const FieldTable& fields, int rows) {
                          "characters from ' ' to 'z'");
   }
   return warnings;
-}
-
-int importDatabase(platform::Disk& disk, const std::string& name,
-                   const std::vector<std::string>& fieldArguments, std::string_view csv,
-                   const ImportOptions& options, std::vector<std::string>& warnings) {
-  const std::string header = databaseFile(name, HEADER_EXTENSION);
-  const std::string data = databaseFile(name, DATA_EXTENSION);
-  const std::string index = databaseFile(name, INDEX_EXTENSION);
-  const FieldTable fields = parseFieldArguments(fieldArguments);
-  if (!options.replace) {
-    for (const std::string& file : {header, data, index})
-      if (disk.exists(file))
-        refuse(file + " exists: " + name + " is a database already (--replace overwrites it)");
-  }
-  const DatabaseFiles files = makeDatabaseFiles(fields, csv, options.headerRow);
-  // A run on the directory holds it from the check of the old index to its new CHAIN.EZ, so
-  // the files are not replaced under it; and a run that holds it removes the aside files it
-  // finds, as left by runs killed outright, so none may be written while it is not held.
-  // Made before the files, it is given up after the aside files of a failed write are gone.
-  const platform::DirectoryHold hold(disk);
-  NewFiles written(disk);
-  written.add(index, files.index);
-  written.add(data, files.data);
-  written.add(header, files.header);
-  written.commitAll();
-  warnings = importWarnings(fields, files.rows);
-  return files.rows;
 }
 
 }  // namespace vellumo::frontend

@@ -1,9 +1,12 @@
-// `vellumo import`: a database made from CSV rows. The header is one "NAME",LENGTH line a field
-// with CR LF line ends and the end-of-file byte; the data file holds one record a row (the
-// values end to end, each padded with blanks to its field's length, then one blank), the end
-// marker record and zero bytes to a whole 128-byte block; the index holds only its end marker.
-// A field whose name ends in '#' holds its value right-justified, as the module sorts it.
-// Every value is checked before any file is written.
+// `vellumo import`: a database made from CSV rows as they come. The header is one
+// "NAME",LENGTH line a field with CR LF line ends and the end-of-file byte; the data file holds
+// one record a row (the values end to end, each padded with blanks to its field's length, then
+// one blank), the end marker record and zero bytes to a whole 128-byte block; the index holds
+// only its end marker. A field whose name ends in '#' holds its value right-justified, as the
+// module sorts it; given as NAME#:LENGTH.DECIMALS it holds numbers with exactly that many
+// digits after the point. Fields are given as arguments or found from the data (names from
+// the header row, lengths from the longest values). Every row is checked as it arrives and
+// every fault is collected; nothing is written while any stands.
 #pragma once
 
 #include <string>
@@ -11,6 +14,7 @@
 #include <vector>
 
 #include "base/run_tables.h"
+#include "frontend/input_text.h"
 #include "platform/disk.h"
 
 namespace vellumo::frontend {
@@ -18,7 +22,35 @@ namespace vellumo::frontend {
 struct ImportOptions {
   bool headerRow = false;  // the first row names the columns and is not imported
   bool replace = false;    // an existing database is overwritten
+  char delimiter = '\0';   // '\0': found from the first row
+  Encoding encoding = Encoding::utf8;
+  bool transliterate = false;  // characters code page 437 lacks are stored as their near form
 };
+
+// The input, one block at a time.
+class InputBlocks {
+ public:
+  virtual ~InputBlocks() = default;
+  // The next bytes; empty only at the end of the input. Throws FrontEndError when the input
+  // cannot be read.
+  virtual std::string_view next() = 0;
+};
+
+// One FIELD:LENGTH[.DECIMALS][=COLUMN] argument.
+struct FieldChoice {
+  std::string name;  // in code page 437
+  int length = 0;
+  int decimals = 0;      // digits after the point; 0: the field holds its values as they stand
+  std::string column;    // empty: the column after the previous field's; digits: by position;
+                         // else the column of that name in the header row
+  std::string argument;  // as given
+};
+
+// The FIELD:LENGTH arguments. Throws FrontEndError naming the field for a name the header
+// cannot hold or the dialogue would find twice, a length that is not 1 to 32767, decimals
+// that leave no digit before the point or are given for a field whose name has no '#', more
+// than MAX_FIELDS fields, or lengths adding up past 32767.
+std::vector<FieldChoice> parseFieldArguments(const std::vector<std::string>& arguments);
 
 struct DatabaseFiles {
   std::string header;
@@ -27,25 +59,37 @@ struct DatabaseFiles {
   int rows = 0;  // records written
 };
 
-// The fields of FIELD:LENGTH arguments, names in code page 437. Throws FrontEndError naming
-// the field for a name the header cannot hold or the dialogue would find twice, a length that
-// is not 1 to 32767, more than MAX_FIELDS fields, or lengths adding up past 32767.
-FieldTable parseFieldArguments(const std::vector<std::string>& arguments);
+struct ImportPlan {
+  FieldTable fields;
+  DatabaseFiles files;
+  std::vector<std::string> summary;   // for standard output before the files are written
+  std::vector<std::string> warnings;  // for standard error; they do not stop the import
+  std::vector<std::string> faults;    // for standard error; any fault: nothing is written
+};
 
-// The three files for the rows of `csv`. Throws FrontEndError naming the row and field of the
-// first value that does not fit, has no code in code page 437, or would begin a record with the
-// end marker; or the row whose record the data file cannot hold.
-DatabaseFiles makeDatabaseFiles(const FieldTable& fields, std::string_view csv,
-                                bool headerRow);
+// Most faults shown; a line after them counts the others.
+inline constexpr int FAULTS_SHOWN = 20;
+
+// Reads the input and makes the files, checking every row as it arrives. An existing database
+// is refused (FrontEndError) before the input is read, unless options.replace. Also throws
+// FrontEndError for arguments that cannot be taken and for an input that cannot be read.
+ImportPlan planImport(platform::Disk& disk, const std::string& name,
+                      const std::vector<std::string>& fieldArguments, InputBlocks& input,
+                      const ImportOptions& options);
+
+// Writes NAME.HDR, NAME.DTA and NAME.INX under the directory hold, each aside and renamed into
+// place; an existing database is refused there too unless `replace`, so that of two imports
+// of one new name only the first is written. Throws FrontEndError.
+void writeImport(platform::Disk& disk, const std::string& name, const DatabaseFiles& files,
+                 bool replace);
+
+// planImport and, when no fault stands, writeImport, for an input held whole.
+ImportPlan importDatabase(platform::Disk& disk, const std::string& name,
+                          const std::vector<std::string>& fieldArguments, std::string_view csv,
+                          const ImportOptions& options);
 
 // Lines for standard error that do not stop the import: more rows than a sort indexes, field
 // names the sort dialogue cannot take.
 std::vector<std::string> importWarnings(const FieldTable& fields, int rows);
-
-// Checks everything, then writes NAME.HDR, NAME.DTA and NAME.INX, each aside and renamed into
-// place. Returns the number of records written.
-int importDatabase(platform::Disk& disk, const std::string& name,
-                   const std::vector<std::string>& fieldArguments, std::string_view csv,
-                   const ImportOptions& options, std::vector<std::string>& warnings);
 
 }  // namespace vellumo::frontend

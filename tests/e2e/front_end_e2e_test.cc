@@ -121,18 +121,22 @@ TEST(FrontEndEndToEnd, ImportRefusalsNameThePlaceExitOneAndChangeNoFile) {
     std::string message;
   } cases[] = {
       {"value longer than its field", "NEW NAME:5 AGE#:2", "Ann,7\r\nBeatrix,8\r\n",
-       "vellumo: row 2, field NAME: the value has 7 characters; the field holds 5"},
-      {"character without a code", "NEW NAME:5 CITY:5 --header",
-       "NAME,CITY\r\nAnn,Oslo\r\nBo,\xE2\x82\xAC\r\n",
-       "vellumo: row 3, field CITY: the character \"\xE2\x82\xAC\" (U+20AC) has no code in code "
-       "page 437"},
+       "vellumo: line 2, field NAME: the value has 7 characters; the field holds 5\n"
+       "vellumo: 1 fault, nothing written (lines counted from 1 at the top of the input)"},
+      {"character without a code, and a value too long, at once", "NEW NAME:5 CITY:5 --header",
+       "NAME,CITY\r\nAnn,Oslo\r\nBo,\xE2\x82\xAC\r\nBeatrix,Roma\r\n",
+       "vellumo: the character \"\xE2\x82\xAC\" (U+20AC) has no code in code page 437: 1 time, first at line 3, field CITY, and it has no near form\n"
+       "vellumo: line 4, field NAME: the value has 7 characters; the field holds 5\n"
+       "vellumo: 2 faults, nothing written (lines counted from the top of the input: the header "
+       "row is line 1)"},
       {"bad length", "NEW NAME:0", "Ann\r\n",
        "vellumo: field 1 \"NAME:0\": the length is a whole number from 1 to 32767"},
       {"name the header cannot hold", "NEW 'NA\"ME:3'", "Ann\r\n",
        "vellumo: field 1 \"NA\"ME:3\": the header cannot hold a name with a quotation mark or a "
        "control character"},
       {"more than 42 fields", "NEW" + fortyThree, "",
-       "vellumo: 43 fields given; a database holds at most 42"},
+       "vellumo: 43 fields given; a database holds at most 42 (FIELD:LENGTH=COLUMN chooses the "
+       "columns to take)"},
       {"an existing database", "CLUB NAME:5", "Ann\r\n",
        "vellumo: CLUB.HDR exists: CLUB is a database already (--replace overwrites it)"},
   };

@@ -12,6 +12,8 @@
 namespace vellumo::frontend {
 namespace {
 
+using Lines = std::vector<std::string>;
+
 // A closed text file: the bytes, the end-of-file byte, zero bytes to 128.
 std::string textBlock(const std::string& lines) {
   std::string bytes = lines + '\x1a';
@@ -24,23 +26,37 @@ std::string blocks(std::string bytes) {
   return bytes;
 }
 
+// The data file of these records of `width` characters: each with its blank, then the end
+// marker record, in whole blocks.
+std::string dataFile(const Lines& records, size_t width) {
+  std::string bytes;
+  for (const std::string& record : records) {
+    EXPECT_EQ(width, record.size()) << record;
+    bytes += record + ' ';
+  }
+  return blocks(bytes + "\\" + std::string(width, ' '));
+}
+
 TEST(Import, WritesTheThreeFilesTheModuleReads) {
   fakes::FakeDisk disk;
-  std::vector<std::string> warnings;
   const std::string csv =
       "NAME,CITY,AGE#\r\n"
       "\"Smith, John\",Z\xC3\xBCrich,42\r\n"  // Zürich: ü is 0x81 in code page 437
-      "  Ann  ,\"Oslo \"\"N\"\"\", 7 \n";      // LF alone ends a row too
-  EXPECT_EQ(2, importDatabase(disk, "PEOPLE", {"NAME:12", "CITY:10", "AGE#:3"}, csv,
-                              {.headerRow = true, .replace = false}, warnings));
-  EXPECT_TRUE(warnings.empty());
-  EXPECT_EQ(textBlock("\"NAME\",12\r\n\"CITY\",10\r\n\"AGE#\",3\r\n"),
-            disk.contents("PEOPLE.HDR"));
+      "  Ann  ,\"Oslo \"\"N\"\"\", 7 \n";     // LF alone ends a row too
+  const ImportPlan plan =
+      importDatabase(disk, "PEOPLE", {"NAME:12", "CITY:10", "AGE#:3"}, csv, {.headerRow = true});
+  EXPECT_EQ(Lines{}, plan.faults);
+  EXPECT_EQ(2, plan.files.rows);
+  // The plain form on a comma file prints only its count, as it always has.
+  EXPECT_EQ(Lines{}, plan.summary);
+  EXPECT_EQ(Lines{}, plan.warnings);
+  EXPECT_EQ(textBlock("\"NAME\",12\r\n\"CITY\",10\r\n\"AGE#\",3\r\n"), disk.contents("PEOPLE.HDR"));
   // Records of 25 + 1 bytes: trailing blanks are padding, a right-justified field loses its
   // leading ones too; then the end marker record.
   EXPECT_EQ(blocks("Smith, John Z\x81rich     42 "
                    "  Ann       Oslo \"N\"    7 "
-                   "\\" + std::string(25, ' ')),
+                   "\\" +
+                   std::string(25, ' ')),
             disk.contents("PEOPLE.DTA"));
   // An index of 2 * 3 + 4 bytes a record that holds only its end marker.
   EXPECT_EQ(blocks("\\" + std::string(9, ' ')), disk.contents("PEOPLE.INX"));
@@ -70,9 +86,8 @@ TEST(Import, WritesItsAsideFilesOnlyWhileTheDirectoryIsHeld) {
     SCOPED_TRACE(c.what);
     fakes::FakeDisk disk;
     if (c.failingWrite > 0) disk.failWriteNumber(c.failingWrite);
-    std::vector<std::string> warnings;
     try {
-      importDatabase(disk, "PEOPLE", fields, "Ann,7\r\n", {}, warnings);
+      importDatabase(disk, "PEOPLE", fields, "Ann,7\r\n", {});
       EXPECT_EQ(0, c.failingWrite);
     } catch (const FrontEndError&) {
       EXPECT_NE(0, c.failingWrite);
@@ -86,92 +101,445 @@ TEST(Import, WritesItsAsideFilesOnlyWhileTheDirectoryIsHeld) {
   }
 }
 
-TEST(Import, RefusalsNameThePlaceAndWriteNothing) {
+// The arguments are refused with one line before anything is read.
+TEST(Import, ArgumentsThatCannotBeTakenAreRefusedWithOneLine) {
+  std::string fortyThree;
+  std::vector<std::string> many;
+  for (int i = 1; i <= 43; ++i) many.push_back("F" + std::to_string(i) + ":1");
   const struct {
     const char* what;
     std::vector<std::string> fields;
-    std::string csv;
     std::string line;
   } cases[] = {
-      {"value longer than its field", {"NAME:5", "AGE#:2"}, "Ann,7\r\nBeatrix,8\r\n",
-       "row 2, field NAME: the value has 7 characters; the field holds 5"},
-      {"padding does not count", {"NAME:3"}, "Ann   \r\n", ""},
-      {"no code in code page 437", {"NAME:5", "CITY:5"}, "Ann,Oslo\r\nBo,\xE2\x82\xAC" "5\r\n",
-       "row 2, field CITY: the character \"\xE2\x82\xAC\" (U+20AC) has no code in code page 437"},
-      {"control character", {"NAME:5"}, "\"A\tB\"\r\n",
-       "row 1, field NAME: the character (U+0009) has no code in code page 437"},
-      {"not UTF-8", {"NAME:5"}, "A\xFF\r\n", "row 1, field NAME: not UTF-8 text"},
-      {"too few values", {"NAME:5", "CITY:5"}, "Ann,Oslo\r\nBo\r\n",
-       "row 2 has 1 value; the database has 2 fields"},
-      {"record beginning with the end marker", {"NAME:5"}, "Ann\r\n\\x\r\n",
-       "row 2, field NAME: a record cannot begin with \\, which ends the data"},
-      {"quote inside an unquoted value", {"NAME:5"}, "A\"n\r\n",
-       "row 1: a quotation mark inside an unquoted value"},
-      {"quoted value never closed", {"NAME:5"}, "Ann\r\n\"Bo\r\n",
-       "row 2: a quoted value is never closed"},
-      {"length not a number", {"NAME:x"}, "",
+      {"length not a number",
+       {"NAME:x"},
        "field 1 \"NAME:x\": the length is a whole number from 1 to 32767"},
-      {"length 0", {"NAME:3", "CITY:0"}, "",
+      {"length 0",
+       {"NAME:3", "CITY:0"},
        "field 2 \"CITY:0\": the length is a whole number from 1 to 32767"},
-      {"no colon", {"NAME"}, "", "field 1 \"NAME\" is not FIELD:LENGTH"},
-      {"quotation mark in a name", {"NA\"ME:3"}, "",
+      {"no colon", {"NAME"}, "field 1 \"NAME\" is not FIELD:LENGTH"},
+      {"quotation mark in a name",
+       {"NA\"ME:3"},
        "field 1 \"NA\"ME:3\": the header cannot hold a name with a quotation mark or a control "
        "character"},
-      {"name twice", {"NAME:3", "NAME:4"}, "",
+      {"name twice",
+       {"NAME:3", "NAME:4"},
        "field 2 \"NAME:4\": another field has this name, and the sort dialogue finds only the "
        "first"},
-      {"record too long", {"A:20000", "B:12768"}, "",
+      {"record too long",
+       {"A:20000", "B:12768"},
        "field 2 \"B:12768\": the fields add up to 32768 characters; a record holds at most "
        "32767"},
+      {"decimals for a field without #",
+       {"PRICE:8.2"},
+       "field 1 \"PRICE:8.2\": only a field whose name ends in # holds decimals (NAME#:8.2)"},
+      {"decimals leaving no digit before the point",
+       {"PRICE#:3.2"},
+       "field 1 \"PRICE#:3.2\": the decimals are a whole number from 1 to the length less 2 (a "
+       "digit and the point)"},
+      {"a name without a code",
+       {"PRI\xE2\x82\xAC:3"},
+       "field 1 \"PRI\xE2\x82\xAC:3\": the character \"\xE2\x82\xAC\" (U+20AC) has no code in "
+       "code page 437"},
+      {"an empty column", {"A:3="}, "field 1 \"A:3=\": no column after ="},
+      {"more than 42 fields", many,
+       "43 fields given; a database holds at most 42 (FIELD:LENGTH=COLUMN chooses the columns "
+       "to take)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     fakes::FakeDisk disk;
-    disk.files["OTHER.DTA"] = "untouched";
-    std::vector<std::string> warnings;
     std::string line;
     try {
-      importDatabase(disk, "PEOPLE", c.fields, c.csv, {}, warnings);
+      importDatabase(disk, "PEOPLE", c.fields, "Ann\r\n", {});
     } catch (const FrontEndError& error) {
       line = error.line;
       EXPECT_EQ(EXIT_FAILED, error.status);
     }
     EXPECT_EQ(c.line, line);
-    if (!c.line.empty()) {
-      EXPECT_EQ((std::map<std::string, std::string>{{"OTHER.DTA", "untouched"}}), disk.files);
+    EXPECT_TRUE(disk.files.empty());
+  }
+}
+
+// What a user meets with CSV files as they come: each file with the command's options, what
+// import prints before it writes, the faults (all of them at once) and the files, byte for
+// byte. Code page 437 codes: é 0x82, ç 0x87, ë 0x89, è 0x8A, ô 0x93, ü 0x81, É 0x90.
+TEST(Import, RealLookingFilesGiveTheirFieldsFaultsAndFiles) {
+  const std::string french =
+      "Nom;Ville;\xC3\x8Ele;Code postal\r\n"
+      "\xC3\x89lodie Marchand;Besan\xC3\xA7on;\xC3\x8Ele-de-France;25000\r\n"
+      "No\xC3\xABl Lef\xC3\xA8vre;Saint-\xC3\x89tienne;Rh\xC3\xB4ne-Alpes;42000\r\n";
+  const std::string prices =
+      "Item,Price,Change,Qty\r\nTea,12.5,-105.8,7\r\nJam,0.40,12.5,12\r\nOil,7,3,0\r\n";
+  std::string wide;
+  for (int c = 1; c <= 43; ++c) wide += (c > 1 ? "," : "") + std::string("C") + std::to_string(c);
+  wide += "\r\n";
+  for (int c = 1; c <= 43; ++c) wide += (c > 1 ? "," : "") + std::to_string(c);
+  wide += "\r\n";
+  const struct {
+    const char* what;
+    std::vector<std::string> fields;
+    ImportOptions options;
+    std::string csv;
+    Lines summary;
+    Lines faults;
+    Lines warnings;
+    std::string header;  // the header's lines; empty when nothing is written
+    Lines records;
+  } cases[] = {
+      {"French accents and semicolons: a letter the code page lacks is listed once",
+       {},
+       {.headerRow = true},
+       french,
+       {"fields: Nom:15 Ville:13 Ile:13 Code_postal#:5", "column 3 \"\xC3\x8Ele\" is named Ile",
+        "column 4 \"Code postal\" is named Code_postal#",
+        "read as utf-8, values separated by semicolon (found in the first row)"},
+       {"the character \"\xC3\x8E\" (U+00CE) has no code in code page 437: 1 time, first at "
+        "line 2, field Ile (--translit stores it as I)",
+        "1 fault, nothing written (lines counted from the top of the input: the header row is "
+        "line 1)"},
+       {},
+       "",
+       {}},
+      {"the same with --translit",
+       {},
+       {.headerRow = true, .transliterate = true},
+       french,
+       {"fields: Nom:15 Ville:13 Ile:13 Code_postal#:5", "column 3 \"\xC3\x8Ele\" is named Ile",
+        "column 4 \"Code postal\" is named Code_postal#",
+        "read as utf-8, values separated by semicolon (found in the first row)",
+        "a sort of 2 records takes key lengths adding up to at most 990"},
+       {},
+       {"1 character stored as the near form that --translit gives"},
+       "\"Nom\",15\r\n\"Ville\",13\r\n\"Ile\",13\r\n\"Code_postal#\",5\r\n",
+       {"\x90lodie MarchandBesan\x87on     Ile-de-France25000",
+        "No\x89l Lef\x8Avre   Saint-\x90tienneRh\x93ne-Alpes  42000"}},
+      {"quoted commas, no header, blank lines at the end",
+       {},
+       {},
+       "\"Smith, John\",42,\"Oslo, \"\"Old town\"\"\"\r\nAnn,7,Bergen\r\n\r\n\r\n",
+       {"fields: F1:11 F2#:2 F3:16",
+        "read as utf-8, values separated by comma (found in the first row)",
+        "a sort of 2 records takes key lengths adding up to at most 990"},
+       {},
+       {},
+       "\"F1\",11\r\n\"F2#\",2\r\n\"F3\",16\r\n",
+       {"Smith, John42Oslo, \"Old town\"", "Ann         7Bergen          "}},
+      {"Latin-1 bytes read as UTF-8",
+       {"NAME:8", "CITY:8"},
+       {.headerRow = true},
+       "NAME,CITY\r\nJos\xE9,M\xFCnchen\r\nAnn,Oslo\r\n",
+       {},
+       {"line 2, field NAME: not utf-8 text (2 values in all): a file in another encoding is "
+        "read with --encoding latin1, cp1252 or cp437",
+        "1 fault, nothing written (lines counted from the top of the input: the header row is "
+        "line 1)"},
+       {},
+       "",
+       {}},
+      {"Latin-1 bytes read as Latin-1",
+       {"NAME:8", "CITY:8"},
+       {.headerRow = true, .encoding = Encoding::latin1},
+       "NAME,CITY\r\nJos\xE9,M\xFCnchen\r\nAnn,Oslo\r\n",
+       {"fields: NAME:8 CITY:8",
+        "read as latin1, values separated by comma (found in the first row)",
+        "a sort of 2 records takes key lengths adding up to at most 990"},
+       {},
+       {},
+       "\"NAME\",8\r\n\"CITY\",8\r\n",
+       {"Jos\x82    M\x81nchen ", "Ann     Oslo    "}},
+      {"code page 1252 quotes and dashes, and a euro sign that has no near form",
+       {"TITLE:12"},
+       {.encoding = Encoding::cp1252},
+       "\x93Hi\x94 \x96 5\x80\r\n",
+       {"fields: TITLE:12", "read as cp1252, values separated by comma"},
+       {"the character \"\xE2\x80\x93\" (U+2013) has no code in code page 437: 1 time, first at "
+        "line 1, field TITLE (--translit stores it as -)",
+        "the character \"\xE2\x80\x9C\" (U+201C) has no code in code page 437: 1 time, first at "
+        "line 1, field TITLE (--translit stores it as \")",
+        "the character \"\xE2\x80\x9D\" (U+201D) has no code in code page 437: 1 time, first at "
+        "line 1, field TITLE (--translit stores it as \")",
+        "the character \"\xE2\x82\xAC\" (U+20AC) has no code in code page 437: 1 time, first at "
+        "line 1, field TITLE, and it has no near form",
+        "4 faults, nothing written (lines counted from 1 at the top of the input)"},
+       {},
+       "",
+       {}},
+      {"the same with --translit",
+       {"TITLE:12"},
+       {.encoding = Encoding::cp1252, .transliterate = true},
+       "\x93Hi\x94 \x96 5\r\n",
+       {"fields: TITLE:12", "read as cp1252, values separated by comma",
+        "a sort of 1 record takes key lengths adding up to at most 990"},
+       {},
+       {"3 characters stored as the near form that --translit gives"},
+       "\"TITLE\",12\r\n",
+       {"\"Hi\" - 5    "}},
+      {"decimals found from the data, negatives left as text",
+       {},
+       {.headerRow = true},
+       prices,
+       {"fields: Item:3 Price#:5.2 Change:6 Qty#:2", "column 2 \"Price\" is named Price#",
+        "column 4 \"Qty\" is named Qty#",
+        "read as utf-8, values separated by comma (found in the first row)",
+        "a sort of 3 records takes key lengths adding up to at most 990"},
+       {},
+       {},
+       "\"Item\",3\r\n\"Price#\",5\r\n\"Change\",6\r\n\"Qty#\",2\r\n",
+       {"Tea12.50-105.8 7", "Jam 0.4012.5  12", "Oil 7.003      0"}},
+      {"columns chosen by name, a decimal form given, and a # field of negatives",
+       {"ITEM:3", "PRICE#:8.2=Price", "CHANGE#:6=Change"},
+       {.headerRow = true},
+       prices,
+       {"fields: ITEM:3 PRICE#:8.2=Price CHANGE#:6=Change",
+        "read as utf-8, values separated by comma (found in the first row)",
+        "a sort of 3 records takes key lengths adding up to at most 990"},
+       {},
+       {"field CHANGE#: values such as \"-105.8\" (line 2) do not sort by size: a # field orders "
+        "whole numbers of 0 or more (NAME#:LENGTH.DECIMALS holds decimals of 0 or more)"},
+       "\"ITEM\",3\r\n\"PRICE#\",8\r\n\"CHANGE#\",6\r\n",
+       {"Tea   12.50-105.8", "Jam    0.40  12.5", "Oil    7.00     3"}},
+      {"a decimal form refuses what it cannot hold",
+       {"PRICE#:6.2"},
+       {},
+       "7\r\n.5\r\n007.5\r\n1.255\r\nn/a\r\n1234.5\r\n",
+       {},
+       {"line 4, field PRICE#: \"1.255\" has more than 2 decimals, which the field holds",
+        "line 5, field PRICE#: \"n/a\" is not a number",
+        "line 6, field PRICE#: the value has 7 characters; the field holds 6",
+        "3 faults, nothing written (lines counted from 1 at the top of the input)"},
+       {},
+       "",
+       {}},
+      {"a decimal form writes every value with its decimals",
+       {"PRICE#:6.2"},
+       {},
+       "7\r\n.5\r\n007.5\r\n\r\n",
+       {},
+       {},
+       {},
+       "\"PRICE#\",6\r\n",
+       {"  7.00", "  0.50", "  7.50"}},
+      {"names made for the dialogue: cut, accents and marks gone, made unique",
+       {},
+       {.headerRow = true},
+       "Unit price (EUR),N\xC2\xB0,Name,Name\r\n3.5,1,a,b\r\n",
+       {"fields: Unit_price#:3.1 N#:1 Name:1 Name_2:1",
+        "column 1 \"Unit price (EUR)\" is named Unit_price#", "column 2 \"N\xC2\xB0\" is named N#",
+        "column 4 \"Name\" is named Name_2",
+        "read as utf-8, values separated by comma (found in the first row)",
+        "a sort of 1 record takes key lengths adding up to at most 990"},
+       {},
+       {},
+       "\"Unit_price#\",3\r\n\"N#\",1\r\n\"Name\",1\r\n\"Name_2\",1\r\n",
+       {"3.51ab"}},
+      {"a wide file without chosen columns",
+       {},
+       {.headerRow = true},
+       wide,
+       {},
+       {"line 1 has 43 values, and a database holds at most 42 fields: choose the columns to "
+        "take (FIELD:LENGTH=COLUMN, by name or number) (delimiter: comma; --delimiter gives "
+        "another)",
+        "1 fault, nothing written (lines counted from the top of the input: the header row is "
+        "line 1)"},
+       {},
+       "",
+       {}},
+      {"a wide file with chosen columns, by number and by name, in another order",
+       {"LAST:2=43", "SECOND:1=C2", "THIRD:1"},
+       {.headerRow = true},
+       wide,
+       {"fields: LAST:2=43 SECOND:1=C2 THIRD:1",
+        "read as utf-8, values separated by comma (found in the first row)",
+        "a sort of 1 record takes key lengths adding up to at most 990"},
+       {},
+       {},
+       "\"LAST\",2\r\n\"SECOND\",1\r\n\"THIRD\",1\r\n",
+       {"4323"}},
+      {"every fault of the file at once, in line order",
+       {"NAME:5", "AGE#:2"},
+       {},
+       "Ann,7\r\nBeatrix,8\r\nBo\r\n\\x,9\r\nCy,123\r\n\r\nD\xC3\xA9\"x,4\r\n",
+       {},
+       {"line 2, field NAME: the value has 7 characters; the field holds 5",
+        "line 3 has 1 value; the database has 2 fields (delimiter: comma; --delimiter gives "
+        "another)",
+        "line 4, field NAME: a record cannot begin with \\, which ends the data",
+        "line 5, field AGE#: the value has 3 characters; the field holds 2",
+        "line 6: a blank line; a blank line is taken only at the end of the input",
+        "line 7: a quotation mark inside an unquoted value",
+        "6 faults, nothing written (lines counted from 1 at the top of the input)"},
+       {},
+       "",
+       {}},
+      {"a semicolon file given fields names the delimiter when a row does not fit",
+       {"A:3", "B:3"},
+       {.delimiter = ','},
+       "a;b\r\nc;d\r\n",
+       {},
+       {"line 1 has 1 value; the database has 2 fields (delimiter: comma)",
+        "line 2 has 1 value; the database has 2 fields (delimiter: comma)",
+        "2 faults, nothing written (lines counted from 1 at the top of the input)"},
+       {},
+       "",
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fakes::FakeDisk disk;
+    const ImportPlan plan = importDatabase(disk, "DB", c.fields, c.csv, c.options);
+    EXPECT_EQ(c.summary, plan.summary);
+    EXPECT_EQ(c.faults, plan.faults);
+    EXPECT_EQ(c.warnings, plan.warnings);
+    if (c.header.empty()) {
+      EXPECT_TRUE(disk.files.empty());
+      continue;
     }
+    EXPECT_EQ(textBlock(c.header), disk.contents("DB.HDR"));
+    EXPECT_EQ(dataFile(c.records, c.records[0].size()), disk.contents("DB.DTA"));
   }
-  // More than 42 fields.
-  std::vector<std::string> fields;
-  for (int i = 1; i <= 43; ++i) fields.push_back("F" + std::to_string(i) + ":1");
+}
+
+TEST(Import, MoreThanTwentyFaultsShowTheFirstTwentyAndCountTheRest) {
+  std::string csv;
+  Lines expected;
+  for (int line = 1; line <= 25; ++line) {
+    csv += "toolong\r\n";
+    if (line <= 20)
+      expected.push_back("line " + std::to_string(line) +
+                         ", field A: the value has 7 characters; the field holds 3");
+  }
+  expected.push_back("and 5 more faults");
+  expected.push_back("25 faults, nothing written (lines counted from 1 at the top of the input)");
   fakes::FakeDisk disk;
-  std::vector<std::string> warnings;
-  try {
-    importDatabase(disk, "PEOPLE", fields, "", {}, warnings);
-    ADD_FAILURE() << "43 fields taken";
-  } catch (const FrontEndError& error) {
-    EXPECT_EQ("43 fields given; a database holds at most 42", error.line);
-  }
+  EXPECT_EQ(expected, importDatabase(disk, "DB", {"A:3"}, csv, {}).faults);
   EXPECT_TRUE(disk.files.empty());
 }
 
 TEST(Import, AnExistingDatabaseIsReplacedOnlyWhenAsked) {
   fakes::FakeDisk disk;
   disk.files["people.dta"] = "old data";
-  std::vector<std::string> warnings;
   try {
-    importDatabase(disk, "PEOPLE", {"NAME:3"}, "Ann\r\n", {}, warnings);
+    importDatabase(disk, "PEOPLE", {"NAME:3"}, "Ann\r\n", {});
     ADD_FAILURE() << "an existing database was overwritten";
   } catch (const FrontEndError& error) {
     EXPECT_EQ("PEOPLE.DTA exists: PEOPLE is a database already (--replace overwrites it)",
               error.line);
   }
   EXPECT_EQ(1u, disk.files.size());
-  importDatabase(disk, "PEOPLE", {"NAME:3"}, "Ann\r\n", {.headerRow = false, .replace = true},
-                 warnings);
+  importDatabase(disk, "PEOPLE", {"NAME:3"}, "Ann\r\n", {.replace = true});
   // The data file keeps the name it has on disk.
   EXPECT_EQ(blocks("Ann \\   "), disk.files["people.dta"]);
   EXPECT_EQ(3u, disk.files.size());
+}
+
+// Input that a test hands out block by block, and that knows how much was taken.
+class CountedInput : public InputBlocks {
+ public:
+  explicit CountedInput(std::string block, int blocks = -1)
+      : block_(std::move(block)), left_(blocks) {}
+  int taken = 0;
+  std::string_view next() override {
+    if (left_ == 0) return {};
+    if (left_ > 0) --left_;
+    ++taken;
+    return block_;
+  }
+
+ private:
+  std::string block_;
+  int left_;  // -1: without end
+};
+
+// The input of another import lands between the check before the input is read and the hold:
+// the check under the hold refuses it, and nothing of this import is written.
+class LandingDisk : public fakes::FakeDisk {
+ public:
+  void lockDirectory() override {
+    FakeDisk::lockDirectory();
+    files["P.HDR"] = "the other import's header";
+  }
+};
+
+TEST(Import, AnotherImportOfTheSameNewNameIsFoundUnderTheHold) {
+  LandingDisk disk;
+  const ImportPlan plan = [&] {
+    CountedInput input("Ann\r\n", 1);
+    return planImport(disk, "P", {"NAME:3"}, input, {});
+  }();
+  ASSERT_EQ(Lines{}, plan.faults);
+  try {
+    writeImport(disk, "P", plan.files, false);
+    ADD_FAILURE() << "written over the other import";
+  } catch (const FrontEndError& error) {
+    EXPECT_EQ("P.HDR exists: P is a database already (--replace overwrites it)", error.line);
+  }
+  EXPECT_EQ((std::map<std::string, std::string>{{"P.HDR", "the other import's header"}}),
+            disk.files);
+  EXPECT_FALSE(disk.locked);
+}
+
+TEST(Import, AnExistingDatabaseIsRefusedBeforeTheInputIsRead) {
+  fakes::FakeDisk disk;
+  disk.files["P.INX"] = "old";
+  CountedInput input("Ann\r\n");
+  EXPECT_THROW(planImport(disk, "P", {"NAME:3"}, input, {}), FrontEndError);
+  EXPECT_EQ(0, input.taken);
+}
+
+// `yes abc | vellumo import U A:5`: the data limit stops the reading as the rows arrive, at the
+// first row whose record would begin past 8 MiB, and what is held stays within the data file.
+TEST(Import, EndlessInputStopsAtTheDataLimit) {
+  std::string block;
+  for (int i = 0; i < 16384; ++i) block += "abc\n";  // 64 KiB
+  CountedInput input(block);
+  fakes::FakeDisk disk;
+  const ImportPlan plan = planImport(disk, "U", {"A:5"}, input, {});
+  // Records of 6 bytes: (8388608 - 1) / 6 = 1398101 records and the end marker fit.
+  EXPECT_EQ((Lines{"line 1398102: the data file can hold at most 1398101 records of 6 bytes",
+                   "1 fault, nothing written (lines counted from 1 at the top of the input)"}),
+            plan.faults);
+  EXPECT_EQ(1398102 / 16384 + 1, input.taken);
+  EXPECT_TRUE(disk.files.empty());
+}
+
+TEST(Import, AReadErrorEndsTheImportAndWritesNothing) {
+  class FailingInput : public InputBlocks {
+   public:
+    int calls = 0;
+    std::string_view next() override {
+      if (++calls == 2) throw FrontEndError{"standard input cannot be read"};
+      return "Ann\r\n";
+    }
+  } input;
+  fakes::FakeDisk disk;
+  disk.files["T.HDR"] = "old header";
+  try {
+    planImport(disk, "T", {"NAME:3"}, input, {.replace = true});
+    ADD_FAILURE() << "a read error taken for the end of the input";
+  } catch (const FrontEndError& error) {
+    EXPECT_EQ("standard input cannot be read", error.line);
+  }
+  EXPECT_EQ((std::map<std::string, std::string>{{"T.HDR", "old header"}}), disk.files);
+}
+
+TEST(Import, AByteOrderMarkSplitOverBlocksIsDropped) {
+  class TinyBlocks : public InputBlocks {
+   public:
+    std::string text =
+        "\xEF\xBB\xBF"
+        "Ann\r\n";
+    size_t at = 0;
+    std::string_view next() override {
+      if (at >= text.size()) return {};
+      return std::string_view(text).substr(at++, 1);
+    }
+  } input;
+  fakes::FakeDisk disk;
+  const ImportPlan plan = planImport(disk, "B", {"NAME:3"}, input, {});
+  EXPECT_EQ(Lines{}, plan.faults);
+  EXPECT_EQ(blocks("Ann \\   "), plan.files.data);
 }
 
 TEST(Import, MoreRowsThanASortIndexesAreWrittenWithAWarning) {
@@ -180,15 +548,15 @@ TEST(Import, MoreRowsThanASortIndexesAreWrittenWithAWarning) {
     std::string csv;
     for (int i = 1; i <= rows; ++i) csv += std::to_string(i) + "\r\n";
     fakes::FakeDisk disk;
-    std::vector<std::string> warnings;
-    EXPECT_EQ(rows, importDatabase(disk, "N", {"NUMBER#:4"}, csv, {}, warnings));
+    const ImportPlan plan = importDatabase(disk, "N", {"NUMBER#:4"}, csv, {});
+    EXPECT_EQ(rows, plan.files.rows);
     // Records of 4 + 1 bytes and the end marker, in whole 128-byte blocks.
     EXPECT_EQ(10112u, disk.contents("N.DTA")->size());  // 79 blocks either way
     const std::vector<std::string> expected =
         rows > 2000 ? std::vector<std::string>{"2001 records written; a sort indexes only the "
                                                "first 2000"}
                     : std::vector<std::string>{};
-    EXPECT_EQ(expected, warnings);
+    EXPECT_EQ(expected, plan.warnings);
   }
 }
 

@@ -1,0 +1,102 @@
+// The text of a CSV value, in the encoding the input is written in, as the code page 437
+// bytes a record holds (one byte a character, each the code whose glyph shows it). With
+// transliteration, a character the code page lacks is stored as its near form from a small
+// table: a letter without its accent, a typographic quotation mark, dash or space as the
+// ASCII one. Throws nothing: what cannot be stored is reported to the caller.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vellumo::frontend {
+
+enum class Encoding { utf8, latin1, cp1252, cp437 };
+
+// "utf-8" (also "utf8"), "latin1" (also "iso-8859-1"), "cp1252" (also "windows-1252") and
+// "cp437", in any case; nothing for another name.
+std::optional<Encoding> encodingNamed(std::string_view name);
+// The name as --encoding takes it: "utf-8", "latin1", "cp1252", "cp437".
+const char* encodingName(Encoding encoding);
+
+// The ASCII character that stands for `c` in transliteration, or 0 when the table has none.
+char nearForm(char32_t c);
+
+// The code page 437 byte whose glyph is `c` (a blank is 32), or nothing for a character that
+// the code page lacks, every control character among them.
+std::optional<unsigned char> glyphCode(char32_t c);
+
+class InputText {
+ public:
+  InputText(Encoding encoding, bool transliterate)
+      : encoding_(encoding), transliterate_(transliterate) {}
+
+  struct Result {
+    bool encoded = true;   // false: the bytes are not text in the encoding
+    int replaced = 0;      // characters stored as their near form
+    char32_t missing = 0;  // the first character stored neither way (0: none)
+    int missingCount = 0;  // how many characters were stored neither way
+  };
+  // Appends the code page 437 form of `bytes` to `out`, leaving out the characters it cannot
+  // store; `onMissing` is called for each of those.
+  template <typename OnMissing>
+  Result convert(std::string_view bytes, std::string& out, OnMissing onMissing) const;
+
+  // The text as UTF-8, for names and messages; a byte that is no text in the encoding shows
+  // as U+FFFD.
+  std::string utf8(std::string_view bytes) const;
+
+  Encoding encoding() const { return encoding_; }
+
+ private:
+  // The character of a byte in a single-byte encoding; 0xFFFFFFFF where it has none.
+  char32_t byteCharacter(unsigned char byte) const;
+  // Stores c (near form too); returns false when it cannot.
+  bool store(char32_t c, std::string& out, Result& result) const;
+
+  Encoding encoding_;
+  bool transliterate_;
+};
+
+// Decodes one UTF-8 character at bytes[i]; advances i. Returns 0xFFFFFFFF for a byte that
+// begins no well-formed character (and advances past that byte).
+char32_t nextUtf8(std::string_view bytes, size_t& i);
+
+inline constexpr char32_t NO_CHARACTER = 0xFFFFFFFF;
+
+template <typename OnMissing>
+InputText::Result InputText::convert(std::string_view bytes, std::string& out,
+                                     OnMissing onMissing) const {
+  Result result;
+  // Printable ASCII has the same codes in code page 437 and in every encoding taken here.
+  size_t plain = 0;
+  while (plain < bytes.size() && static_cast<unsigned char>(bytes[plain]) - 0x20u < 0x5Fu) ++plain;
+  out.append(bytes.data(), plain);
+  if (plain == bytes.size()) return result;
+  if (encoding_ == Encoding::cp437) {
+    out.append(bytes.substr(plain));
+    return result;
+  }
+  size_t i = plain;
+  while (i < bytes.size()) {
+    char32_t c;
+    if (encoding_ == Encoding::utf8) {
+      c = nextUtf8(bytes, i);
+    } else {
+      c = byteCharacter(static_cast<unsigned char>(bytes[i]));
+      ++i;
+    }
+    if (c == NO_CHARACTER) {
+      result.encoded = false;
+      continue;
+    }
+    if (!store(c, out, result)) {
+      if (result.missingCount++ == 0) result.missing = c;
+      onMissing(c);
+    }
+  }
+  return result;
+}
+
+}  // namespace vellumo::frontend

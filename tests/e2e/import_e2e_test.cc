@@ -1,0 +1,203 @@
+// `vellumo import` as a plain command in a shell: standard input that cannot be read, endless
+// input, two imports of one new name held at the directory's hold, and a database whose
+// fields were found from the data going out through export and back in unchanged.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e/database_fixture.h"
+#include "e2e/programs.h"
+#include "e2e/tmux_session.h"
+
+namespace vellumo::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Starts `/bin/sh -c line` in `directory`; returns its process.
+pid_t startShell(const fs::path& directory, const std::string& line) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(directory.c_str()) != 0) _exit(127);
+    execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  return pid;
+}
+
+int exitStatus(pid_t pid) {
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+int shell(const fs::path& directory, const std::string& line) {
+  return exitStatus(startShell(directory, line));
+}
+
+std::string vellumo(const std::string& arguments) { return mainModule() + " " + arguments; }
+
+std::vector<std::string> directoryNames(const fs::path& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(directory))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// `</` and `<&-`: the input cannot be read, which is no empty input: the old database stays.
+TEST(ImportEndToEnd, StandardInputThatCannotBeReadWritesNothing) {
+  const struct {
+    const char* what;
+    const char* redirection;
+    std::string line;
+  } cases[] = {
+      {"a directory", "< /",
+       "vellumo: standard input cannot be read (Is a directory): nothing written; import reads "
+       "the CSV rows from standard input\n"},
+      {"closed", "<&-",
+       "vellumo: standard input is closed: import reads the CSV rows from standard input "
+       "(vellumo import NAME ... < rows.csv); nothing written\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunDirectories dirs;
+    TestDatabase club{"T", {{"A", 5}}, {"Ann  ", "Bo   "}};
+    club.writeTo(dirs.db);
+    const std::optional<std::string> data = readFile(dirs.db / "T.DTA");
+    const std::string err = (dirs.side / "err").string();
+    EXPECT_EQ(1, shell(dirs.db, vellumo("import T A:5 --replace ") + c.redirection + " 2> " + err));
+    EXPECT_EQ(c.line, readFile(err));
+    EXPECT_EQ(data, readFile(dirs.db / "T.DTA"));
+    EXPECT_EQ((std::vector<std::string>{"T.DTA", "T.HDR", "T.INX"}), directoryNames(dirs.db));
+  }
+}
+
+// `yes abc | vellumo import U A:5`: stopped by the data limit as the rows arrive, in the memory
+// of the data file and a little more (the address space is limited to 64 MiB).
+TEST(ImportEndToEnd, EndlessInputStopsAtTheDataLimitInBoundedMemory) {
+  RunDirectories dirs;
+  const std::string err = (dirs.side / "err").string();
+  EXPECT_EQ(1, shell(dirs.db, "yes abc | (ulimit -v 65536; " + vellumo("import U A:5") + " 2> " +
+                                  err + ")"));
+  EXPECT_EQ(
+      "vellumo: line 1398102: the data file can hold at most 1398101 records of 6 bytes\n"
+      "vellumo: 1 fault, nothing written (lines counted from 1 at the top of the input)\n",
+      readFile(err));
+  EXPECT_EQ(std::vector<std::string>{}, directoryNames(dirs.db));
+}
+
+// Whether a process waits for a flock on the inode `inode`, as /proc/locks lists waiters.
+int waitersOn(ino_t inode) {
+  std::ifstream locks("/proc/locks");
+  std::string line;
+  int waiting = 0;
+  const std::string suffix = ":" + std::to_string(inode);
+  while (std::getline(locks, line)) {
+    if (line.find("->") == std::string::npos) continue;
+    std::istringstream words(line);
+    std::string word;
+    while (words >> word)
+      if (word.size() > suffix.size() && word.ends_with(suffix)) ++waiting;
+  }
+  return waiting;
+}
+
+// Two imports of one new name, both held at the directory's hold after reading their input
+// (the test holds the directory itself): once it is given up, one writes and the other finds
+// the database there and refuses, whichever comes first.
+TEST(ImportEndToEnd, OfTwoImportsOfOneNewNameOnlyOneWrites) {
+  RunDirectories dirs;
+  writeFile(dirs.side / "x.csv", "Ann\r\nBo\r\n");
+  writeFile(dirs.side / "y.csv", "Cy\r\n");
+  const int held = open(dirs.db.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_EQ(0, flock(held, LOCK_EX));
+  struct stat info {};
+  ASSERT_EQ(0, stat(dirs.db.c_str(), &info));
+  std::vector<pid_t> imports;
+  for (const char* input : {"x", "y"})
+    imports.push_back(startShell(dirs.db, "exec " + vellumo("import P NAME:3 < ") +
+                                              (dirs.side / input).string() + ".csv > " +
+                                              (dirs.side / input).string() + ".out 2> " +
+                                              (dirs.side / input).string() + ".err"));
+  // Both have read their input and wait at the hold; no deadline decides anything here.
+  for (int tries = 0; waitersOn(info.st_ino) < 2 && tries < 3000; ++tries) usleep(10000);
+  ASSERT_EQ(2, waitersOn(info.st_ino));
+  EXPECT_EQ(std::vector<std::string>{}, directoryNames(dirs.db));
+  close(held);
+  const int x = exitStatus(imports[0]);
+  const int y = exitStatus(imports[1]);
+  ASSERT_EQ(1, x + y) << "exit statuses " << x << " and " << y;
+  const std::string winner = x == 0 ? "x" : "y";
+  const std::string loser = x == 0 ? "y" : "x";
+  EXPECT_EQ("P: " + std::string(winner == "x" ? "2 records" : "1 record") + " imported\n",
+            readFile(dirs.side / (winner + ".out")));
+  EXPECT_EQ("vellumo: P.HDR exists: P is a database already (--replace overwrites it)\n",
+            readFile(dirs.side / (loser + ".err")));
+  std::string data = winner == "x" ? "Ann Bo  \\   " : "Cy  \\   ";
+  data.resize(128, '\0');
+  EXPECT_EQ(data, readFile(dirs.db / "P.DTA"));
+  EXPECT_EQ((std::vector<std::string>{"P.DTA", "P.HDR", "P.INX"}), directoryNames(dirs.db));
+}
+
+// Fields found from the data: what import prints, then export and an import of its output
+// give the same header and data, byte for byte.
+TEST(ImportEndToEnd, FieldsFoundFromTheDataComeBackThroughExport) {
+  RunDirectories dirs;
+  const std::string csv =
+      "Name;Ville;Prix;Qt\xC3\xA9\r\n"
+      "\"Dupont; Ren\xC3\xA9\";Besan\xC3\xA7on;12.5;3\r\n"
+      "\xC3\x89lodie;\"Saint-\xC3\x89tienne\";0.40;12\r\n"
+      "Zo\xC3\xAB;Lyon;7;\r\n"
+      "\r\n";
+  writeFile(dirs.side / "in.csv", csv);
+  const std::string out = (dirs.side / "out").string();
+  ASSERT_EQ(0, shell(dirs.db, vellumo("import CLUB --header < ") + (dirs.side / "in.csv").string() +
+                                  " > " + out));
+  EXPECT_EQ(
+      "fields: Name:12 Ville:13 Prix#:5.2 Qte#:2\n"
+      "column 3 \"Prix\" is named Prix#\n"
+      "column 4 \"Qt\xC3\xA9\" is named Qte#\n"
+      "read as utf-8, values separated by semicolon (found in the first row)\n"
+      "a sort of 3 records takes key lengths adding up to at most 990\n"
+      "CLUB: 3 records imported\n",
+      readFile(out));
+  // Code page 437: é 0x82, ç 0x87, É 0x90, ë 0x89.
+  std::string data = std::string("Dupont; Ren\x82") + "Besan\x87on     " + "12.50" + " 3" + " " +
+                     "\x90lodie      " + "Saint-\x90tienne" + " 0.40" + "12" + " " +
+                     "Zo\x89         " + "Lyon         " + " 7.00" + "  " + " " + "\\" +
+                     std::string(32, ' ');
+  data.resize(256, '\0');
+  EXPECT_EQ(data, readFile(dirs.db / "CLUB.DTA"));
+
+  const std::string exported = (dirs.side / "exported.csv").string();
+  ASSERT_EQ(0, shell(dirs.db, vellumo("export CLUB > ") + exported + " 2> /dev/null"));
+  EXPECT_EQ(
+      "Name,Ville,Prix#,Qte#\r\n"
+      "Dupont; Ren\xC3\xA9,Besan\xC3\xA7on,12.50,3\r\n"
+      "\xC3\x89lodie,Saint-\xC3\x89tienne,0.40,12\r\n"
+      "Zo\xC3\xAB,Lyon,7.00,\r\n",
+      readFile(exported));
+  ASSERT_EQ(0, shell(dirs.db, vellumo("import COPY --header < ") + exported + " > " + out));
+  EXPECT_EQ(
+      "fields: Name:12 Ville:13 Prix#:5.2 Qte#:2\n"
+      "read as utf-8, values separated by comma (found in the first row)\n"
+      "a sort of 3 records takes key lengths adding up to at most 990\n"
+      "COPY: 3 records imported\n",
+      readFile(out));
+  EXPECT_EQ(readFile(dirs.db / "CLUB.HDR"), readFile(dirs.db / "COPY.HDR"));
+  EXPECT_EQ(readFile(dirs.db / "CLUB.DTA"), readFile(dirs.db / "COPY.DTA"));
+}
+
+}  // namespace
+}  // namespace vellumo::e2e
