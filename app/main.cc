@@ -8,6 +8,7 @@
 #include <new>
 #include <string>
 
+#include "base/code_page.h"
 #include "base/fatal_stop.h"
 #include "platform/real_platform.h"
 #include "run/driver.h"
@@ -60,17 +61,17 @@ int answerArguments(int argc, char** argv) {
 int main(int argc, char** argv) {
   using namespace vellumo;
   if (argc > 1) return answerArguments(argc, argv);
-  // Before any file is read: a terminal that cannot show the screen would leave the user
-  // answering questions that cannot be seen.
-  const std::string problem = platform::terminalProblem();
-  if (!problem.empty()) {
-    std::fprintf(stderr, "vellumo-sort: %s\n", problem.c_str());
-    return EXIT_REFUSED;
-  }
   // Made while there is memory: the line must be written when there is none.
   const FatalStop& outOfMemory = outOfMemoryStop();
   try {
-    platform::RealPlatform real(argv);
+    platform::RealPlatform real(argv, cp437Glyphs());
+    // Before any file is read: a terminal that cannot show the screen would leave the user
+    // answering questions that cannot be seen.
+    const std::string problem = real.takeTerminal();
+    if (!problem.empty()) {
+      std::fprintf(stderr, "vellumo-sort: %s\n", problem.c_str());
+      return EXIT_REFUSED;
+    }
     platform::Platform& io = real.get();
     TextScreen screen(io.terminal.startWidth());
     screen.attach(&io.terminal, &io.speaker);

@@ -24,6 +24,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/code_page.h"
 #include "base/run_tables.h"
 #include "platform/keyboard.h"
 #include "platform/ncurses_terminal.h"
@@ -101,7 +102,8 @@ class Silent : public platform::Speaker {
 };
 
 int paintAsTheModule() {
-  platform::NcursesTerminal terminal;
+  platform::NcursesTerminal terminal(cp437Glyphs());
+  if (!terminal.start().empty()) return 1;
   Silent speaker;
   TextScreen screen(terminal.startWidth());
   screen.attach(&terminal, &speaker);

@@ -5,8 +5,8 @@
 #include <cctype>
 #include <utility>
 
+#include "base/code_page.h"
 #include "frontend/text_codes.h"
-#include "platform/cp437.h"
 
 namespace vellumo::frontend {
 
@@ -97,7 +97,7 @@ const SortedTable<256>& glyphTable() {
     SortedTable<256> t;
     for (int code = 1; code <= 255; ++code) {
       const auto byte = static_cast<unsigned char>(code);
-      t.pairs[t.size++] = {platform::cp437ToUnicode(byte), byte};
+      t.pairs[t.size++] = {cp437ToUnicode(byte), byte};
     }
     // A blank is stored as 32; code 255 shows a no-break space, code 0 nothing.
     std::sort(t.pairs.begin(), t.pairs.begin() + static_cast<std::ptrdiff_t>(t.size),

@@ -1,27 +1,11 @@
 #include "frontend/text_codes.h"
 
 #include <cstdio>
-#include <map>
 #include <utility>
-
-#include "platform/cp437.h"
 
 namespace vellumo::frontend {
 
 namespace {
-
-// Code page 437 by glyph. 0 and 32 both show a blank; a blank is stored as 32.
-const std::map<char32_t, unsigned char>& codesByGlyph() {
-  static const std::map<char32_t, unsigned char> codes = [] {
-    std::map<char32_t, unsigned char> byGlyph;
-    for (int code = 1; code <= 255; ++code) {
-      const auto byte = static_cast<unsigned char>(code);
-      byGlyph.emplace(platform::cp437ToUnicode(byte), byte);
-    }
-    return byGlyph;
-  }();
-  return codes;
-}
 
 // Characters that change how the text around them is shown rather than showing themselves:
 // the C1 controls and Unicode's format characters (general category Cf), with the line and
@@ -117,41 +101,6 @@ std::optional<std::u32string> decodeUtf8(std::string_view text) {
     out.push_back(value);
     i += static_cast<size_t>(extra) + 1;
   }
-  return out;
-}
-
-std::optional<unsigned char> cp437Code(char32_t c) {
-  if (c == U' ') return static_cast<unsigned char>(' ');
-  const auto& codes = codesByGlyph();
-  const auto it = codes.find(c);
-  if (it == codes.end()) return std::nullopt;
-  return it->second;
-}
-
-std::string utf8Of(char32_t c) {
-  std::string out;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return out;
-}
-
-std::string cp437ToUtf8(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size());
-  for (char b : bytes) out += utf8Of(platform::cp437ToUnicode(static_cast<unsigned char>(b)));
   return out;
 }
 

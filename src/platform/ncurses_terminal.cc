@@ -17,7 +17,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/cp437.h"
 #include "platform/stop_signals.h"
 
 // Last: <term.h> defines capability names such as `lines` and `columns` as macros.
@@ -84,19 +83,6 @@ bool rowIsBlank(const std::string& row) {
   return true;
 }
 
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 void writeBytes(const std::string& bytes) {
   const char* p = bytes.data();
   size_t left = bytes.size();
@@ -138,6 +124,24 @@ std::string capabilityBytes(const char* sequence) {
 // Written after endwin(), when ncurses has flushed all of its own output.
 void writeCapability(const char* sequence) { writeBytes(capabilityBytes(sequence)); }
 
+const char* const WHAT_TO_DO = "; set TERM to your terminal's type (for example xterm)";
+
+std::string noDescription(const char* type) {
+  return std::string("cannot use the terminal type \"") + type +
+         "\": no description of it is installed" + WHAT_TO_DO;
+}
+
+std::string cannotAddress(const char* type) {
+  return std::string("cannot use the terminal type \"") + type + "\": it cannot move the cursor" +
+         WHAT_TO_DO;
+}
+
+// Of the description now loaded.
+bool canAddressTheCursor() {
+  const char* address = tigetstr("cup");
+  return address != nullptr && address != reinterpret_cast<char*>(-1) && tigetflag("hc") <= 0;
+}
+
 }  // namespace
 
 std::vector<std::string> sizeNotice(int windowColumns, int windowRows, int width) {
@@ -167,13 +171,42 @@ std::vector<std::string> sizeNotice(int windowColumns, int windowRows, int width
   return out;
 }
 
-NcursesTerminal::NcursesTerminal() {
+bool haveTerminal() { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO); }
+
+std::string terminalProblem() {
+  if (!haveTerminal()) return "standard input and output must be a terminal";
+  const char* type = std::getenv("TERM");
+  if (type == nullptr || *type == '\0')
+    return "TERM is not set; set it to your terminal's type (for example xterm)";
+  int status = 0;
+  if (setupterm(type, STDOUT_FILENO, &status) != OK) return noDescription(type);
+  const bool usable = canAddressTheCursor();
+  del_curterm(cur_term);
+  return usable ? "" : cannotAddress(type);
+}
+
+std::string NcursesTerminal::start() {
+  if (screen_ != nullptr) return {};
+  // What needs no terminal description is told first, so that the description is read once,
+  // by ncurses itself.
+  if (!haveTerminal() || std::getenv("TERM") == nullptr || *std::getenv("TERM") == '\0')
+    return terminalProblem();
   useUtf8Characters();
   watchWindowSize();
-  if (newterm(nullptr, stdout, stdin) == nullptr) {
-    const char* type = std::getenv("TERM");
-    std::fprintf(stderr, "vellumo-sort: cannot use the terminal type \"%s\"\n", type ? type : "");
-    std::exit(1);
+  screen_ = newterm(nullptr, stdout, stdin);
+  if (screen_ == nullptr) {
+    // ncurses refuses a type it has no description of and a hard-copy one alike; reading the
+    // description again tells which.
+    const std::string problem = terminalProblem();
+    return problem.empty() ? noDescription(std::getenv("TERM")) : problem;
+  }
+  if (!canAddressTheCursor()) {
+    // newterm() has set modes of its own and sent nothing yet: the modes go back, and the
+    // screen goes without a refresh, so the tty is as it was.
+    reset_shell_mode();
+    delscreen(screen_);
+    screen_ = nullptr;
+    return cannotAddress(std::getenv("TERM"));
   }
   taken_ = true;
   raw();
@@ -194,9 +227,14 @@ NcursesTerminal::NcursesTerminal() {
   last_.width = startWidth_;
   for (auto& row : last_.rows) row.assign(static_cast<size_t>(startWidth_), ' ');
   updateSignalExit();
+  return {};
 }
 
-NcursesTerminal::~NcursesTerminal() { release(); }
+NcursesTerminal::~NcursesTerminal() {
+  release();
+  // The screen stays allocated: its last endwin() has left the tty as it was, and a process
+  // ends with it.
+}
 
 void NcursesTerminal::show(const ScreenImage& image) {
   last_ = image;
@@ -214,7 +252,7 @@ void NcursesTerminal::show(const ScreenImage& image) {
 }
 
 void NcursesTerminal::takeBack() {
-  if (taken_) return;
+  if (taken_ || screen_ == nullptr) return;
   taken_ = true;
   takeWindowSize();
   // The first refresh after endwin() puts the tty modes and the hidden cursor back.
@@ -289,9 +327,8 @@ void NcursesTerminal::paint(bool everything) {
     const int n = std::min(static_cast<int>(row.size()), COLS);
     cells.assign(static_cast<size_t>(n), cchar_t{});
     for (int c = 0; c < n; ++c) {
-      const wchar_t glyph[2] = {static_cast<wchar_t>(cp437ToUnicode(
-                                    static_cast<unsigned char>(row[static_cast<size_t>(c)]))),
-                                L'\0'};
+      const auto code = static_cast<unsigned char>(row[static_cast<size_t>(c)]);
+      const wchar_t glyph[2] = {static_cast<wchar_t>(glyphs_[code].character), L'\0'};
       setcchar(&cells[static_cast<size_t>(c)], glyph, A_NORMAL, 0, nullptr);
     }
     if (n > 0) mvwadd_wchnstr(stdscr, line, 0, cells.data(), n);
@@ -360,7 +397,10 @@ void NcursesTerminal::release() {
   for (int r = first; r < last; ++r) {
     std::string row = last_.rows[static_cast<size_t>(r)];
     while (!row.empty() && isBlank(static_cast<unsigned char>(row.back()))) row.pop_back();
-    for (char c : row) appendUtf8(text, cp437ToUnicode(static_cast<unsigned char>(c)));
+    for (char c : row) {
+      const Glyph& glyph = glyphs_[static_cast<unsigned char>(c)];
+      text.append(glyph.utf8.data(), glyph.utf8Length);
+    }
     text += "\r\n";
   }
   writeBytes(text);

@@ -14,17 +14,34 @@
 
 #include "platform/terminal.h"
 
+// The terminal library's screen, declared here so that its header stays in this adapter's file.
+struct screen;
+typedef struct screen SCREEN;
+
 namespace vellumo::platform {
+
+// Standard input and output are both a terminal.
+bool haveTerminal();
+
+// Why the module's screen cannot be shown here, as one line for the user: standard input or
+// output is not a terminal, TERM names no terminal type this system describes, or the
+// terminal cannot address the cursor. Empty when the screen can be used. Reads only the
+// terminal description; changes no mode of the terminal.
+std::string terminalProblem();
 
 class NcursesTerminal : public Terminal {
  public:
-  // Takes the terminal on standard input and output: raw keys, no echo, the cursor hidden and
-  // the screen cleared. A terminal type that ncurses does not know ends the process with a
-  // line on standard error and status 1.
-  NcursesTerminal();
+  // Paints each byte of the image by its glyph in `glyphs`, which outlives the terminal.
+  // Nothing of the tty changes until start().
+  explicit NcursesTerminal(const GlyphTable& glyphs) : glyphs_(glyphs) {}
   ~NcursesTerminal() override;
   NcursesTerminal(const NcursesTerminal&) = delete;
   NcursesTerminal& operator=(const NcursesTerminal&) = delete;
+
+  // Takes the terminal on standard input and output: raw keys, no echo, the cursor hidden and
+  // the screen cleared. Returns "" once taken; otherwise the line of terminalProblem() that
+  // says why it cannot be, with the tty as it was, for the caller to report.
+  std::string start();
 
   int startWidth() const override { return startWidth_; }
   void show(const ScreenImage& image) override;
@@ -57,6 +74,8 @@ class NcursesTerminal : public Terminal {
   // Tells the stop-signal handler how to leave the terminal as things now stand.
   void updateSignalExit();
 
+  const GlyphTable& glyphs_;
+  SCREEN* screen_ = nullptr;  // from start() on
   int startWidth_ = 80;
   bool taken_ = false;
   std::vector<std::string> notice_;  // the notice's lines while it shows, else empty

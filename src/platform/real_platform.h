@@ -1,6 +1,7 @@
 // The real adapters for one process: the terminal (ncursesw), keyboard, speaker, clock, disk
-// of the current directory and exec. Constructing it takes the terminal; SIGTERM and SIGHUP
-// from then on give the terminal back, remove aside files and end the process.
+// of the current directory and exec. Constructing it installs the stop signals (SIGTERM,
+// SIGHUP, SIGINT, SIGQUIT), which from then on give the terminal back, remove aside files and
+// end the process; takeTerminal() takes the terminal.
 #pragma once
 
 #include <memory>
@@ -12,9 +13,17 @@ namespace vellumo::platform {
 
 class RealPlatform {
  public:
-  // argv is the command line that the chained program gets again.
-  explicit RealPlatform(char** argv);
+  // argv is the command line that the chained program gets again; the terminal paints with
+  // `glyphs`, which outlives the platform.
+  RealPlatform(char** argv, const GlyphTable& glyphs);
   ~RealPlatform();
+  RealPlatform(const RealPlatform&) = delete;
+  RealPlatform& operator=(const RealPlatform&) = delete;
+  // Takes the terminal (see NcursesTerminal::start). Returns "" once taken, else the line that
+  // says why it cannot be, with the tty and the stop signals as they were before this
+  // platform was made: the caller reports it and ends, and nothing else of the platform is
+  // used.
+  std::string takeTerminal();
   Platform& get() { return *platform_; }
 
  private:
@@ -22,14 +31,5 @@ class RealPlatform {
   std::unique_ptr<Adapters> adapters_;
   std::unique_ptr<Platform> platform_;
 };
-
-// Standard input and output are both a terminal.
-bool haveTerminal();
-
-// Why the module's screen cannot be shown here, as one line for the user: standard input or
-// output is not a terminal, TERM names no terminal type this system describes, or the
-// terminal cannot address the cursor. Empty when the screen can be used. Reads only the
-// terminal description; changes no mode of the terminal.
-std::string terminalProblem();
 
 }  // namespace vellumo::platform

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 
 namespace vellumo::platform {
 
@@ -37,6 +38,9 @@ std::atomic<int> publishedSequence{-1};
 static_assert(std::atomic<int>::is_always_lock_free);
 
 constexpr int STOP_SIGNALS[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+// Every signal installStopSignals() catches, and what each did before.
+constexpr int CAUGHT_SIGNALS[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGXFSZ, SIGPIPE};
+struct sigaction actionsBefore[std::size(CAUGHT_SIGNALS)];
 
 static_assert(std::atomic<bool>::is_always_lock_free);
 
@@ -78,6 +82,8 @@ void onFailedWrite(int) {}
 }  // namespace
 
 void installStopSignals() {
+  for (size_t i = 0; i < std::size(CAUGHT_SIGNALS); ++i)
+    sigaction(CAUGHT_SIGNALS[i], nullptr, &actionsBefore[i]);
   if (tcgetattr(STDIN_FILENO, &savedModes) == 0) haveModes.store(true);
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
@@ -88,6 +94,13 @@ void installStopSignals() {
   action.sa_handler = onFailedWrite;
   sigaction(SIGXFSZ, &action, nullptr);
   sigaction(SIGPIPE, &action, nullptr);
+}
+
+void restoreStopSignals() {
+  for (size_t i = 0; i < std::size(CAUGHT_SIGNALS); ++i)
+    sigaction(CAUGHT_SIGNALS[i], &actionsBefore[i], nullptr);
+  haveModes.store(false);
+  publishedSequence.store(-1);
 }
 
 void setRestoreSequence(const std::string& sequence) {

@@ -18,6 +18,10 @@ namespace vellumo::platform {
 // closed pipe fails, instead of ending the process before its clean-up.
 void installStopSignals();
 
+// Puts back what the signals installStopSignals() caught did before it, for a process that
+// ends without having taken the terminal; the handler then has nothing to restore.
+void restoreStopSignals();
+
 // The bytes the handler writes to the terminal: what undoes the modes the terminal adapter
 // set and leaves the cursor where a shell can go on. A longer sequence than the fixed buffer
 // (128 bytes) is ignored and the last one kept.

@@ -1,6 +1,7 @@
 // The terminal as the module needs it: a grid of 25 rows of code-page-437 bytes painted at the
-// top-left, 40 or 80 columns wide. The adapter translates glyphs, keeps the normal screen and
-// gives the tty back as it found it.
+// top-left, 40 or 80 columns wide. The adapter shows each byte by the glyph table it is given
+// (the code page's, from base/code_page.h), keeps the normal screen and gives the tty back as
+// it found it.
 #pragma once
 
 #include <array>
@@ -9,6 +10,15 @@
 namespace vellumo::platform {
 
 inline constexpr int SCREEN_ROWS = 25;
+
+// How one byte of the image shows: its character, and the same character as UTF-8 for text
+// written to the tty once the screen is given back.
+struct Glyph {
+  char32_t character = U' ';
+  std::array<char, 4> utf8{};
+  unsigned char utf8Length = 0;
+};
+using GlyphTable = std::array<Glyph, 256>;
 
 // What is on the screen: rows[0] is row 1; each row holds exactly `width` bytes.
 struct ScreenImage {

@@ -201,9 +201,11 @@ TEST(CommandLineEndToEnd, TerminalsThatCannotShowTheScreenAreRefusedBeforeAnyFil
     const auto before = entriesOf(dirs.db);
     // No file is read before the refusal: an unreadable hand-off file would be a stop.
     std::filesystem::permissions(dirs.db / "CHAIN.EZ", std::filesystem::perms::none);
+    // The tty's modes before and after: a refusal leaves them as it found them.
+    const std::string modes = "stty -g > '" + (dirs.side / "modes_").string();
     TmuxSession session(dirs.db,
-                        std::string("TERM='") + c.term + "' " + sortModule() +
-                            "; s=$?; echo " + NEXT_LINE + "; (exit $s)",
+                        modes + "before'; TERM='" + c.term + "' " + sortModule() + "; s=$?; " +
+                            modes + "after'; echo " + NEXT_LINE + "; (exit $s)",
                         dirs.side / "status");
     EXPECT_EQ(1, session.waitForExit());
     // A line wider than the pane wraps onto the next row; the shell goes on below it.
@@ -219,6 +221,9 @@ TEST(CommandLineEndToEnd, TerminalsThatCannotShowTheScreenAreRefusedBeforeAnyFil
         std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     EXPECT_EQ(before, entriesOf(dirs.db));
     EXPECT_FALSE(std::filesystem::exists(dirs.side / "chain_seen"));
+    const std::optional<std::string> modesBefore = readFile(dirs.side / "modes_before");
+    ASSERT_TRUE(modesBefore && !modesBefore->empty());
+    EXPECT_EQ(modesBefore, readFile(dirs.side / "modes_after"));
   }
 }
 

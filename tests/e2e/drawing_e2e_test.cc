@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/code_page.h"
 #include "base/run_tables.h"
 #include "platform/keyboard.h"
 #include "platform/ncurses_terminal.h"
@@ -91,7 +92,8 @@ FieldTable fullHeader() {
 // the dialogue up to its first question.
 [[noreturn]] void drawFieldList() {
   setenv("TERM", "xterm", 1);
-  platform::NcursesTerminal terminal;
+  platform::NcursesTerminal terminal(cp437Glyphs());
+  if (!terminal.start().empty()) _exit(3);
   TextScreen screen(terminal.startWidth());
   screen.attach(&terminal, nullptr);
   screen.clear();

@@ -8,20 +8,6 @@
 namespace vellumo::frontend {
 namespace {
 
-TEST(TextCodes, UnicodeCharactersAndTheirCodePage437Codes) {
-  const struct {
-    char32_t c;
-    int code;  // -1: no code
-  } cases[] = {{U' ', 32},      {U'A', 65},      {U'~', 126},  {U'\u00fc', 0x81},
-               {U'\u00c9', 0x90}, {U'\u263a', 1}, {U'\u2302', 127}, {U'\u00a0', 255},
-               {U'\u20ac', -1}, {U'\t', -1},     {U'\n', -1},  {U'\0', -1},
-               {U'\u00c3', -1}};
-  for (const auto& c : cases) {
-    const std::optional<unsigned char> code = cp437Code(c.c);
-    EXPECT_EQ(c.code, code ? *code : -1) << static_cast<unsigned>(c.c);
-  }
-}
-
 TEST(TextCodes, EveryCodeButZeroComesBackFromItsGlyph) {
   std::string all;
   for (int code = 1; code <= 255; ++code) all += static_cast<char>(code);

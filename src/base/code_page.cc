@@ -1,8 +1,11 @@
-#include "platform/cp437.h"
+#include "base/code_page.h"
 
+#include <algorithm>
 #include <array>
+#include <cassert>
+#include <utility>
 
-namespace vellumo::platform {
+namespace vellumo {
 
 namespace {
 
@@ -41,8 +44,83 @@ constexpr std::array<char32_t, 256> CP437 = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // 248-255
 };
 
+
+// The codes whose glyph is not the ASCII character of the same number, by glyph: 1 to 31 and
+// 127 to 255 (0 shows a blank too, and a blank is stored as 32).
+using GlyphCode = std::pair<char32_t, unsigned char>;
+constexpr size_t OTHER_GLYPHS = 31 + 129;
+
+const std::array<GlyphCode, OTHER_GLYPHS>& codesByGlyph() {
+  static const std::array<GlyphCode, OTHER_GLYPHS> codes = [] {
+    std::array<GlyphCode, OTHER_GLYPHS> byGlyph{};
+    size_t n = 0;
+    for (int code = 1; code <= 255; ++code) {
+      if (code >= 32 && code < 127) continue;
+      byGlyph[n++] = {CP437[static_cast<size_t>(code)], static_cast<unsigned char>(code)};
+    }
+    std::sort(byGlyph.begin(), byGlyph.end());
+    return byGlyph;
+  }();
+  return codes;
+}
+
 }  // namespace
 
 char32_t cp437ToUnicode(unsigned char code) { return CP437[code]; }
 
-}  // namespace vellumo::platform
+std::optional<unsigned char> cp437Code(char32_t c) {
+  if (c >= 0x20 && c < 0x7F) return static_cast<unsigned char>(c);
+  const auto& codes = codesByGlyph();
+  const auto it = std::lower_bound(codes.begin(), codes.end(), GlyphCode{c, 0});
+  if (it == codes.end() || it->first != c) return std::nullopt;
+  return it->second;
+}
+
+void appendUtf8(std::string& out, char32_t c) {
+  assert(c <= 0x10FFFF);
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+std::string utf8Of(char32_t c) {
+  std::string out;
+  appendUtf8(out, c);
+  return out;
+}
+
+std::string cp437ToUtf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (char b : bytes) appendUtf8(out, CP437[static_cast<unsigned char>(b)]);
+  return out;
+}
+
+const platform::GlyphTable& cp437Glyphs() {
+  static const platform::GlyphTable glyphs = [] {
+    platform::GlyphTable table{};
+    for (size_t code = 0; code < table.size(); ++code) {
+      std::string utf8;
+      appendUtf8(utf8, CP437[code]);
+      table[code].character = CP437[code];
+      table[code].utf8Length = static_cast<unsigned char>(utf8.size());
+      std::copy(utf8.begin(), utf8.end(), table[code].utf8.begin());
+    }
+    return table;
+  }();
+  return glyphs;
+}
+
+}  // namespace vellumo

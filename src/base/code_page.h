@@ -1,0 +1,35 @@
+// Code page 437, the database's character set, and UTF-8, the user's: the glyph each byte
+// shows (codes 0 to 31 and 127 show their graphic glyphs, not control codes), the byte that
+// shows a character, and the one UTF-8 encoder of the programs. The terminal adapter paints
+// the screen with cp437Glyphs(); the front end's texts come from the same table.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/terminal.h"
+
+namespace vellumo {
+
+// The character that shows `code`. 0 and 32 are both a blank; 255 is a no-break space.
+char32_t cp437ToUnicode(unsigned char code);
+
+// The code page 437 byte that shows `c`: U+0020 is 32, never 0; codes 1 to 31 and 127 are
+// their graphic glyphs (U+263A is 1). Nothing when the code page has no glyph for it, which
+// includes every control character.
+std::optional<unsigned char> cp437Code(char32_t c);
+
+// Appends `c` as UTF-8. Requires: c is at most U+10FFFF.
+void appendUtf8(std::string& out, char32_t c);
+
+// One code point as UTF-8.
+std::string utf8Of(char32_t c);
+
+// Each byte as the UTF-8 of its glyph; a zero byte shows as a blank.
+std::string cp437ToUtf8(std::string_view bytes);
+
+// Every byte's glyph and its UTF-8, for the terminal adapter.
+const platform::GlyphTable& cp437Glyphs();
+
+}  // namespace vellumo

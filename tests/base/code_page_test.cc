@@ -1,0 +1,108 @@
+#include "base/code_page.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace vellumo {
+namespace {
+
+TEST(CodePage, GlyphsOfTheGraphicAndControlCodes) {
+  const struct {
+    unsigned char code;
+    char32_t glyph;
+  } cases[] = {
+      {0, U' '},        {1, U'\u263A'},   {7, U'\u2022'},   {13, U'\u266A'},  {17, U'\u25C4'},
+      {27, U'\u2190'},  {31, U'\u25BC'},  {32, U' '},       {65, U'A'},       {122, U'z'},
+      {126, U'~'},      {127, U'\u2302'}, {128, U'\u00C7'}, {176, U'\u2591'}, {196, U'\u2500'},
+      {201, U'\u2554'}, {219, U'\u2588'}, {224, U'\u03B1'}, {254, U'\u25A0'}, {255, U'\u00A0'},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(static_cast<uint32_t>(c.glyph), static_cast<uint32_t>(cp437ToUnicode(c.code)))
+        << "code " << int{c.code};
+}
+
+TEST(CodePage, PrintableAsciiShowsItself) {
+  for (int code = 32; code < 127; ++code)
+    EXPECT_EQ(static_cast<char32_t>(code), cp437ToUnicode(static_cast<unsigned char>(code)))
+        << code;
+}
+
+// Two codes sharing a glyph would make the screen ambiguous; only 0 and 32 are both blank.
+TEST(CodePage, EveryOtherCodeHasAGlyphOfItsOwn) {
+  std::map<char32_t, int> firstCode;
+  for (int code = 1; code < 256; ++code) {
+    if (code == 32) continue;
+    const auto [at, isNew] =
+        firstCode.emplace(cp437ToUnicode(static_cast<unsigned char>(code)), code);
+    EXPECT_TRUE(isNew) << code << " shows like " << at->second;
+  }
+}
+
+TEST(CodePage, UnicodeCharactersAndTheirCodes) {
+  const struct {
+    char32_t c;
+    int code;  // -1: no code
+  } cases[] = {{U' ', 32},        {U'A', 65},       {U'~', 126},      {U'\u00fc', 0x81},
+               {U'\u00c9', 0x90}, {U'\u263a', 1},   {U'\u25bc', 31},  {U'\u2302', 127},
+               {U'\u00a0', 255},  {U'\u03b1', 224}, {U'\u20ac', -1},  {U'\t', -1},
+               {U'\n', -1},       {U'\0', -1},      {U'\x7f', -1},    {U'\u00c3', -1},
+               {U'\U0001F600', -1}};
+  for (const auto& c : cases) {
+    const std::optional<unsigned char> code = cp437Code(c.c);
+    EXPECT_EQ(c.code, code ? *code : -1) << static_cast<unsigned>(c.c);
+  }
+}
+
+TEST(CodePage, EveryCodeButZeroComesBackFromItsGlyph) {
+  for (int code = 1; code < 256; ++code)
+    EXPECT_EQ(code, cp437Code(cp437ToUnicode(static_cast<unsigned char>(code))).value_or(0))
+        << code;
+}
+
+// Both ends of each UTF-8 length, written out byte by byte.
+TEST(CodePage, Utf8OfOneToFourBytes) {
+  const struct {
+    char32_t c;
+    const char* utf8;
+  } cases[] = {
+      {U'A', "A"},
+      {0x7F, "\x7F"},
+      {0x80, "\xC2\x80"},
+      {0xFC, "\xC3\xBC"},
+      {0x7FF, "\xDF\xBF"},
+      {0x800, "\xE0\xA0\x80"},
+      {0x263A, "\xE2\x98\xBA"},
+      {0xFFFF, "\xEF\xBF\xBF"},
+      {0x10000, "\xF0\x90\x80\x80"},
+      {0x1F600, "\xF0\x9F\x98\x80"},
+      {0x10FFFF, "\xF4\x8F\xBF\xBF"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.utf8, utf8Of(c.c)) << static_cast<unsigned>(c.c);
+  EXPECT_EQ(std::string(1, '\0'), utf8Of(0));
+}
+
+TEST(CodePage, BytesAsTheUtf8OfTheirGlyphs) {
+  EXPECT_EQ(" \xE2\x98\xBA A\xE2\x8C\x82\xC3\x87\xE2\x96\x88\xC2\xA0",
+            cp437ToUtf8(std::string("\0\x01 A\x7F\x80\xDB\xFF", 8)));
+}
+
+// The table the terminal paints with holds what the encoder gives for every byte.
+TEST(CodePage, GlyphTableAgreesWithTheCodePage) {
+  const platform::GlyphTable& glyphs = cp437Glyphs();
+  for (int code = 0; code < 256; ++code) {
+    const auto byte = static_cast<unsigned char>(code);
+    const platform::Glyph& glyph = glyphs[byte];
+    EXPECT_EQ(static_cast<uint32_t>(cp437ToUnicode(byte)), static_cast<uint32_t>(glyph.character))
+        << code;
+    EXPECT_EQ(cp437ToUtf8(std::string(1, static_cast<char>(byte))),
+              std::string(glyph.utf8.data(), glyph.utf8Length))
+        << code;
+  }
+}
+
+}  // namespace
+}  // namespace vellumo
