@@ -30,6 +30,7 @@
 #include "frontend/text_codes.h"
 #include "platform/ncurses_terminal.h"
 #include "platform/posix_disk.h"
+#include "platform/posix_exec.h"
 #include "platform/stop_signals.h"
 #include "platform/window.h"
 #include "run/handoff.h"
@@ -143,15 +144,6 @@ bool isOptionForName(const std::string& argument) {
   return !argument.empty() && argument[0] == '-';
 }
 
-// The directory this program's file stands in, with its '/'.
-std::string ownDirectory() {
-  char self[4096];
-  const ssize_t got = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (got <= 0) throw FrontEndError{"cannot find this program's own file"};
-  const std::string path(self, static_cast<size_t>(got));
-  return path.substr(0, path.rfind('/') + 1);
-}
-
 // For the commands that write files: a SIGTERM, SIGHUP, SIGINT or SIGQUIT removes the aside
 // files, as in the module, and a write past the file-size limit or to a closed pipe fails
 // instead of ending the process before they are removed. The handlers go with the exec of
@@ -168,16 +160,27 @@ int interactiveSort(const std::string& name, const std::vector<std::string>& opt
     badArguments();
   const std::string problem = platform::terminalProblem();
   if (!problem.empty()) throw FrontEndError{"the sort dialogue needs a terminal: " + problem};
-  const std::string module = ownDirectory() + SORT_MODULE;
+  // The module takes no arguments: it gets a command line of its own name alone.
+  char* const ownName[] = {const_cast<char*>(SORT_MODULE), nullptr};
+  platform::PosixExec exec(const_cast<char**>(ownName));
+  // As the module looks for the front end: beside the path this program was started through,
+  // then beside its program file; a file that is there but cannot be run is reported.
+  const std::vector<std::string> directories = exec.programDirectories();
+  if (directories.empty()) throw FrontEndError{"cannot find this program's own file"};
+  std::string module;
+  for (const std::string& directory : directories) {
+    module = directory + "/" + SORT_MODULE;
+    if (access(module.c_str(), F_OK) == 0) break;
+  }
   if (access(module.c_str(), X_OK) != 0)
     throw FrontEndError{module + " cannot be started: " + std::strerror(errno)};
   catchStopSignals();
   platform::PosixDisk disk;
   frontend::prepareHandoff(disk, name, width);
-  char* const argv[] = {const_cast<char*>(SORT_MODULE), nullptr};
-  std::fflush(nullptr);
-  execv(module.c_str(), argv);
-  throw FrontEndError{module + " cannot be started: " + std::strerror(errno) +
+  exec.replaceWith(module);
+  // Only a failed exec comes back, with errno saying why.
+  const int error = errno;
+  throw FrontEndError{module + " cannot be started: " + std::strerror(error) +
                       " (CHAIN.EZ is written)"};
 }
 

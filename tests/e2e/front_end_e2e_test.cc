@@ -269,6 +269,55 @@ TEST(FrontEndEndToEnd, TheDialogueIsRefusedWithoutAUsableTerminalBeforeCHAINEZ) 
   }
 }
 
+// The dialogue's sort runs the vellumo-sort that stands beside the path the front end was
+// started through (a symbolic link), else the one beside its program file, with no arguments,
+// in the database directory, once CHAIN.EZ is written; with neither, nothing is written and
+// the line names the file looked for.
+TEST(FrontEndEndToEnd, TheDialogueStartsTheModuleBesideTheFrontEnd) {
+  SKIP_WITHOUT_TMUX();
+  enum class Module { besideLink, besideFile, none };
+  for (const Module where : {Module::besideLink, Module::besideFile, Module::none}) {
+    SCOPED_TRACE(static_cast<int>(where));
+    RunDirectories dirs;
+    peopleDatabase(3).writeTo(dirs.db);
+    const fs::path programs = dirs.side / "programs";
+    const fs::path link = dirs.side / "bin";
+    fs::create_directory(programs);
+    fs::create_directory(link);
+    fs::copy_file(mainModule(), programs / "vellumo");
+    fs::create_symlink(programs / "vellumo", link / "vellumo");
+    // A stand-in module that says where it stands, what it was started with and what it found.
+    for (const fs::path& directory : {link, programs}) {
+      if ((where == Module::besideLink) != (directory == link) || where == Module::none)
+        continue;
+      writeFile(directory / "vellumo-sort",
+                "#!/bin/sh\necho \"" + directory.filename().string() +
+                    ": $# arguments in $(pwd)\" > '" + (dirs.side / "started").string() +
+                    "'\ncp CHAIN.EZ '" + (dirs.side / "chain").string() + "'\n");
+      fs::permissions(directory / "vellumo-sort", fs::perms::owner_all);
+    }
+    std::vector<std::string> rows;
+    const int status = runCommand(dirs, (link / "vellumo").string() + " sort PEOPLE", &rows);
+    if (where != Module::none) {
+      EXPECT_EQ(0, status) << shown(rows);
+      EXPECT_EQ(std::string(where == Module::besideLink ? "bin" : "programs") +
+                    ": 0 arguments in " + fs::canonical(dirs.db).string() + "\n",
+                readFile(dirs.side / "started"));
+      // Records of 20 + 15 + 3 + 5 bytes; index records of two bytes a field and four digits.
+      EXPECT_EQ(handoffBytes("PEOPLE", 43, 12, 80), readFile(dirs.side / "chain"));
+    } else {
+      EXPECT_EQ(1, status);
+      std::string shownLine;
+      for (const std::string& row : rows) shownLine += row;
+      EXPECT_EQ("vellumo: " + (fs::canonical(programs) / "vellumo-sort").string() +
+                    " cannot be started: No such file or directory",
+                shownLine)
+          << shown(rows);
+      EXPECT_FALSE(fs::exists(dirs.db / "CHAIN.EZ"));
+    }
+  }
+}
+
 TEST(FrontEndEndToEnd, HelpAndVersionGoToStandardOutputAndTouchNothing) {
   SKIP_WITHOUT_TMUX();
   RunDirectories dirs;
