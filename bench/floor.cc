@@ -61,8 +61,7 @@ struct Failed {
 // Reads the whole file from its start, as often as asked, without copying it anywhere.
 void readWhole(vellumo::platform::Disk& disk, const std::string& name, int times) {
   std::unique_ptr<DiskFile> file;
-  if (disk.open(name, vellumo::platform::OpenMode::readOnly, file) != DiskResult::ok)
-    fail("opening " + name);
+  if (disk.open(name, file) != DiskResult::ok) fail("opening " + name);
   for (int t = 0; t < times; ++t) {
     uint64_t at = 0;
     for (;;) {

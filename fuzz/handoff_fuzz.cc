@@ -99,8 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool read = fuzz::endsDefined([&] { handoff = readHandoff(disk); });
   fuzz::require(disk.files.size() == 1 && disk.contents(HANDOFF_FILE) == content,
                 "reading leaves CHAIN.EZ as it was");
-  fuzz::require(disk.created.empty() && disk.removed.empty() && disk.writes == 0,
-                "reading writes nothing");
+  fuzz::require(disk.created.empty() && disk.writes == 0, "reading writes nothing");
   if (!read) return 0;
   fuzz::require(handoff.databaseName.size() <= MAX_ITEM_LENGTH, "the name is one item");
   fuzz::require(handoff.databaseName.find('\0') == std::string::npos &&

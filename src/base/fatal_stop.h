@@ -94,14 +94,10 @@ inline constexpr StopSite READ_HEADER_READ{0x0004, 0x0006};
 inline constexpr StopSite READ_HEADER_LENGTH_RANGE{0x0004, 0x0007};
 // record files
 inline constexpr StopSite RECORD_FILE_NAME{0x0005, 0x0001};
-inline constexpr StopSite RECORD_FILE_CREATE{0x0005, 0x0002};  // opened for writing
 inline constexpr StopSite RECORD_FILE_VIEW{0x0005, 0x0004};
 inline constexpr StopSite RECORD_FILE_POSITION{0x0005, 0x0005};
 inline constexpr StopSite RECORD_FILE_READ{0x0005, 0x0006};
-inline constexpr StopSite RECORD_FILE_WRITE{0x0005, 0x0007};
-inline constexpr StopSite RECORD_FILE_OPEN{0x0005, 0x0008};  // opened for reading
-// the neighbours' bytes read before a write that covers part of a block
-inline constexpr StopSite RECORD_FILE_WRITE_READ{0x0005, 0x0009};
+inline constexpr StopSite RECORD_FILE_OPEN{0x0005, 0x0008};
 // key extraction
 inline constexpr StopSite EXTRACT_DATA_MISSING{0x0006, 0x0001};
 inline constexpr StopSite EXTRACT_SLICE_POSITION{0x0006, 0x0002};

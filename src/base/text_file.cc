@@ -42,7 +42,7 @@ ItemReader readTextFile(platform::Disk& disk, std::string_view name, const TextF
   const auto diskName = diskFileName(name);
   if (!diskName) fatalStop(StopMessage::badFileNumber, sites.badName);
   std::unique_ptr<platform::DiskFile> file;
-  stopUnlessRead(disk.open(*diskName, platform::OpenMode::readOnly, file), sites.open);
+  stopUnlessRead(disk.open(*diskName, file), sites.open);
   return ItemReader(std::make_unique<TextFileSource>(std::move(file), sites.read));
 }
 

@@ -20,18 +20,13 @@ void RecordFile::checkViewWidth(int width) {
 }
 
 std::unique_ptr<RecordFile> RecordFile::open(platform::Disk& disk, std::string_view name,
-                                             platform::OpenMode mode, int length, int viewWidth,
-                                             TextStore& store) {
+                                             int length, int viewWidth, TextStore& store) {
   const std::optional<std::string> diskName = diskFileName(name);
   if (!diskName) fatalStop(StopMessage::badFileNumber, site::RECORD_FILE_NAME);
   std::unique_ptr<platform::DiskFile> file;
-  const DiskResult result = disk.open(*diskName, mode, file);
-  if (mode == platform::OpenMode::readOnly) {
-    if (result == DiskResult::notFound) return nullptr;
-    stopUnlessRead(result, site::RECORD_FILE_OPEN);
-  } else {
-    stopUnlessWritten(result, site::RECORD_FILE_CREATE);
-  }
+  const DiskResult result = disk.open(*diskName, file);
+  if (result == DiskResult::notFound) return nullptr;
+  stopUnlessRead(result, site::RECORD_FILE_OPEN);
   return std::make_unique<RecordFile>(std::move(file), store, length, viewWidth);
 }
 
@@ -52,21 +47,8 @@ RecordFile::RecordFile(std::unique_ptr<platform::DiskFile> file, TextStore& stor
 
 RecordFile::~RecordFile() { close(); }
 
-void RecordFile::defineView(int width) {
-  checkViewWidth(width);
-  assert(width <= length());
-  viewWidth_ = width;
-}
-
 void RecordFile::beyondTheLimit() {
   fatalStop(StopMessage::illegalFunctionCall, site::RECORD_FILE_POSITION);
-}
-
-size_t RecordFile::readBlocks(uint64_t from, char* out, size_t n) {
-  size_t got = 0;
-  stopUnlessRead(file_->readAt(from, out, n, got), site::RECORD_FILE_WRITE_READ);
-  if (got < n) std::fill(out + got, out + n, '\0');
-  return got;
 }
 
 std::string_view RecordFile::readIntoBlockRoom(uint64_t from, size_t n,
@@ -87,7 +69,7 @@ bool RecordFile::takeShortRecord(std::string_view blocks, size_t skip) {
 char* RecordFile::blockRoom() {
   // The most blocks a record can touch: its length in blocks, and one more where it does not
   // begin at a block's start. Taken at the first use, which a file that keeps what it reads
-  // never makes when it is only read.
+  // never makes.
   if (blocks_.empty()) blocks_.resize(wholeBlocks(buffer_.size()) + BLOCK_SIZE);
   return blocks_.data();
 }
@@ -96,31 +78,6 @@ void RecordFile::takeRecordIntoBuffer() {
   if (record_ == buffer_.data()) return;
   std::copy_n(record_, buffer_.size(), buffer_.begin());
   record_ = buffer_.data();
-}
-
-void RecordFile::setView(std::string_view text) {
-  takeRecordIntoBuffer();
-  const size_t width = static_cast<size_t>(viewWidth_);
-  const size_t kept = std::min(width, text.size());
-  std::copy_n(text.begin(), kept, buffer_.begin());
-  std::fill(buffer_.begin() + static_cast<std::ptrdiff_t>(kept),
-            buffer_.begin() + static_cast<std::ptrdiff_t>(width), ' ');
-}
-
-void RecordFile::write(int32_t record) {
-  assert(file_);
-  // Before the file or the block room is used again: the record may still be shown from there.
-  takeRecordIntoBuffer();
-  const auto [offset, end, first, last] = spanOf(record, buffer_.size());
-  blockRoom();
-  // A partial record still rewrites its whole block, so the neighbours' bytes are read first.
-  if (offset != first) readBlocks(first, blocks_.data(), BLOCK_SIZE);
-  const uint64_t lastBlock = last - BLOCK_SIZE;
-  if (end != last && (lastBlock != first || offset == first))
-    readBlocks(lastBlock, blocks_.data() + (lastBlock - first), BLOCK_SIZE);
-  std::copy(buffer_.begin(), buffer_.end(),
-            blocks_.begin() + static_cast<std::ptrdiff_t>(offset - first));
-  stopUnlessWritten(file_->writeAt(first, blocks_.data(), last - first), site::RECORD_FILE_WRITE);
 }
 
 void RecordFile::close() {

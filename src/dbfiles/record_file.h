@@ -1,10 +1,10 @@
-// Record files: fixed-length records read and written by record number through a record view.
-// Record r of length L occupies bytes (r - 1) * L to r * L - 1; every read and write goes by
-// whole 128-byte blocks, bytes beyond the end of the file read as zero bytes, and the file is
-// always a whole number of blocks long.
-// Stops: "Bad file number", "Too many files", "Out of memory" (the record buffer), "Illegal
-// function call" (a record 8 MiB or more into the file, a negative view), "Disk full" (a write
-// that finds no room), "Device I/O Error" (any failing read, any other failing write).
+// Record files: fixed-length records read by record number through a record view. Record r of
+// length L occupies bytes (r - 1) * L to r * L - 1; every read goes by whole 128-byte blocks,
+// and bytes beyond the end of the file read as zero bytes. (No record file is written in
+// place: the index, the one record file that is written, is assembled by IndexWriter by the
+// same block rules.)
+// Stops: "Bad file number", "Out of memory" (the record buffer), "Illegal function call" (a
+// record 8 MiB or more into the file, a negative view), "Device I/O Error" (any failing read).
 #pragma once
 
 #include <cassert>
@@ -25,13 +25,11 @@ namespace vellumo {
 
 class RecordFile {
  public:
-  // Opens `name`, checked by the file-name rule, for reading and writing by record number
-  // (readWrite creates a missing file empty; readOnly never creates one). Returns null only
-  // when a readOnly file does not exist. length 0 means 128; the view covers viewWidth bytes.
+  // Opens `name`, checked by the file-name rule, for reading by record number. Returns null
+  // when the file does not exist. length 0 means 128; the view covers viewWidth bytes.
   // Requires: viewWidth <= length after the 0 rule, and length >= 0 unless viewWidth < 0.
-  static std::unique_ptr<RecordFile> open(platform::Disk& disk, std::string_view name,
-                                          platform::OpenMode mode, int length, int viewWidth,
-                                          TextStore& store);
+  static std::unique_ptr<RecordFile> open(platform::Disk& disk, std::string_view name, int length,
+                                          int viewWidth, TextStore& store);
 
   // Works on a file already open. Takes the record buffer (zero bytes) from the store.
   // Same requirements as open.
@@ -65,9 +63,6 @@ class RecordFile {
     return {offset, end, offset / BLOCK_SIZE * BLOCK_SIZE, wholeBlocks(end)};
   }
 
-  int length() const { return static_cast<int>(buffer_.size()); }
-  // Requires: width <= length().
-  void defineView(int width);
   // Reads record r (r >= 1) into the buffer. Returns whether the record begins before the end
   // of the file; bytes at or beyond the end read as zero bytes either way. Done for every
   // record in each phase, so it is worked out where it is called.
@@ -84,14 +79,10 @@ class RecordFile {
     }
     return takeShortRecord(blocks, skip);
   }
-  // The first view-width bytes of the record last read or set.
+  // The first view-width bytes of the record last read.
   std::string_view view() const {
     return std::string_view(record_, static_cast<size_t>(viewWidth_));
   }
-  // Left-aligns text in the view, blank-filled or cut; the bytes after the view stay.
-  void setView(std::string_view text);
-  // Writes the buffer as record r (r >= 1).
-  void write(int32_t record);
   // Gives the buffer back to the store. Nothing is written on closing.
   void close();
 
@@ -101,9 +92,6 @@ class RecordFile {
   // read() for a record that the end of the file cuts short: what the file holds of it, then
   // zero bytes, in the buffer.
   bool takeShortRecord(std::string_view blocks, size_t skip);
-  // Reads bytes [from, from + n) of the file into out, zero bytes past the end; returns the
-  // number of bytes the file held.
-  size_t readBlocks(uint64_t from, char* out, size_t n);
   // What the file holds of bytes [from, from + n) (fewer only at its end): in the file's own
   // memory when it keeps what it reads, else read into the block room. Every record read
   // comes here, so it is worked out where it is called.
@@ -117,7 +105,7 @@ class RecordFile {
   }
   // readSpan for a file that keeps nothing.
   std::string_view readIntoBlockRoom(uint64_t from, size_t n, platform::DiskResult& result);
-  // The room for the blocks a read or write touches.
+  // The room for the blocks a read touches.
   char* blockRoom();
   // Copies the record into the buffer when it is shown from the file's memory.
   void takeRecordIntoBuffer();
@@ -125,10 +113,10 @@ class RecordFile {
   std::unique_ptr<platform::DiskFile> file_;
   TextStore& store_;
   std::string buffer_;
-  // The record last read or set: buffer_, or where it was read to (the file's own memory or
-  // the block room, valid until the next read or write).
+  // The record last read: buffer_, or where it was read to (the file's own memory or the
+  // block room, valid until the next read).
   const char* record_ = nullptr;
-  // The blocks a read or write touches, sized once for the longest span, so that no later call
+  // The blocks a read touches, sized once for the longest span, so that no later call
   // allocates or clears it. Only the record buffer is the record file's own memory in the text
   // store.
   std::vector<char> blocks_;

@@ -36,8 +36,7 @@ int lastReachableRecord(int recordLength) {
 // the module reads (up to the end-of-file byte; a header is small, so 64 KiB are looked at).
 bool hasBareLineFeed(platform::Disk& disk, const std::string& name) {
   std::unique_ptr<platform::DiskFile> file;
-  if (disk.open(name, platform::OpenMode::readOnly, file) != platform::DiskResult::ok)
-    return false;
+  if (disk.open(name, file) != platform::DiskResult::ok) return false;
   std::string bytes(64 * 1024, '\0');
   size_t got = 0;
   if (file->readAt(0, bytes.data(), bytes.size(), got) != platform::DiskResult::ok) return false;
@@ -52,7 +51,7 @@ bool hasBareLineFeed(platform::Disk& disk, const std::string& name) {
 uint64_t fileSize(platform::Disk& disk, const std::string& name) {
   std::unique_ptr<platform::DiskFile> file;
   uint64_t bytes = 0;
-  if (disk.open(name, platform::OpenMode::readOnly, file) != platform::DiskResult::ok ||
+  if (disk.open(name, file) != platform::DiskResult::ok ||
       file->size(bytes) != platform::DiskResult::ok)
     return 0;
   return bytes;
@@ -131,7 +130,7 @@ Database readDatabase(platform::Disk& disk, const std::string& name) {
   try {
     const int width = db.dataRecordLength;
     const std::unique_ptr<RecordFile> data =
-        RecordFile::open(disk, dataName, platform::OpenMode::readOnly, width + 1, width, store);
+        RecordFile::open(disk, dataName, width + 1, width, store);
     if (!data) throw FrontEndError{dataName + " not found"};
     const int last = lastReachableRecord(width + 1);
     for (int record = 1; record <= last; ++record) {
@@ -157,7 +156,7 @@ IndexCheck checkIndex(const Database& db, platform::Disk& disk) {
   TextStore store(FRONT_END_STORE);
   try {
     const std::unique_ptr<RecordFile> index =
-        RecordFile::open(disk, indexName, platform::OpenMode::readOnly, length, length, store);
+        RecordFile::open(disk, indexName, length, length, store);
     if (!index) {
       check.missing = true;
       check.fault = indexName + " not found";

@@ -36,25 +36,18 @@ class DiskFile {
     (void)result;
     return false;
   }
+  // Only an aside file (see Disk::createAside) is written.
   virtual DiskResult writeAt(uint64_t offset, const char* data, size_t n) = 0;
   virtual DiskResult size(uint64_t& bytes) = 0;
-  // Forces what was written to the disk.
-  virtual DiskResult flush() = 0;
-};
-
-enum class OpenMode {
-  readOnly,   // reading only; notFound when missing
-  readWrite,  // created empty when missing
-  replace,    // emptied, or created empty when missing
 };
 
 class Disk {
  public:
   virtual ~Disk() = default;
-  virtual DiskResult open(const std::string& name, OpenMode mode,
-                          std::unique_ptr<DiskFile>& file) = 0;
+  // Opens an existing file for reading; notFound when there is none. Files are never
+  // written in place: every new file is written aside.
+  virtual DiskResult open(const std::string& name, std::unique_ptr<DiskFile>& file) = 0;
   virtual bool exists(const std::string& name) = 0;
-  virtual DiskResult remove(const std::string& name) = 0;
 
   // A new, empty file written beside `target` in the same directory. Nobody sees it under
   // target's name until commitAside: that flushes it, renames it over target in one step

@@ -101,10 +101,6 @@ class PosixFile : public DiskFile {
     return DiskResult::ok;
   }
 
-  DiskResult flush() override {
-    return fsyncRetrying(fd_) < 0 ? diskResultOf(errno, false) : DiskResult::ok;
-  }
-
  protected:
   DiskResult preadAll(uint64_t offset, char* buffer, size_t n, size_t& got) {
     got = 0;
@@ -247,48 +243,25 @@ std::string PosixDisk::existingName(const std::string& name) const {
   return found;
 }
 
-DiskResult PosixDisk::open(const std::string& name, OpenMode mode,
-                           std::unique_ptr<DiskFile>& file) {
+DiskResult PosixDisk::open(const std::string& name, std::unique_ptr<DiskFile>& file) {
   file.reset();
-  std::string real = existingName(name);
-  const bool creating = real.empty();
-  int flags;
-  if (mode == OpenMode::readOnly) {
-    if (creating) return DiskResult::notFound;
-    flags = O_RDONLY;
-  } else {
-    flags = O_RDWR;
-    if (creating) {
-      flags |= O_CREAT;
-      real = name;
-    }
-    if (mode == OpenMode::replace) flags |= O_TRUNC;
-  }
+  const std::string real = existingName(name);
+  if (real.empty()) return DiskResult::notFound;
   // Without O_NONBLOCK a FIFO would hold the open until a writer came, for ever when none
   // does; a regular file reads the same either way.
-  const int fd = openRetrying(pathOf(real), flags | O_NONBLOCK);
-  if (fd < 0) return diskResultOf(errno, creating);
+  const int fd = openRetrying(pathOf(real), O_RDONLY | O_NONBLOCK);
+  if (fd < 0) return diskResultOf(errno, false);
   struct stat st;
   if (::fstat(fd, &st) < 0 || !S_ISREG(st.st_mode)) {
     // A directory, a FIFO or a device (/dev/zero never ends) is no file of a database.
     ::close(fd);
     return DiskResult::ioError;
   }
-  if (mode == OpenMode::readOnly)
-    file = std::make_unique<ReadAheadFile>(fd);
-  else
-    file = std::make_unique<PosixFile>(fd);
+  file = std::make_unique<ReadAheadFile>(fd);
   return DiskResult::ok;
 }
 
 bool PosixDisk::exists(const std::string& name) { return !existingName(name).empty(); }
-
-DiskResult PosixDisk::remove(const std::string& name) {
-  const std::string real = existingName(name);
-  if (real.empty()) return DiskResult::notFound;
-  if (::unlink(pathOf(real).c_str()) < 0) return diskResultOf(errno, false);
-  return DiskResult::ok;
-}
 
 DiskResult PosixDisk::createAside(const std::string& target, std::unique_ptr<DiskFile>& file) {
   file.reset();

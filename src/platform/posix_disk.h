@@ -19,9 +19,8 @@ class PosixDisk : public Disk {
   explicit PosixDisk(std::string directory = ".");
   ~PosixDisk() override;
 
-  DiskResult open(const std::string& name, OpenMode mode, std::unique_ptr<DiskFile>& file) override;
+  DiskResult open(const std::string& name, std::unique_ptr<DiskFile>& file) override;
   bool exists(const std::string& name) override;
-  DiskResult remove(const std::string& name) override;
   DiskResult createAside(const std::string& target, std::unique_ptr<DiskFile>& file) override;
   DiskResult commitAside(const std::string& target) override;
   void discardAside(const std::string& target) override;

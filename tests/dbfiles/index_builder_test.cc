@@ -180,7 +180,6 @@ TEST(BuildIndex, WritesEveryRecordAtItsRank) {
         EXPECT_EQ(b.modelIndex(), b.disk.contents("PEOPLE.INX")) << where;
         EXPECT_TRUE(b.files.empty()) << where;
         EXPECT_TRUE(b.disk.asideFiles().empty()) << where;
-        EXPECT_TRUE(b.disk.removed.empty()) << where;
       }
     }
   }

@@ -19,13 +19,14 @@ namespace vellumo {
 namespace {
 
 using platform::DiskResult;
-using platform::OpenMode;
 
 using fakes::stopLine;
 
+// T.DAT, made empty when the disk has none.
 std::unique_ptr<RecordFile> openFile(fakes::FakeDisk& disk, TextStore& store, int length,
                                      int view) {
-  return RecordFile::open(disk, "T.DAT", OpenMode::readWrite, length, view, store);
+  if (!disk.contents("T.DAT")) disk.files["T.DAT"] = "";
+  return RecordFile::open(disk, "T.DAT", length, view, store);
 }
 
 // A file in memory that lists every read and write it is asked for.
@@ -48,8 +49,6 @@ class LoggingFile : public platform::DiskFile {
     bytes = bytes_.size();
     return DiskResult::ok;
   }
-  DiskResult flush() override { return DiskResult::ok; }
-
   struct Call {
     char kind;
     uint64_t offset;
@@ -108,60 +107,6 @@ TEST(RecordFile, FilesThatKeepWhatTheyReadShowTheSameRecords) {
   }
 }
 
-// A record shown from the file's memory is the record that is changed and written: its bytes
-// after the view go back as they were read, also when the view is not changed at all.
-TEST(RecordFile, ARecordReadFromTheFilesMemoryIsWrittenWhole) {
-  std::string bytes(256, 'x');
-  bytes.replace(10, 10, "0123456789");
-  TextStore store;
-  RecordFile file(std::make_unique<KeepingFile>(bytes), store, 10, 8);
-  file.read(2);
-  file.setView("AB");
-  EXPECT_EQ("AB      ", file.view());
-  file.write(2);
-  EXPECT_EQ("AB      89", bytes.substr(10, 10));
-  file.read(1);
-  file.write(3);
-  EXPECT_EQ("xxxxxxxxxx", bytes.substr(20, 10));
-  file.read(2);
-  file.write(4);
-  EXPECT_EQ("AB      89", bytes.substr(30, 10));
-  EXPECT_EQ(std::string(216, 'x'), bytes.substr(40));
-}
-
-TEST(RecordFile, WritesLayRecordsOutInWholeBlocks) {
-  const std::string r20 = "ABCDEFGHIJKLMNOPQRST";
-  const std::string r50(50, 'R'), r100(100, 'R'), r128(128, 'R');
-  const struct {
-    const char* name;
-    std::string before;  // file bytes before the write
-    int length;
-    int record;
-    std::string text;
-    std::string expected;  // whole file afterwards
-  } cases[] = {
-      {"record 1 of 20 into an empty file", "", 20, 1, r20, r20 + std::string(108, '\0')},
-      {"record 3 of 100 into an empty file", std::string(), 100, 3, r100,
-       std::string(200, '\0') + r100 + std::string(84, '\0')},
-      {"length 0 means 128", "", 0, 2, r128, std::string(128, '\0') + r128},
-      {"a partial block keeps its neighbours", std::string(256, 'x'), 50, 2, r50,
-       std::string(50, 'x') + r50 + std::string(156, 'x')},
-      {"a record across a block boundary", std::string(384, 'x'), 100, 2, r100,
-       std::string(100, 'x') + r100 + std::string(184, 'x')},
-      {"a write past a short file pads its block with zeros", std::string(10, 'x'), 20, 2, r20,
-       std::string(10, 'x') + std::string(10, '\0') + r20 + std::string(88, '\0')},
-  };
-  for (const auto& c : cases) {
-    fakes::FakeDisk disk;
-    disk.files["T.DAT"] = c.before;
-    TextStore store;
-    auto file = openFile(disk, store, c.length, RecordFile::effectiveLength(c.length));
-    file->setView(c.text);
-    file->write(c.record);
-    EXPECT_EQ(c.expected, *disk.contents("T.DAT")) << c.name;
-  }
-}
-
 TEST(RecordFile, ReadsGiveZeroBytesBeyondTheEndOfTheFile) {
   const struct {
     const char* name;
@@ -193,41 +138,39 @@ TEST(RecordFile, ReadsGiveZeroBytesBeyondTheEndOfTheFile) {
   }
 }
 
-TEST(RecordFile, EveryReadAndWriteCoversWholeBlocks) {
+TEST(RecordFile, EveryReadCoversWholeBlocks) {
   std::string bytes(300, 'x');
   TextStore store;
   RecordFile file(std::make_unique<LoggingFile>(bytes), store, 100, 100);
   LoggingFile::log.clear();
-  file.read(2);   // bytes 100 to 199: blocks 0 and 1
-  file.write(3);  // bytes 200 to 299: blocks 1 and 2, both partial
-  file.write(5);  // bytes 400 to 499: blocks 3, partial at both ends
-  for (const auto& call : LoggingFile::log) {
-    EXPECT_EQ(0u, call.offset % 128) << call.kind << call.offset;
-    EXPECT_EQ(0u, call.bytes % 128) << call.kind << call.offset;
+  file.read(2);  // bytes 100 to 199: blocks 0 and 1
+  file.read(3);  // bytes 200 to 299: blocks 1 and 2, both partial
+  file.read(5);  // bytes 400 to 499: beyond the end
+  const struct {
+    uint64_t offset;
+    size_t bytes;
+  } expected[] = {{0, 256}, {128, 256}, {384, 128}};
+  ASSERT_EQ(std::size(expected), LoggingFile::log.size());
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    EXPECT_EQ('r', LoggingFile::log[i].kind) << i;
+    EXPECT_EQ(expected[i].offset, LoggingFile::log[i].offset) << i;
+    EXPECT_EQ(expected[i].bytes, LoggingFile::log[i].bytes) << i;
   }
-  EXPECT_EQ(0u, bytes.size() % 128);
-  EXPECT_EQ(std::string(100, 'x') + std::string(100, 'x') + std::string(100, 'x') +
-                std::string(100, '\0') + std::string(100, 'x') + std::string(12, '\0'),
-            bytes);
 }
 
-TEST(RecordFile, ViewShowsAndSetsOnlyItsBytes) {
+TEST(RecordFile, ViewShowsOnlyItsBytes) {
   fakes::FakeDisk disk;
   disk.files["T.DAT"] = "ABCDEFGHIJKL";
   TextStore store;
   auto file = openFile(disk, store, 6, 5);
+  // The sixth byte of each record is read with it but never shown.
   file->read(1);
   EXPECT_EQ("ABCDE", file->view());
-  file->setView("xy");
-  EXPECT_EQ("xy   ", file->view());
-  file->write(2);
-  file->setView("12345678");
-  EXPECT_EQ("12345", file->view());
-  file->write(3);
-  // The sixth byte of each record is written with it but never shown.
-  EXPECT_EQ(std::string("ABCDEFxy   F12345F") + std::string(110, '\0'), *disk.contents("T.DAT"));
-  file->defineView(0);
-  EXPECT_EQ("", file->view());
+  file->read(2);
+  EXPECT_EQ("GHIJK", file->view());
+  auto none = openFile(disk, store, 6, 0);
+  none->read(1);
+  EXPECT_EQ("", none->view());
 }
 
 TEST(RecordFile, RecordsBeginLessThanEightMebibytesIn) {
@@ -242,15 +185,12 @@ TEST(RecordFile, RecordsBeginLessThanEightMebibytesIn) {
       {32767, 258, false}, {1, 8388608, true}, {1, 8388609, false},
   };
   for (const auto& c : cases) {
-    for (const bool writing : {false, true}) {
-      fakes::FakeDisk disk;
-      TextStore store;
-      auto file = openFile(disk, store, c.length, 0);
-      const std::string line =
-          stopLine([&] { writing ? file->write(c.record) : (void)file->read(c.record); });
-      EXPECT_EQ(c.allowed ? "" : "Illegal function call at address 0005:0005", line)
-          << c.length << " " << c.record << (writing ? " write" : " read");
-    }
+    fakes::FakeDisk disk;
+    TextStore store;
+    auto file = openFile(disk, store, c.length, 0);
+    const std::string line = stopLine([&] { (void)file->read(c.record); });
+    EXPECT_EQ(c.allowed ? "" : "Illegal function call at address 0005:0005", line)
+        << c.length << " " << c.record;
   }
 }
 
@@ -261,61 +201,28 @@ TEST(RecordFile, NegativeViewIsIllegal) {
             stopLine([&] { openFile(disk, store, 0, -1); }));
   EXPECT_EQ("Illegal function call at address 0005:0004",
             stopLine([&] { openFile(disk, store, -1, -2); }));
-  auto file = openFile(disk, store, 10, 10);
-  EXPECT_EQ("Illegal function call at address 0005:0004", stopLine([&] { file->defineView(-1); }));
 }
 
+// Reading takes no room: whatever the disk says, a failing read is "Device I/O Error".
 TEST(RecordFile, DiskFailuresStopTheRun) {
-  const struct {
-    bool failRead;
-    DiskResult result;
-    const char* line;
-  } cases[] = {
-      {false, DiskResult::diskFull, "Disk full at address 0005:0007"},
-      {false, DiskResult::ioError, "Device I/O Error at address 0005:0007"},
-      {true, DiskResult::ioError, "Device I/O Error at address 0005:0006"},
-      {true, DiskResult::diskFull, "Device I/O Error at address 0005:0006"},
-  };
-  for (const auto& c : cases) {
+  for (const DiskResult result : {DiskResult::ioError, DiskResult::diskFull}) {
     fakes::FakeDisk disk;
     disk.files["T.DAT"] = std::string(128, 'x');
     TextStore store;
     auto file = openFile(disk, store, 128, 128);
-    if (c.failRead)
-      disk.failReadNumber(1, c.result);
-    else
-      disk.failWriteNumber(1, c.result);
-    EXPECT_EQ(c.line, stopLine([&] { c.failRead ? (void)file->read(1) : file->write(1); }));
-    EXPECT_EQ(std::string(128, 'x'), *disk.contents("T.DAT"));
+    disk.failReadNumber(1, result);
+    EXPECT_EQ("Device I/O Error at address 0005:0006", stopLine([&] { (void)file->read(1); }));
   }
 }
 
-// A record that covers part of a block is written with its neighbours' bytes, read first; a
-// failing read of them stops at a site of its own, before anything is written.
-TEST(RecordFile, FailingReadBeforeAPartialWriteStops) {
-  fakes::FakeDisk disk;
-  disk.files["T.DAT"] = std::string(128, 'x');
-  TextStore store;
-  auto file = openFile(disk, store, 10, 10);
-  disk.failReadNumber(1);
-  EXPECT_EQ("Device I/O Error at address 0005:0009", stopLine([&] { file->write(2); }));
-  EXPECT_EQ(0, disk.writes);
-  EXPECT_EQ(std::string(128, 'x'), *disk.contents("T.DAT"));
-}
-
-TEST(RecordFile, OpeningFollowsTheMode) {
+TEST(RecordFile, AMissingFileOpensAsNoneAndIsNotCreated) {
   fakes::FakeDisk disk;
   TextStore store;
-  EXPECT_EQ(nullptr, RecordFile::open(disk, "NONE.DTA", OpenMode::readOnly, 10, 10, store));
-  EXPECT_TRUE(disk.created.empty());
+  EXPECT_EQ(nullptr, RecordFile::open(disk, "NONE.DTA", 10, 10, store));
+  EXPECT_TRUE(disk.files.empty());
   EXPECT_EQ(0, store.used());
-  EXPECT_NE(nullptr, RecordFile::open(disk, "NEW.DTA", OpenMode::readWrite, 10, 10, store));
-  EXPECT_EQ(std::vector<std::string>{"NEW.DTA"}, disk.created);
-  EXPECT_EQ("", *disk.contents("NEW.DTA"));
-  disk.refuseCreate = true;
-  EXPECT_EQ("Too many files at address 0005:0002", stopLine([&] {
-              RecordFile::open(disk, "OTHER.DTA", OpenMode::readWrite, 10, 10, store);
-            }));
+  disk.files["none.dta"] = "x";
+  EXPECT_NE(nullptr, RecordFile::open(disk, "NONE.DTA", 10, 10, store));
 }
 
 // A buffer of n bytes takes n + 2 of the store, rounded up to an even number.

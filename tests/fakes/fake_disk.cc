@@ -50,8 +50,6 @@ class FakeFile : public platform::DiskFile {
     return DiskResult::ok;
   }
 
-  DiskResult flush() override { return DiskResult::ok; }
-
  private:
   std::string& data() {
     auto it = disk_.files.find(name_);
@@ -120,36 +118,15 @@ static std::string existingName(const std::map<std::string, std::string>& files,
   return name;
 }
 
-DiskResult FakeDisk::open(const std::string& name, platform::OpenMode mode,
-                          std::unique_ptr<platform::DiskFile>& file) {
-  std::string* bytes = find(name);
-  if (!bytes) {
-    if (mode == platform::OpenMode::readOnly) return DiskResult::notFound;
-    if (refuseCreate) return DiskResult::cannotCreate;
-    files[name];
-    created.push_back(name);
-  } else if (mode == platform::OpenMode::replace) {
-    bytes->clear();
-  }
-  file = std::make_unique<FakeFile>(*this, existingName(files, name),
-                                    mode != platform::OpenMode::readOnly);
+DiskResult FakeDisk::open(const std::string& name, std::unique_ptr<platform::DiskFile>& file) {
+  if (!find(name)) return DiskResult::notFound;
+  file = std::make_unique<FakeFile>(*this, existingName(files, name), false);
   return DiskResult::ok;
 }
 
 bool FakeDisk::exists(const std::string& name) {
   events.push_back("exists " + name);
   return find(name) != nullptr;
-}
-
-DiskResult FakeDisk::remove(const std::string& name) {
-  for (auto it = files.begin(); it != files.end(); ++it) {
-    if (sameName(it->first, name)) {
-      removed.push_back(it->first);
-      files.erase(it);
-      return DiskResult::ok;
-    }
-  }
-  return DiskResult::notFound;
 }
 
 DiskResult FakeDisk::createAside(const std::string& target,

@@ -1,6 +1,6 @@
 // A disk in memory: file names to bytes, found case-insensitively like the real one. Counts
-// every write and read so a test can make the n-th fail, and lists what was created, removed
-// and left aside.
+// every write and read so a test can make the n-th fail, and lists what was created and left
+// aside.
 #pragma once
 
 #include <cstdint>
@@ -18,8 +18,7 @@ class FakeDisk : public platform::Disk {
  public:
   // Files as they stand, under the names they have.
   std::map<std::string, std::string> files;
-  std::vector<std::string> created;
-  std::vector<std::string> removed;
+  std::vector<std::string> created;  // aside files
   int writes = 0;  // writeAt calls so far
   int reads = 0;   // readAt calls so far
   int commits = 0;  // commitAside calls so far
@@ -44,10 +43,9 @@ class FakeDisk : public platform::Disk {
   // Aside files not yet committed or discarded.
   std::vector<std::string> asideFiles() const;
 
-  platform::DiskResult open(const std::string& name, platform::OpenMode mode,
+  platform::DiskResult open(const std::string& name,
                             std::unique_ptr<platform::DiskFile>& file) override;
   bool exists(const std::string& name) override;
-  platform::DiskResult remove(const std::string& name) override;
   platform::DiskResult createAside(const std::string& target,
                                    std::unique_ptr<platform::DiskFile>& file) override;
   platform::DiskResult commitAside(const std::string& target) override;

@@ -79,7 +79,7 @@ TEST_F(PosixDiskTest, ExistingFileIsFoundWhateverTheCase) {
   put("PEOPLE.HDR", "NAME,10\r\n");
   PosixDisk disk(dir_.string());
   std::unique_ptr<DiskFile> file;
-  ASSERT_EQ(DiskResult::ok, disk.open("people.hdr", OpenMode::readOnly, file));
+  ASSERT_EQ(DiskResult::ok, disk.open("people.hdr", file));
   EXPECT_EQ("NAME,10\r\n", readAll(*file));
   EXPECT_TRUE(disk.exists("People.Hdr"));
   EXPECT_TRUE(disk.exists("PEOPLE.HDR"));
@@ -98,7 +98,7 @@ TEST_F(PosixDiskTest, OfSeveralCaseVariantsTheExactNameWinsThenTheFirstInByteOrd
                {"club.DTA", "club.DTA"}, {"club.dta", "Club.dta"}, {"club.HDR", "club.HDR"}};
   for (const auto& c : cases) {
     std::unique_ptr<DiskFile> file;
-    ASSERT_EQ(DiskResult::ok, disk.open(c.asked, OpenMode::readOnly, file)) << c.asked;
+    ASSERT_EQ(DiskResult::ok, disk.open(c.asked, file)) << c.asked;
     EXPECT_EQ(c.found, readAll(*file)) << c.asked;
   }
 }
@@ -106,55 +106,9 @@ TEST_F(PosixDiskTest, OfSeveralCaseVariantsTheExactNameWinsThenTheFirstInByteOrd
 TEST_F(PosixDiskTest, MissingFileForReadingIsNotFoundAndNotCreated) {
   PosixDisk disk(dir_.string());
   std::unique_ptr<DiskFile> file;
-  EXPECT_EQ(DiskResult::notFound, disk.open("CHAIN.EZ", OpenMode::readOnly, file));
+  EXPECT_EQ(DiskResult::notFound, disk.open("CHAIN.EZ", file));
   EXPECT_EQ(nullptr, file);
   EXPECT_EQ(Files{}, files());
-}
-
-TEST_F(PosixDiskTest, RemoveFindsTheFileWhateverTheCase) {
-  put("people.inx", "x");
-  put("PEOPLE.DTA", "y");
-  PosixDisk disk(dir_.string());
-  EXPECT_EQ(DiskResult::ok, disk.remove("PEOPLE.INX"));
-  EXPECT_EQ(DiskResult::notFound, disk.remove("PEOPLE.INX"));
-  EXPECT_EQ((Files{{"PEOPLE.DTA", "y"}}), files());
-}
-
-TEST_F(PosixDiskTest, ReplacedFileKeepsTheNameItHad) {
-  put("chain.ez", "old contents, longer than the new");
-  PosixDisk disk(dir_.string());
-  std::unique_ptr<DiskFile> file;
-  ASSERT_EQ(DiskResult::ok, disk.open("CHAIN.EZ", OpenMode::replace, file));
-  write(*file, 0, "new");
-  file.reset();
-  EXPECT_EQ((Files{{"chain.ez", "new"}}), files());
-}
-
-TEST_F(PosixDiskTest, NewFileGetsTheNameAsGiven) {
-  PosixDisk disk(dir_.string());
-  std::unique_ptr<DiskFile> file;
-  ASSERT_EQ(DiskResult::ok, disk.open("Chain.Ez", OpenMode::replace, file));
-  write(*file, 0, "a");
-  std::unique_ptr<DiskFile> other;
-  ASSERT_EQ(DiskResult::ok, disk.open("people.DTA", OpenMode::readWrite, other));
-  file.reset();
-  other.reset();
-  EXPECT_EQ((Files{{"Chain.Ez", "a"}, {"people.DTA", ""}}), files());
-}
-
-TEST_F(PosixDiskTest, ReadWriteKeepsWhatIsNotOverwritten) {
-  put("PEOPLE.DTA", "abcdef");
-  PosixDisk disk(dir_.string());
-  std::unique_ptr<DiskFile> file;
-  ASSERT_EQ(DiskResult::ok, disk.open("people.dta", OpenMode::readWrite, file));
-  write(*file, 2, "XY");
-  write(*file, 8, "!");
-  uint64_t size = 0;
-  EXPECT_EQ(DiskResult::ok, file->size(size));
-  EXPECT_EQ(9u, size);
-  EXPECT_EQ(DiskResult::ok, file->flush());
-  file.reset();
-  EXPECT_EQ((Files{{"PEOPLE.DTA", std::string("abXYef\0\0!", 9)}}), files());
 }
 
 TEST_F(PosixDiskTest, ReadAtIsShortOnlyAtTheEnd) {
@@ -163,7 +117,7 @@ TEST_F(PosixDiskTest, ReadAtIsShortOnlyAtTheEnd) {
   put("PEOPLE.DTA", bytes);
   PosixDisk disk(dir_.string());
   std::unique_ptr<DiskFile> file;
-  ASSERT_EQ(DiskResult::ok, disk.open("PEOPLE.DTA", OpenMode::readOnly, file));
+  ASSERT_EQ(DiskResult::ok, disk.open("PEOPLE.DTA", file));
   const struct {
     uint64_t offset;
     size_t got;
@@ -186,7 +140,7 @@ TEST_F(PosixDiskTest, ReadsOfAFileOpenedForReadingGiveTheBytesAtTheirOffset) {
   put("BIG.DTA", bytes);
   PosixDisk disk(dir_.string());
   std::unique_ptr<DiskFile> file;
-  ASSERT_EQ(DiskResult::ok, disk.open("BIG.DTA", OpenMode::readOnly, file));
+  ASSERT_EQ(DiskResult::ok, disk.open("BIG.DTA", file));
   const struct {
     uint64_t offset;
     size_t n;
@@ -452,15 +406,13 @@ TEST_F(PosixDiskTest, NamesOfOtherThanRegularFilesDoNotOpen) {
   fs::create_symlink("led to", dir_ / "LINK.DTA");
   PosixDisk disk(dir_.string());
   for (const char* name : {"FIFO.DTA", "DIR.DTA", "ZERO.DTA", "NULL.DTA"}) {
-    for (const OpenMode mode : {OpenMode::readOnly, OpenMode::readWrite}) {
-      std::unique_ptr<DiskFile> file;
-      EXPECT_EQ(DiskResult::ioError, disk.open(name, mode, file)) << name;
-      EXPECT_EQ(nullptr, file) << name;
-    }
+    std::unique_ptr<DiskFile> file;
+    EXPECT_EQ(DiskResult::ioError, disk.open(name, file)) << name;
+    EXPECT_EQ(nullptr, file) << name;
   }
   // A link to a regular file is that file.
   std::unique_ptr<DiskFile> file;
-  ASSERT_EQ(DiskResult::ok, disk.open("link.dta", OpenMode::readOnly, file));
+  ASSERT_EQ(DiskResult::ok, disk.open("link.dta", file));
   EXPECT_EQ("bytes", readAll(*file));
 }
 
@@ -473,8 +425,8 @@ TEST_F(PosixDiskTest, FilesOpenedForReadingShowWhatTheyReadAhead) {
   PosixDisk disk(dir_.string());
   std::unique_ptr<DiskFile> viewed;
   std::unique_ptr<DiskFile> copied;
-  ASSERT_EQ(DiskResult::ok, disk.open("DATA.DTA", OpenMode::readOnly, viewed));
-  ASSERT_EQ(DiskResult::ok, disk.open("DATA.DTA", OpenMode::readOnly, copied));
+  ASSERT_EQ(DiskResult::ok, disk.open("DATA.DTA", viewed));
+  ASSERT_EQ(DiskResult::ok, disk.open("DATA.DTA", copied));
   const struct {
     uint64_t offset;
     size_t n;
@@ -492,18 +444,11 @@ TEST_F(PosixDiskTest, FilesOpenedForReadingShowWhatTheyReadAhead) {
     EXPECT_EQ(copy, std::string(view)) << r.offset;
     EXPECT_EQ(bytes.substr(std::min<size_t>(r.offset, bytes.size()), r.n), copy) << r.offset;
   }
-  // A file opened for writing keeps nothing and is read by copying.
-  std::unique_ptr<DiskFile> written;
-  ASSERT_EQ(DiskResult::ok, disk.open("DATA.DTA", OpenMode::readWrite, written));
-  std::string_view view;
-  DiskResult result = DiskResult::ok;
-  EXPECT_FALSE(written->viewAt(0, 128, view, result));
 }
 
 TEST_F(PosixDiskTest, FilesInAMissingDirectoryCannotBeMade) {
   PosixDisk disk((dir_ / "gone").string());
   std::unique_ptr<DiskFile> file;
-  EXPECT_EQ(DiskResult::notFound, disk.open("CHAIN.EZ", OpenMode::replace, file));
   EXPECT_EQ(DiskResult::notFound, disk.createAside("PEOPLE.INX", file));
   EXPECT_FALSE(disk.exists("CHAIN.EZ"));
 }

@@ -68,14 +68,12 @@ class TracingDisk : public platform::Disk {
   // The read or write of this number (counting both, from 1) finds no memory left.
   size_t exhaustMemoryAt = 0;
 
-  DiskResult open(const std::string& name, platform::OpenMode mode,
-                  std::unique_ptr<platform::DiskFile>& file) override {
-    const DiskResult result = inner_.open(name, mode, file);
+  DiskResult open(const std::string& name, std::unique_ptr<platform::DiskFile>& file) override {
+    const DiskResult result = inner_.open(name, file);
     if (file) file = std::make_unique<TracedFile>(*this, name, std::move(file));
     return result;
   }
   bool exists(const std::string& name) override { return inner_.exists(name); }
-  DiskResult remove(const std::string& name) override { return inner_.remove(name); }
   DiskResult createAside(const std::string& target,
                          std::unique_ptr<platform::DiskFile>& file) override {
     const DiskResult result = inner_.createAside(target, file);
@@ -106,7 +104,6 @@ class TracingDisk : public platform::Disk {
       return inner_->writeAt(offset, data, n);
     }
     DiskResult size(uint64_t& bytes) override { return inner_->size(bytes); }
-    DiskResult flush() override { return inner_->flush(); }
 
    private:
     TracingDisk& disk_;

@@ -162,7 +162,6 @@ TEST(WriteHandoff, FailureLeavesTheOldFileAsItWas) {
     EXPECT_EQ(old, disk.files["CHAIN.EZ"]) << c.why;
     EXPECT_EQ(1u, disk.files.size()) << c.why;
     EXPECT_TRUE(disk.asideFiles().empty()) << c.why;
-    EXPECT_TRUE(disk.removed.empty()) << c.why;
   }
 }
 
