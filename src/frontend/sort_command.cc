@@ -61,6 +61,34 @@ std::string answersText(const BatchAnswers& answers) {
   return text + (answers.ascending ? " ascending" : " descending");
 }
 
+// The batch phases on the prepared database with `spec` as the dialogue's answers. Returns the
+// records sorted; throws FrontEndError with the stop line.
+int runBatchSort(platform::Disk& disk, const Prepared& prepared, const SortSpec& spec,
+                 TextScreen& screen) {
+  // Held from the front end's first write to the end of the batch phases, which give it up
+  // once CHAIN.EZ is in place; given up by the hold on every other way out. Another run on
+  // the directory then cannot put its CHAIN.EZ between the one written here and its reading.
+  const platform::DirectoryHold hold(disk);
+  writeHandoffFor(disk, prepared, BATCH_SCREEN_WIDTH);
+  // Held on the heap: the key slots are too large for a stack. Declared before the try, so
+  // files are still open while a stop is reported.
+  auto run = std::make_unique<RunState>();
+  UnseenClock clock;
+  try {
+    readRunFiles(*run, disk, screen);
+    run->sortSpec = spec;
+    runBatchPhases(*run, disk, clock, screen);
+  } catch (const FatalStop& stop) {
+    run->files.closeAll();
+    throw FrontEndError{stop.line()};
+  } catch (const std::bad_alloc&) {
+    run->files.closeAll();
+    throw FrontEndError{
+        FatalStop(StopMessage::outOfMemory, site::FRONT_END_SORT_OUT_OF_MEMORY).line()};
+  }
+  return run->recordCount;
+}
+
 }  // namespace
 
 int prepareHandoff(platform::Disk& disk, const std::string& name, int screenWidth) {
@@ -106,33 +134,19 @@ std::string sortInBatch(platform::Disk& disk, const std::string& name,
                             " fit in the sort's text store",
                         EXIT_BAD_ARGUMENTS};
 
-  // Held from the front end's first write to the end of the batch phases, which give it up
-  // once CHAIN.EZ is in place; given up by the hold on every other way out. Another run on
-  // the directory then cannot put its CHAIN.EZ between the one written here and its reading.
-  const platform::DirectoryHold hold(disk);
-  writeHandoffFor(disk, prepared, BATCH_SCREEN_WIDTH);
-  // Held on the heap: the key slots are too large for a stack. Declared before the try, so
-  // files are still open while a stop is reported.
-  auto run = std::make_unique<RunState>();
-  UnseenClock clock;
-  try {
-    readRunFiles(*run, disk, screen);
-    run->sortSpec = spec;
-    runBatchPhases(*run, disk, clock, screen);
-  } catch (const FatalStop& stop) {
-    run->files.closeAll();
-    throw FrontEndError{stop.line()};
-  } catch (const std::bad_alloc&) {
-    run->files.closeAll();
-    throw FrontEndError{
-        FatalStop(StopMessage::outOfMemory, site::FRONT_END_SORT_OUT_OF_MEMORY).line()};
-  }
+  const int sorted = runBatchSort(disk, prepared, spec, screen);
   const int total = static_cast<int>(db.records.size());
   if (total > indexed)
     warnings.push_back("only the first " + std::to_string(indexed) + " of " +
                        std::to_string(total) + " records are indexed");
-  return db.name + ": " + counted(run->recordCount, "record", "records") + " sorted by " +
+  return db.name + ": " + counted(sorted, "record", "records") + " sorted by " +
          answersText(parsed) + "; index written";
+}
+
+int sortBySpec(platform::Disk& disk, const std::string& name, const SortSpec& spec) {
+  const Prepared prepared = checkDatabase(disk, name);
+  TextScreen screen(BATCH_SCREEN_WIDTH);
+  return runBatchSort(disk, prepared, spec, screen);
 }
 
 }  // namespace vellumo::frontend

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/run_tables.h"
 #include "platform/disk.h"
 
 namespace vellumo::frontend {
@@ -25,5 +26,12 @@ int prepareHandoff(platform::Disk& disk, const std::string& name, int screenWidt
 std::string sortInBatch(platform::Disk& disk, const std::string& name,
                         const std::vector<std::string>& answers,
                         std::vector<std::string>& warnings);
+
+// The batch phases on NAME with `spec` as the dialogue's answers (a count of 0 sorts by the
+// record number alone: record order), from a new hand-off file to the one the phases write
+// back, with the directory held throughout. For a caller that works the order out itself and
+// has checked that the keys fit (see keyRoom). Returns the records sorted. Throws
+// FrontEndError: 1 for a database that cannot be used or a stop of the run (its line).
+int sortBySpec(platform::Disk& disk, const std::string& name, const SortSpec& spec);
 
 }  // namespace vellumo::frontend
