@@ -247,8 +247,20 @@ void NcursesTerminal::show(const ScreenImage& image) {
     return;
   }
   paint(false);
+  placeCursor();
   wrefresh(stdscr);
   updateSignalExit();
+}
+
+void NcursesTerminal::placeCursor() {
+  const int first = firstRowShown();
+  const bool shown = last_.cursorShown && first >= 0;
+  if (shown != cursorShown_) {
+    curs_set(shown ? 1 : 0);
+    leaveok(stdscr, shown ? FALSE : TRUE);
+    cursorShown_ = shown;
+  }
+  if (shown) wmove(stdscr, last_.cursorRow - 1 - first, last_.cursorColumn - 1);
 }
 
 void NcursesTerminal::takeBack() {
@@ -256,7 +268,9 @@ void NcursesTerminal::takeBack() {
   taken_ = true;
   takeWindowSize();
   // The first refresh after endwin() puts the tty modes and the hidden cursor back.
+  cursorShown_ = false;
   paint(true);
+  placeCursor();
   refreshOnNormalScreen();
   updateSignalExit();
 }
@@ -289,6 +303,7 @@ void NcursesTerminal::followSize() {
   // The tty has moved or dropped what it showed, so everything is painted again.
   clearok(curscr, TRUE);
   paint(true);
+  placeCursor();
   wrefresh(stdscr);
   updateSignalExit();
 }

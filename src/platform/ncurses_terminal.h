@@ -68,6 +68,8 @@ class NcursesTerminal : public Terminal {
   // Tells ncurses the window's present size.
   void takeWindowSize();
   void paint(bool everything);
+  // Shows the text cursor at the image's cursor when the image asks for it, else hides it.
+  void placeCursor();
   void refreshOnNormalScreen();
   // The bytes that put the tty's cursor at the start of exitLine(), scrolling when needed.
   std::string moveBelowBytes() const;
@@ -82,6 +84,7 @@ class NcursesTerminal : public Terminal {
   ScreenImage last_;
   ScreenImage painted_;  // what stdscr holds: rows not yet painted are empty strings
   std::string signalExit_;
+  bool cursorShown_ = false;
 };
 
 // The window's row (1-based) where the tty's cursor goes on the way out, when the window shows

@@ -28,6 +28,9 @@ struct ScreenImage {
   // tty's cursor is left here when the terminal is released.
   int cursorRow = 1;
   int cursorColumn = 1;
+  // The text cursor shows at that place: for a screen that edits text where its caret is
+  // (the browser's form). The module never shows it.
+  bool cursorShown = false;
 };
 
 class Terminal {
