@@ -1,7 +1,8 @@
-// vellumo, the front end for the databases of the current directory: makes a database from
-// CSV, hands it to the sort module (with its dialogue, or without a terminal through the
-// module's own batch phases), checks, lists and exports it, and shows the result page when the
-// module passes control back. The work is done in src/frontend; this file reads the command
+// vellumo, the front end for the databases of the current directory: its browser shows a
+// database's records in index order and changes them; it makes a database from CSV, hands it
+// to the sort module (with its dialogue, or without a terminal through the module's own batch
+// phases), checks, lists and exports it, and opens the browser again when the module passes
+// control back. The work is done in src/frontend and src/browser; this file reads the command
 // line, the terminal and the standard streams. `vellumo --help` gives the commands and exit
 // statuses.
 #include <fcntl.h>
@@ -18,21 +19,22 @@
 #include <string_view>
 #include <vector>
 
+#include "base/code_page.h"
 #include "base/fatal_stop.h"
+#include "browser/browser.h"
 #include "frontend/counted.h"
 #include "frontend/csv.h"
 #include "frontend/database.h"
 #include "frontend/front_end_error.h"
 #include "frontend/import.h"
 #include "frontend/listing.h"
-#include "frontend/result_page.h"
 #include "frontend/sort_command.h"
 #include "frontend/text_codes.h"
 #include "platform/ncurses_terminal.h"
 #include "platform/posix_disk.h"
 #include "platform/posix_exec.h"
+#include "platform/real_platform.h"
 #include "platform/stop_signals.h"
-#include "platform/window.h"
 #include "run/handoff.h"
 
 namespace {
@@ -43,13 +45,17 @@ using frontend::EXIT_FAILED;
 using frontend::FrontEndError;
 
 constexpr const char* SORT_MODULE = "vellumo-sort";
+// The record under the browser's cursor while the module sorts, as "NAME:RECORD". The module
+// passes nothing back but CHAIN.EZ, whose form is the module's; the environment goes through
+// its run untouched and comes back with control.
+constexpr const char* CURSOR_VARIABLE = "VELLUMO_BROWSER_RECORD";
 
 constexpr const char* USAGE =
     "usage: vellumo import NAME FIELD:LENGTH... [--header] [--replace] < rows.csv\n"
     "       vellumo sort NAME [--width 40|80]\n"
     "       vellumo sort NAME FIELD:KEYLENGTH... A|D\n"
     "       vellumo check NAME | list NAME | export NAME\n"
-    "       vellumo NAME [--width 40|80]\n"
+    "       vellumo NAME       (the browser)\n"
     "       vellumo            (after the sort module has run)\n"
     "       vellumo --help | --version\n";
 
@@ -63,29 +69,37 @@ constexpr const char* HELP =
     "      Characters are stored in code page 437; a field whose name ends in # holds its\n"
     "      value right-justified. Up to 42 fields; only the first 2000 records are indexed.\n"
     "      An existing database is refused unless --replace. Nothing is written on an error.\n"
+    "  vellumo NAME\n"
+    "      the browser: NAME's records in index order in this terminal (80 by 24 or more).\n"
+    "      Up, Down, PgUp, PgDn, Home, End move; Left, Right scroll; g goes to a record;\n"
+    "      Enter edits the record in a form, a adds one, d deletes one; / finds a text and\n"
+    "      n the next record holding it; s sorts with the module's dialogue and comes back;\n"
+    "      ? shows the keys; q or Ctrl-C leaves. A change rewrites NAME.DTA and rebuilds\n"
+    "      the index in the order it had.\n"
     "  vellumo sort NAME [--width 40|80]\n"
-    "      the sort with the module's dialogue, in this terminal (80 or 40 columns);\n"
-    "      `vellumo NAME` is the short form. When the module is done it passes control back\n"
-    "      to `vellumo`, which shows the result page.\n"
+    "      the sort with the module's dialogue, in this terminal (80 or 40 columns). When\n"
+    "      the module is done it passes control back to `vellumo`, which opens the browser.\n"
     "  vellumo sort NAME FIELD:KEYLENGTH... A|D\n"
     "      the same sort without a terminal: 1 to 10 sort fields, then A (ascending) or D\n"
     "      (descending); prints one summary line.\n"
     "  vellumo check NAME    checks NAME.INX against NAME.DTA; prints one line\n"
     "  vellumo list NAME     the records in index order as a table under the field names\n"
     "  vellumo export NAME   the records in index order as CSV on standard output\n"
-    "  vellumo               the result page after the module has run\n"
+    "  vellumo               after the module has run: the browser on the database that\n"
+    "                        CHAIN.EZ names\n"
     "  vellumo --help | --version\n"
     "\n"
     "list and export show a database that is not sorted yet in record order; records past\n"
     "the 2000th follow the indexed ones in record order (a note on standard error says so).\n"
     "\n"
     "Exit status:\n"
-    "  0  done; for check and the result page: the index checks\n"
+    "  0  done; for check: the index checks\n"
     "  1  not done: a file is missing or cannot be read or written, a value does not fit\n"
-    "     (\"row 3, field CITY: ...\"), the terminal cannot show the dialogue, or the sort\n"
-    "     stopped (its line, such as \"Disk full at address 0007:0005\"): one line on\n"
-    "     standard error says which; or the index does not check (\"index record 4 does not\n"
-    "     match data record 4\", on check's line on standard output)\n"
+    "     (\"row 3, field CITY: ...\"), the terminal cannot show the dialogue or the\n"
+    "     browser, or the sort stopped (its line, such as \"Disk full at address\n"
+    "     0007:0005\"): one line on standard error says which; or the index does not check\n"
+    "     (\"index record 4 does not match data record 4\", on check's line on standard\n"
+    "     output)\n"
     "  2  a command line the command does not take, sort answers that the dialogue would\n"
     "     not take, or sort keys too long for the sort's text store (\"the key lengths add\n"
     "     up to 19; for 2000 records at most 18 fit in the sort's text store\"); nothing is\n"
@@ -202,6 +216,30 @@ class StandardInput : public frontend::InputBlocks {
   char buffer_[64 * 1024];
 };
 
+// The browser on NAME; `s` in it hands NAME to the module, which passes control back to a
+// `vellumo` with no arguments.
+int browseCommand(const std::string& name, int startRecord) {
+  {
+    // A database that cannot be read is said so whether or not there is a terminal.
+    platform::PosixDisk disk;
+    frontend::readDatabase(disk, name);
+  }
+  browser::BrowseEnd ending;
+  {
+    char program[] = "vellumo";
+    char* argv[] = {program, nullptr};
+    platform::RealPlatform real(argv, cp437Glyphs());
+    const std::string problem = real.takeTerminal();
+    if (!problem.empty()) throw FrontEndError{"the browser needs a terminal: " + problem};
+    platform::Platform& io = real.get();
+    ending = browser::browse(io.terminal, io.keyboard, io.disk, name, startRecord);
+    io.terminal.release();
+  }
+  if (!ending.sort) return 0;
+  setenv(CURSOR_VARIABLE, (name + ":" + std::to_string(ending.record)).c_str(), 1);
+  return interactiveSort(name, {});
+}
+
 int importCommand(const std::vector<std::string>& arguments) {
   if (arguments.empty() || isOptionForName(arguments[0])) badArguments();
   // Before any file is opened, which would take the place of a closed standard input.
@@ -294,23 +332,25 @@ int listOrExport(const std::string& name, bool exporting) {
   return 0;
 }
 
-int resultPageCommand() {
+// Control back from the module: the browser on the database CHAIN.EZ names, the cursor on the
+// record it was on when the browser handed the database over.
+int returnCommand() {
   platform::PosixDisk disk;
   const std::optional<ReturnedHandoff> handoff = readReturnedHandoff(disk);
   if (!handoff) badArguments();
-  // 25 by 80 when standard output is no terminal.
-  int rows = 25;
-  int columns = 80;
-  platform::windowSize(rows, columns);
-  const frontend::ResultPage page = frontend::resultPage(disk, *handoff, rows, columns);
-  platform::clearWindow();
-  // Every line ends with its line end, so the shell's prompt comes back on a line of its own.
-  for (const std::string& line : page.lines) say(stdout, line);
-  return page.indexChecks ? 0 : EXIT_FAILED;
+  int record = 0;
+  if (const char* at = std::getenv(CURSOR_VARIABLE)) {
+    const std::string value = at;
+    const std::string prefix = handoff->databaseName + ":";
+    if (value.compare(0, prefix.size(), prefix) == 0)
+      record = std::atoi(value.c_str() + prefix.size());
+    unsetenv(CURSOR_VARIABLE);
+  }
+  return browseCommand(handoff->databaseName, record);
 }
 
 int run(const std::vector<std::string>& arguments) {
-  if (arguments.empty()) return resultPageCommand();
+  if (arguments.empty()) return returnCommand();
   const std::string& command = arguments[0];
   const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
   if (command == "--help") {
@@ -329,7 +369,8 @@ int run(const std::vector<std::string>& arguments) {
     if (command == "check") return checkCommand(rest[0]);
     return listOrExport(rest[0], command == "export");
   }
-  return interactiveSort(command, rest);
+  if (!rest.empty()) badArguments();
+  return browseCommand(command, 0);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #   src/dbfiles    sort, base, platform      (reports progress, draws nothing)
 #   src/run        every folder of src/ below it
 #   src/frontend   run and everything below it (the front end's work, under its main)
+#   src/browser    frontend and everything below it (the main module's own screen)
 #   app            every folder of src/; bench every one but frontend; fuzz as bench, and its
 #                  own support and the test fakes
 # Usage: check_layers.sh [source root]
@@ -25,14 +26,16 @@ may_include() {
     src/dbfiles) echo "platform base sort dbfiles" ;;
     src/run | bench) echo "platform base screen sort dbfiles run" ;;
     src/frontend) echo "platform base screen sort dbfiles run frontend" ;;
-    app) echo "platform base screen sort dbfiles run frontend" ;;
+    src/browser) echo "platform base screen sort dbfiles run frontend browser" ;;
+    app) echo "platform base screen sort dbfiles run frontend browser" ;;
     fuzz) echo "platform base screen sort dbfiles run fuzz fakes" ;;
     *) echo "" ;;
   esac
 }
 
 # The platform's interfaces; the adapters behind them are for the mains (and the front end,
-# bench and fuzz, which stand beside them) to choose.
+# bench and fuzz, which stand beside them) to choose. The browser draws through the
+# interfaces only: the main chooses its terminal.
 platform_interfaces=" terminal.h keyboard.h speaker.h clock.h disk.h exec.h platform.h "
 
 failures=0
@@ -56,7 +59,7 @@ while IFS= read -r file; do
       fail "$file:$line: includes \"$target\" without its folder"
     elif [[ "$allowed" != *" $top "* ]]; then
       fail "$file:$line: includes \"$target\": $folder may include only from:$allowed"
-    elif [ "$top" = platform ] && [[ "$folder" =~ ^src/(base|screen|sort|dbfiles|run)$ ]] &&
+    elif [ "$top" = platform ] && [[ "$folder" =~ ^src/(base|screen|sort|dbfiles|run|browser)$ ]] &&
       [[ "$platform_interfaces" != *" ${target#platform/} "* ]]; then
       fail "$file:$line: includes the adapter \"$target\": $folder uses interfaces only"
     fi

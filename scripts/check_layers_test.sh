@@ -22,7 +22,8 @@ put src/frontend/glyphs.cc '#include "platform/cp437.h"'
 put src/run/driver.cc $'#include "dbfiles/keys.h"\n#include "screen/lines.h"\n#include "sort/sort.h"'
 put app/main.cc $'#include <fcntl.h>\n#include <unistd.h>\n#include "run/driver.h"'
 put src/frontend/import.cc $'#include "run/driver.h"\n#include "dbfiles/keys.h"'
-put app/front.cc '#include "frontend/import.h"'
+put app/front.cc $'#include "frontend/import.h"\n#include "browser/browser.h"'
+put src/browser/browser.cc $'#include "frontend/database.h"\n#include "platform/terminal.h"'
 put fuzz/one_fuzz.cc $'#include "fakes/fake_disk.h"\n#include "fuzz/fuzz_support.h"'
 "$check" "$tree" >/dev/null
 
@@ -39,13 +40,16 @@ put src/run/near.cc '#include "near.h"'
 put src/run/up.cc '#include "frontend/import.h"'
 put src/run/adapter.cc '#include "platform/posix_disk.h"'
 put src/base/adapter.h $'#include "platform/disk.h"\n#include "platform/ncurses_terminal.h"'
+put src/frontend/up.cc '#include "browser/browser.h"'
+put src/browser/adapter.cc '#include "platform/ncurses_terminal.h"'
+put src/browser/term.cc '#include <curses.h>'
 put tests/ignored.cc '#include <unistd.h>'
 if report=$("$check" "$tree" 2>&1); then
   echo "check_layers.sh passed a tree with wrong includes" >&2
   exit 1
 fi
 named=$(echo "$report" | grep ': ' | cut -d: -f1 | sort -u | tr '\n' ' ')
-expected="bench/bench.cc src/base/adapter.h src/base/up.cc src/dbfiles/draws.h src/platform/term.h src/platform/up.h src/run/adapter.cc src/run/near.cc src/run/up.cc src/screen/posix.cc src/screen/side.cc src/sort/draws.cc "
+expected="bench/bench.cc src/base/adapter.h src/base/up.cc src/browser/adapter.cc src/browser/term.cc src/dbfiles/draws.h src/frontend/up.cc src/platform/term.h src/platform/up.h src/run/adapter.cc src/run/near.cc src/run/up.cc src/screen/posix.cc src/screen/side.cc src/sort/draws.cc "
 if [ "$named" != "$expected" ]; then
   echo "check_layers.sh named: $named" >&2
   echo "expected:              $expected" >&2

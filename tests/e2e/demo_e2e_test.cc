@@ -1,6 +1,6 @@
-// The demo path: the front end on a copy of the sample database passes control to the module,
-// the user answers, and control comes back to the front end, which clears the window and shows
-// the result page: the counts, the order, the index checked, the first records in index order.
+// The demo path: the front end's browser on a copy of the sample database passes control to
+// the module, the user answers, and control comes back to the browser, which shows the records
+// in the new order under the counts, the order and the index checked, the cursor where it was.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -38,7 +38,12 @@ TEST(DemoEndToEnd, StandInChainsToTheModuleAndFindsTheIndexInOrder) {
   // The main module and the module find each other beside their own program files: the
   // database directory holds only the database.
   TmuxSession session(dirs.db, "'" + mainModule() + "' PEOPLE", dirs.side / "status");
-
+  ASSERT_TRUE(session.waitForRow(2, "PEOPLE: 40 records, 40 in the index; record order; index "
+                                    "checks"))
+      << shown(session.screen());
+  // The cursor on record 6, then the sort.
+  for (int i = 0; i < 5; ++i) session.press("Down");
+  session.type("s");
   ASSERT_TRUE(session.waitForRow(SCREEN_ROWS, "SORT FIELD # 1:____________"))
       << shown(session.screen());
   session.type("NAME");
@@ -53,34 +58,39 @@ TEST(DemoEndToEnd, StandInChainsToTheModuleAndFindsTheIndexInOrder) {
       << shown(session.screen());
   session.type("A");
   session.press("Enter");
-  ASSERT_EQ(0, session.waitForExit()) << shown(session.screenWithHistory());
+  ASSERT_TRUE(session.waitForRow(2, "PEOPLE: 40 records, 40 in the index; NAME:20 ascending; "
+                                    "index checks"))
+      << shown(session.screen());
 
-  // The page, then the 40 records sorted by name as far as the window holds them, each as its
-  // four field texts in columns under the names (AGE# is right-justified under its name).
-  std::vector<std::string> expected = {
-      "vellumo: the sort of PEOPLE has ended",
-      "",
-      "Database  PEOPLE (4 fields, records of 44 bytes)",
-      "Records   40 in PEOPLE.DTA, 40 in PEOPLE.INX",
-      "Order     NAME:20 ascending (as the index reads)",
-      "Index     checks",
-      "",
-      "NAME                 CITY            AGE# ZIP"};
-  std::vector<std::string> byName = db.records;
-  std::stable_sort(byName.begin(), byName.end(), [](const std::string& a, const std::string& b) {
-    return a.substr(0, 20) < b.substr(0, 20);
+  // The 40 records sorted by name as far as the window holds them, each as its number and its
+  // four field texts in columns under the names (AGE# is right-justified under its name); the
+  // cursor on record 6 where it was.
+  std::vector<std::string> expected = {"", session.screen()[1],
+                                       "       NAME                 CITY            AGE# ZIP"};
+  std::vector<int> byName;
+  for (int r = 1; r <= 40; ++r) byName.push_back(r);
+  std::stable_sort(byName.begin(), byName.end(), [&](int a, int b) {
+    return db.records[static_cast<size_t>(a - 1)].substr(0, 20) <
+           db.records[static_cast<size_t>(b - 1)].substr(0, 20);
   });
-  for (size_t r = 0; r < 15; ++r) {
-    const std::string& text = byName[r];
-    std::string line = text.substr(0, 20) + " " + text.substr(20, 15) + "  " + text.substr(35, 3) +
-                       " " + text.substr(38, 5);
+  for (size_t k = 0; k < 20; ++k) {
+    const int record = byName[k];
+    const std::string& text = db.records[static_cast<size_t>(record - 1)];
+    std::string number = std::to_string(record);
+    number.insert(0, 4 - number.size(), ' ');
+    std::string line = (record == 6 ? "\u25BA" : " ") + number + "  " + text.substr(0, 20) + " " +
+                       text.substr(20, 15) + "  " + text.substr(35, 3) + " " + text.substr(38, 5);
     line.erase(line.find_last_not_of(' ') + 1);
     expected.push_back(line);
   }
-  expected.push_back("... 25 more records: vellumo list PEOPLE");
-  // The shell's prompt comes back on the last row, a line of its own.
   expected.push_back("");
+  expected.push_back("Enter edit  a add  d delete  / find  n next  g go to  s sort  ? keys  q quit");
+  ASSERT_LT(std::find(byName.begin(), byName.end(), 6) - byName.begin(), 20)
+      << "record 6 is on the first window";
   EXPECT_EQ(expected, session.screen()) << shown(session.screenWithHistory());
+  EXPECT_FALSE(session.alternateOn());
+  session.type("q");
+  ASSERT_EQ(0, session.waitForExit()) << shown(session.screenWithHistory());
   EXPECT_FALSE(session.alternateOn());
 
   EXPECT_EQ(returnedHandoffBytes("PEOPLE", 43), readFile(dirs.db / "CHAIN.EZ"));

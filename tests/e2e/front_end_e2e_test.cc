@@ -185,7 +185,7 @@ TEST(FrontEndEndToEnd, AFileSizeLimitIsAFullDiskAndLeavesNoAsideFile) {
   EXPECT_EQ(index, readFile(dirs.db / "CLUB.INX"));
 }
 
-TEST(FrontEndEndToEnd, TheResultPageAfterTheDialogueFitsAWindowOf80By24) {
+TEST(FrontEndEndToEnd, TheBrowserAfterTheDialogueFitsAWindowOf80By24) {
   SKIP_WITHOUT_TMUX();
   RunDirectories dirs;
   // 30 records in three cities; the names fall as the record numbers rise, so that only the
@@ -214,30 +214,35 @@ TEST(FrontEndEndToEnd, TheResultPageAfterTheDialogueFitsAWindowOf80By24) {
       << shown(session.screen());
   session.type("A");
   session.press("Enter");
-  ASSERT_EQ(0, session.waitForExit()) << shown(session.screenWithHistory());
 
-  // Alta (records 3, 6, ... 30), then Bergen (2, 5, ...), then Oslo (1, 4, ...): 23 lines, the
-  // last saying how many records did not fit, and the shell's row below them.
-  std::vector<std::string> expected = {"vellumo: the sort of CLUB has ended",
-                                       "",
-                                       "Database  CLUB (3 fields, records of 22 bytes)",
-                                       "Records   30 in CLUB.DTA, 30 in CLUB.INX",
-                                       "Order     CITY:8 ascending (as the index reads)",
-                                       "Index     checks",
-                                       "",
-                                       "NAME       CITY     AGE#"};
+  // Control comes back to the main module's browser: rows 2 to 25 of its screen on the
+  // window's 24. Alta (records 3, 6, ... 30), then Bergen (2, 5, ...), then Oslo (1, 4, ...):
+  // the first 20 of them, the cursor on the first.
+  std::vector<std::string> expected = {
+      "CLUB: 30 records, 30 in the index; CITY:8 ascending; index checks",
+      "       NAME       CITY     AGE#"};
   std::vector<int> byCity;
   for (int first : {3, 2, 1})
     for (int r = first; r <= 30; r += 3) byCity.push_back(r);
-  for (size_t k = 0; k < 14; ++k) {
-    const std::string& text = club.records[static_cast<size_t>(byCity[k] - 1)];
-    expected.push_back(text.substr(0, 10) + " " + text.substr(10, 8) + "  " + text.substr(18, 3));
+  for (size_t k = 0; k < 20; ++k) {
+    const int record = byCity[k];
+    const std::string& text = club.records[static_cast<size_t>(record - 1)];
+    std::string number = std::to_string(record);
+    number.insert(0, 4 - number.size(), ' ');
+    expected.push_back((k == 0 ? "\u25BA" : " ") + number + "  " + text.substr(0, 10) + " " +
+                       text.substr(10, 8) + "  " + text.substr(18, 3));
   }
-  expected.push_back("... 16 more records: vellumo list CLUB");
   expected.push_back("");
+  expected.push_back("Enter edit  a add  d delete  / find  n next  g go to  s sort  ? keys  q quit");
+  ASSERT_TRUE(session.waitForRow(1, expected[0])) << shown(session.screen());
   EXPECT_EQ(expected, session.screen()) << shown(session.screenWithHistory());
   EXPECT_FALSE(session.alternateOn());
   EXPECT_EQ(returnedHandoffBytes("CLUB", 21), readFile(dirs.db / "CHAIN.EZ"));
+  // q leaves a blank window, the shell's line at its top.
+  session.type("q");
+  ASSERT_EQ(0, session.waitForExit()) << shown(session.screenWithHistory());
+  EXPECT_EQ(std::vector<std::string>(24, ""), session.screen());
+  EXPECT_FALSE(session.alternateOn());
 }
 
 TEST(FrontEndEndToEnd, TheDialogueIsRefusedWithoutAUsableTerminalBeforeCHAINEZ) {
@@ -250,9 +255,14 @@ TEST(FrontEndEndToEnd, TheDialogueIsRefusedWithoutAUsableTerminalBeforeCHAINEZ) 
       {"dumb terminal", "TERM=dumb " + vellumo("sort PEOPLE"),
        "vellumo: the sort dialogue needs a terminal: cannot use the terminal type \"dumb\": it "
        "cannot move the cursor; set TERM to your terminal's type (for example xterm)"},
-      {"input not a terminal", vellumo("PEOPLE < /dev/null"),
+      {"input not a terminal", vellumo("sort PEOPLE < /dev/null"),
        "vellumo: the sort dialogue needs a terminal: standard input and output must be a "
        "terminal"},
+      {"the browser, input not a terminal", vellumo("PEOPLE < /dev/null"),
+       "vellumo: the browser needs a terminal: standard input and output must be a terminal"},
+      {"the browser, dumb terminal", "TERM=dumb " + vellumo("PEOPLE"),
+       "vellumo: the browser needs a terminal: cannot use the terminal type \"dumb\": it cannot "
+       "move the cursor; set TERM to your terminal's type (for example xterm)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -53,7 +53,7 @@ TEST(InstalledEndToEnd, ModuleHandsBackToTheMainModuleBesideItself) {
     const TestDatabase db = peopleDatabase(3);
     db.writeTo(dirs.db);
     if (c.decoy) writeScript(dirs.db / "vellumo", "touch '" + (dirs.side / "decoy").string() + "'\n");
-    TmuxSession session(dirs.db, "'" + (prefix.path() / c.program).string() + "' PEOPLE",
+    TmuxSession session(dirs.db, "'" + (prefix.path() / c.program).string() + "' sort PEOPLE",
                         dirs.side / "status");
 
     ASSERT_TRUE(session.waitForRow(SCREEN_ROWS, "SORT FIELD # 1:____________"))
@@ -70,11 +70,11 @@ TEST(InstalledEndToEnd, ModuleHandsBackToTheMainModuleBesideItself) {
         << shown(session.screen());
     session.type("D");
     session.press("Enter");
+    // The main module's browser: control came back to it, and it found the new index good.
+    ASSERT_TRUE(session.waitForText("PEOPLE: 3 records, 3 in the index;")) << shown(session.screen());
+    EXPECT_TRUE(session.waitForText("; index checks")) << shown(session.screen());
+    session.type("q");
     ASSERT_EQ(0, session.waitForExit()) << shown(session.screenWithHistory());
-
-    const std::vector<std::string> rows = session.screenWithHistory();
-    // The main module's result page: control came back to it, and it found the new index good.
-    EXPECT_NE(rows.end(), std::find(rows.begin(), rows.end(), "Index     checks")) << shown(rows);
     EXPECT_FALSE(fs::exists(dirs.side / "decoy"));
     EXPECT_EQ(returnedHandoffBytes("PEOPLE", db.dataRecordLength()), readFile(dirs.db / "CHAIN.EZ"));
     EXPECT_EQ("", firstDifference(db.expectedIndex({{1, 15}}, false, 12),

@@ -174,10 +174,10 @@ TEST(PromisesEndToEnd, ControlAndFormatCharactersAreShownNotSent) {
     int status;
     std::string shown;  // the first line of the output
   } cases[] = {
-      // The result page for a CHAIN.EZ whose name holds ESC and BEL.
-      // No database P here, so its index does not check: status 1.
+      // The browser on the database of a CHAIN.EZ whose name holds ESC and BEL.
       {vellumo("") + out, 1,
-       "vellumo: the sort of P\xE2\x86\x90]0;owned\xE2\x80\xA2 has ended"},
+       "vellumo: \"P\\x1b]0;owned\\x07\" cannot name a database: 1 to 8 characters, without a "
+       "point, slash, colon, quotation mark, comma or control character"},
       {vellumo("import $'X\\x1b[2J' A:3 < /dev/null") + out, 1,
        "vellumo: \"X\\x1b[2J\" cannot name a database: 1 to 8 characters, without a point, "
        "slash, colon, quotation mark, comma or control character"},

@@ -1,0 +1,184 @@
+#include "browser/browsed_database.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+#include "base/field_rules.h"
+#include "base/file_layout.h"
+#include "frontend/counted.h"
+#include "frontend/front_end_error.h"
+#include "frontend/key_room.h"
+#include "frontend/new_files.h"
+#include "frontend/sort_command.h"
+
+namespace vellumo::browser {
+
+namespace {
+
+// The whole file as it stands, or nothing when it cannot be read.
+std::optional<std::string> fileBytes(platform::Disk& disk, const std::string& name) {
+  std::unique_ptr<platform::DiskFile> file;
+  if (disk.open(name, file) != platform::DiskResult::ok)
+    return std::nullopt;
+  uint64_t size = 0;
+  if (file->size(size) != platform::DiskResult::ok) return std::nullopt;
+  std::string bytes(static_cast<size_t>(size), '\0');
+  size_t got = 0;
+  if (file->readAt(0, bytes.data(), bytes.size(), got) != platform::DiskResult::ok)
+    return std::nullopt;
+  bytes.resize(got);
+  return bytes;
+}
+
+BrowsedDatabase readUnderHold(platform::Disk& disk, const std::string& name) {
+  BrowsedDatabase browsed;
+  browsed.db = frontend::readDatabase(disk, name);
+  browsed.check = frontend::checkIndex(browsed.db, disk);
+  const std::string dataName = frontend::databaseFile(name, DATA_EXTENSION);
+  browsed.dataBytes = fileBytes(disk, dataName).value_or("");
+  const int indexed = browsed.db.indexedCount();
+  if (browsed.sorted()) {
+    browsed.rows = browsed.check.order;
+    browsed.order = frontend::workOutOrder(browsed.db, browsed.check.order);
+  } else {
+    for (int r = 1; r <= indexed; ++r) browsed.rows.push_back(r);
+  }
+  const int total = static_cast<int>(browsed.db.records.size());
+  for (int r = indexed + 1; r <= total; ++r) browsed.rows.push_back(r);
+  return browsed;
+}
+
+// The sort that gives the order again: the fields and key lengths worked out, with the sign
+// the dialogue gives a field whose name ends in '#'.
+SortSpec specOf(const frontend::Database& db, const frontend::WorkedOutOrder& order) {
+  SortSpec spec;
+  for (const auto& [field, length] : order.fields) {
+    const FieldEntry& entry = db.fields.fields[field];
+    SortField& slot = spec.fields[++spec.count];
+    slot.startPosition = entry.startColumn;
+    slot.keyLength = static_cast<int16_t>(rightJustified(entry.name) ? -length : length);
+  }
+  spec.ascending = order.ascending;
+  return spec;
+}
+
+int sliceCharacters(const SortSpec& spec) {
+  int total = 0;
+  for (int i = 1; i <= spec.count; ++i) total += std::abs(spec.fields[i].keyLength);
+  return total;
+}
+
+}  // namespace
+
+std::string BrowsedDatabase::orderText() const {
+  if (!sorted()) return "record order";
+  if (!order) return "an order not worked out";
+  return frontend::orderText(db, *order);
+}
+
+std::string BrowsedDatabase::indexText() const {
+  if (check.noEntries) return "not sorted yet";
+  if (check.missing) return "no index file";
+  if (sorted()) return "index checks";
+  return "index does not check";
+}
+
+BrowsedDatabase loadDatabase(platform::Disk& disk, const std::string& name) {
+  const platform::DirectoryHold hold(disk);
+  return readUnderHold(disk, name);
+}
+
+ChangeOutcome changeDatabase(platform::Disk& disk, BrowsedDatabase& database,
+                             const RecordChange& change) {
+  const std::string name = database.db.name;
+  const std::string dataName = frontend::databaseFile(name, DATA_EXTENSION);
+  ChangeOutcome outcome;
+  const platform::DirectoryHold hold(disk);
+  const std::optional<std::string> now = fileBytes(disk, dataName);
+  if (!now) {
+    outcome.message = dataName + " cannot be read again: nothing was changed";
+    return outcome;
+  }
+  if (*now != database.dataBytes) {
+    database = readUnderHold(disk, name);
+    outcome.message = dataName + " was changed by another program: read again, the change not made";
+    return outcome;
+  }
+  const bool rebuild = database.sorted() && !database.check.noEntries;
+  SortSpec spec;
+  if (rebuild) {
+    if (!database.order) {
+      outcome.message =
+          "the index's order cannot be worked out, so it could not be kept: sort (s) first";
+      return outcome;
+    }
+    spec = specOf(database.db, *database.order);
+    const int total =
+        static_cast<int>(database.db.records.size()) + (change.kind == ChangeKind::add      ? 1
+                                                        : change.kind == ChangeKind::remove ? -1
+                                                                                            : 0);
+    const int indexed = std::min(total, static_cast<int>(MAX_RECORDS));
+    const frontend::KeyRoom room =
+        frontend::keyRoom(database.db.fields, database.db.dataRecordLength,
+                          indexRecordLengthOf(database.db.fields), indexed);
+    if (!room.entriesFit || sliceCharacters(spec) > room.sliceCharacters()) {
+      outcome.message = "the keys of the order " + database.orderText() + " do not fit the " +
+                        "sort's text store for " + frontend::counted(indexed, "record", "records") +
+                        ": sort (s) with shorter keys first";
+      return outcome;
+    }
+  } else if (!database.check.noEntries && !database.check.missing) {
+    outcome.message = "the index does not check, so it could not be kept: sort (s) first";
+    return outcome;
+  }
+  const std::string bytes = changedDataFile(database.dataBytes, database.db.dataRecordLength + 1,
+                                            static_cast<int>(database.db.records.size()), change);
+  try {
+    frontend::replaceFile(disk, dataName, bytes);
+  } catch (const frontend::FrontEndError& error) {
+    outcome.message = error.line + "; nothing was changed";
+    return outcome;
+  }
+  if (rebuild) {
+    try {
+      frontend::sortBySpec(disk, name, spec);
+    } catch (const frontend::FrontEndError& error) {
+      // The index still describes the old records: they are put back.
+      try {
+        frontend::replaceFile(disk, dataName, database.dataBytes);
+        outcome.message =
+            "the change is taken back: the index could not be rebuilt (" + error.line + ")";
+      } catch (const frontend::FrontEndError&) {
+        outcome.message = "the index is not rebuilt, " + dataName +
+                          " holds the change: vellumo sort " + name + " (" + error.line + ")";
+      }
+      disk.lockDirectory();
+      database = readUnderHold(disk, name);
+      return outcome;
+    }
+    // The batch phases give the hold up with their CHAIN.EZ in place.
+    disk.lockDirectory();
+  }
+  database = readUnderHold(disk, name);
+  outcome.made = true;
+  outcome.record = change.kind == ChangeKind::remove ? 0 : change.record;
+  switch (change.kind) {
+    case ChangeKind::edit:
+      outcome.message = "record " + std::to_string(change.record) + " saved";
+      break;
+    case ChangeKind::add:
+      outcome.message = "record " + std::to_string(change.record) + " added";
+      if (change.record > MAX_RECORDS)
+        outcome.message +=
+            "; only the first " + std::to_string(MAX_RECORDS) + " records are indexed";
+      break;
+    case ChangeKind::remove:
+      outcome.message = "record " + std::to_string(change.record) + " deleted";
+      break;
+  }
+  if (rebuild) outcome.message += "; index rebuilt";
+  return outcome;
+}
+
+}  // namespace vellumo::browser

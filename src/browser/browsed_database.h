@@ -1,0 +1,53 @@
+// The database the browser shows, read under the directory hold, and the changes it makes.
+// A change is made only while the directory is held: the data file is read again and compared
+// byte for byte with what the browser read, so that a change by another program since is
+// never overwritten (the browser reloads instead); the new data file goes aside, flushed and
+// renamed over the old one, which keeps its mode and owner; then the index is rebuilt at once
+// through the module's batch phases in the order it had, so it describes the data again.
+// An index with no entries yet, or none at all, is left so.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "browser/data_change.h"
+#include "frontend/database.h"
+#include "frontend/index_order.h"
+#include "platform/disk.h"
+
+namespace vellumo::browser {
+
+struct BrowsedDatabase {
+  frontend::Database db;
+  frontend::IndexCheck check;
+  // The records in the order the browser lists them: index order when the index checks,
+  // else record order; then the records past MAX_RECORDS, which no index holds.
+  std::vector<int> rows;
+  // The order as the index reads, when the index checks and has entries.
+  std::optional<frontend::WorkedOutOrder> order;
+  std::string dataBytes;  // the data file as read
+
+  bool sorted() const { return check.fault.empty(); }
+  // What the status line says of the order: "NAME:20 ascending", "not sorted yet", ...
+  std::string orderText() const;
+  // What the status line says of the index: "index checks", "index does not check", ...
+  std::string indexText() const;
+};
+
+// Reads the database while the directory is held. Throws FrontEndError when it cannot be
+// read.
+BrowsedDatabase loadDatabase(platform::Disk& disk, const std::string& name);
+
+struct ChangeOutcome {
+  bool made = false;
+  std::string message;  // for the browser's message line
+  int record = 0;       // the record the cursor goes to: the one changed, or 0 for the same row
+};
+
+// Makes the change (see the file's comment) and reads the database again. A failed write
+// leaves the old data file and says so; the database is then as it was.
+ChangeOutcome changeDatabase(platform::Disk& disk, BrowsedDatabase& database,
+                             const RecordChange& change);
+
+}  // namespace vellumo::browser

@@ -1,0 +1,274 @@
+#include "browser/browser.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "base/run_tables.h"
+#include "browser/browsed_database.h"
+#include "browser/browser_screen.h"
+#include "browser/find_text.h"
+#include "browser/list_view.h"
+#include "browser/record_form.h"
+#include "frontend/counted.h"
+
+namespace vellumo::browser {
+
+namespace {
+
+constexpr char CTRL_C = 3;
+constexpr size_t LONGEST_ANSWER = 40;
+
+bool isExtended(const platform::Key& key, unsigned char scan) {
+  return key.size() == 2 && key[0] == '\0' && static_cast<unsigned char>(key[1]) == scan;
+}
+
+bool isCharacter(const platform::Key& key, char c) { return key.size() == 1 && key[0] == c; }
+
+std::optional<Move> moveOf(const platform::Key& key) {
+  static const struct {
+    unsigned char scan;
+    Move move;
+  } moves[] = {{platform::SCAN_UP, Move::up},          {platform::SCAN_DOWN, Move::down},
+               {platform::SCAN_PAGE_UP, Move::pageUp}, {platform::SCAN_PAGE_DOWN, Move::pageDown},
+               {platform::SCAN_HOME, Move::home},      {platform::SCAN_END, Move::end},
+               {platform::SCAN_LEFT, Move::left},      {platform::SCAN_RIGHT, Move::right}};
+  for (const auto& m : moves)
+    if (isExtended(key, m.scan)) return m.move;
+  return std::nullopt;
+}
+
+class Browser {
+ public:
+  Browser(platform::Terminal& terminal, platform::Keyboard& keyboard, platform::Disk& disk,
+          const std::string& name)
+      : terminal_(terminal), keyboard_(keyboard), disk_(disk), database_(loadDatabase(disk, name)) {
+    view_.pageRows = LIST_ROWS;
+    fitView();
+    message_ = startNote();
+  }
+
+  BrowseEnd run(int startRecord) {
+    goToRecord(startRecord);
+    for (;;) {
+      show(listImage({statusLine(), &database_.db.fields, &database_.db.records, &database_.rows,
+                      &view_, message_}));
+      const platform::Key key = keyboard_.next();
+      message_.clear();
+      if (const std::optional<Move> step = moveOf(key)) {
+        move(view_, *step);
+      } else if (isCharacter(key, 'q') || isCharacter(key, CTRL_C)) {
+        return end(false);
+      } else if (isCharacter(key, 's')) {
+        return end(true);
+      } else if (isCharacter(key, platform::KEY_ENTER)) {
+        if (database_.rows.empty()) {
+          message_ = "there is no record to edit: a adds one";
+        } else if (!editRecord(cursorRecord(), false)) {
+          return end(false);
+        }
+      } else if (isCharacter(key, 'a')) {
+        if (!editRecord(static_cast<int>(database_.db.records.size()) + 1, true)) return end(false);
+      } else if (isCharacter(key, 'd')) {
+        if (!deleteRecord()) return end(false);
+      } else if (isCharacter(key, '/')) {
+        const std::optional<std::string> text = ask("Find: ");
+        if (!text) return end(false);
+        if (!text->empty()) {
+          findText_ = *text;
+          findNext();
+        }
+      } else if (isCharacter(key, 'n')) {
+        if (findText_.empty()) {
+          message_ = "nothing to find yet: / asks for a text";
+        } else {
+          findNext();
+        }
+      } else if (isCharacter(key, 'g')) {
+        if (!goToAsked()) return end(false);
+      } else if (isCharacter(key, '?')) {
+        show(keysImage());
+        if (isCharacter(keyboard_.next(), CTRL_C)) return end(false);
+      } else {
+        message_ = "that key does nothing here: ? shows the keys";
+      }
+    }
+  }
+
+ private:
+  void show(const platform::ScreenImage& image) { terminal_.show(image); }
+
+  BrowseEnd end(bool sort) {
+    BrowseEnd ending{sort, cursorRecord()};
+    platform::ScreenImage blank = keysImage();
+    for (std::string& row : blank.rows) row = imageRow("");
+    blank.cursorShown = false;
+    show(blank);
+    return ending;
+  }
+
+  int cursorRecord() const {
+    if (database_.rows.empty()) return 0;
+    return database_.rows[static_cast<size_t>(view_.cursor)];
+  }
+
+  void fitView() {
+    const FieldTable& fields = database_.db.fields;
+    view_.rowCount = static_cast<int>(database_.rows.size());
+    view_.lineWidth = static_cast<int>(namesLine(fields).size());
+    view_.shownColumns = BROWSER_WIDTH - prefixWidth(static_cast<int>(database_.db.records.size()));
+    keepInside(view_);
+  }
+
+  void goToRecord(int record) {
+    const auto at = std::find(database_.rows.begin(), database_.rows.end(), record);
+    if (at != database_.rows.end()) goToRow(view_, static_cast<int>(at - database_.rows.begin()));
+  }
+
+  std::string startNote() const {
+    const int total = static_cast<int>(database_.db.records.size());
+    if (total > MAX_RECORDS)
+      return "* records " + std::to_string(MAX_RECORDS + 1) + " to " + std::to_string(total) +
+             " are in no index: they follow in record order";
+    if (database_.check.noEntries || database_.check.missing)
+      return database_.db.name + " is not sorted yet: the records are in record order (s sorts)";
+    if (!database_.sorted()) return database_.check.fault + ": record order (s sorts)";
+    return {};
+  }
+
+  std::string statusLine() const {
+    const int total = static_cast<int>(database_.db.records.size());
+    return database_.db.name + ": " + frontend::counted(total, "record", "records") + ", " +
+           std::to_string(database_.check.entries) + " in the index; " + database_.orderText() +
+           "; " + database_.indexText();
+  }
+
+  // The answer typed on the message line after `prompt`; nothing for Ctrl-C, empty for Esc.
+  std::optional<std::string> ask(const std::string& prompt) {
+    std::string answer;
+    for (;;) {
+      platform::ScreenImage image =
+          listImage({statusLine(), &database_.db.fields, &database_.db.records, &database_.rows,
+                     &view_, prompt + answer});
+      image.cursorRow = MESSAGE_ROW;
+      image.cursorColumn =
+          std::min(static_cast<int>(prompt.size() + answer.size()) + 1, BROWSER_WIDTH);
+      image.cursorShown = true;
+      show(image);
+      const platform::Key key = keyboard_.next();
+      if (isCharacter(key, CTRL_C)) return std::nullopt;
+      if (isCharacter(key, platform::KEY_ESCAPE)) return std::string();
+      if (isCharacter(key, platform::KEY_ENTER)) return answer;
+      if (isCharacter(key, platform::KEY_BACKSPACE) || isExtended(key, platform::SCAN_LEFT)) {
+        if (!answer.empty()) answer.pop_back();
+      } else if (key.size() == 1 && key[0] >= ' ' && key[0] <= '~' &&
+                 answer.size() < LONGEST_ANSWER) {
+        answer += key[0];
+      }
+    }
+  }
+
+  void findNext() {
+    const std::optional<Found> found =
+        findRow(database_.db.fields, database_.db.records, database_.rows, view_.cursor, findText_);
+    if (!found) {
+      message_ = "no record holds \"" + findText_ + "\"";
+      return;
+    }
+    goToRow(view_, found->row);
+    message_ = "found \"" + findText_ + "\"" + (found->wrapped ? ", going round from the top" : "");
+  }
+
+  // False for Ctrl-C.
+  bool goToAsked() {
+    const std::optional<std::string> answer = ask("Go to record: ");
+    if (!answer) return false;
+    if (answer->empty()) return true;
+    const int total = static_cast<int>(database_.db.records.size());
+    int record = 0;
+    bool number = answer->size() <= 9;
+    for (char c : *answer) {
+      number = number && c >= '0' && c <= '9';
+      if (number) record = record * 10 + (c - '0');
+    }
+    if (!number || record < 1 || record > total) {
+      message_ = "no record " + *answer +
+                 (total > 0 ? ": the records are 1 to " + std::to_string(total)
+                            : ": there are no records");
+      return true;
+    }
+    goToRecord(record);
+    return true;
+  }
+
+  void made(const ChangeOutcome& outcome) {
+    message_ = outcome.message;
+    fitView();
+    if (outcome.record > 0) goToRecord(outcome.record);
+  }
+
+  // False for Ctrl-C.
+  bool editRecord(int record, bool adding) {
+    const std::string text =
+        adding ? std::string() : database_.db.records[static_cast<size_t>(record - 1)];
+    RecordForm form(database_.db.fields, text);
+    for (;;) {
+      show(formImage(database_.db.name, record, adding, form));
+      switch (form.press(keyboard_.next())) {
+        case FormResult::editing:
+          break;
+        case FormResult::quit:
+          return false;
+        case FormResult::cancel:
+          message_ = adding ? "no record added" : "record " + std::to_string(record) + " unchanged";
+          return true;
+        case FormResult::save:
+          if (!adding && form.recordText() == text) {
+            message_ = "record " + std::to_string(record) + " unchanged";
+            return true;
+          }
+          made(changeDatabase(
+              disk_, database_,
+              {adding ? ChangeKind::add : ChangeKind::edit, record, form.recordText()}));
+          return true;
+      }
+    }
+  }
+
+  // False for Ctrl-C.
+  bool deleteRecord() {
+    if (database_.rows.empty()) {
+      message_ = "there is no record to delete";
+      return true;
+    }
+    const int record = cursorRecord();
+    message_ = "Delete record " + std::to_string(record) + "? (y/n)";
+    show(listImage({statusLine(), &database_.db.fields, &database_.db.records, &database_.rows,
+                    &view_, message_}));
+    const platform::Key key = keyboard_.next();
+    if (isCharacter(key, CTRL_C)) return false;
+    if (!isCharacter(key, 'y') && !isCharacter(key, 'Y')) {
+      message_ = "record " + std::to_string(record) + " not deleted";
+      return true;
+    }
+    made(changeDatabase(disk_, database_, {ChangeKind::remove, record, {}}));
+    return true;
+  }
+
+  platform::Terminal& terminal_;
+  platform::Keyboard& keyboard_;
+  platform::Disk& disk_;
+  BrowsedDatabase database_;
+  ListView view_;
+  std::string message_;
+  std::string findText_;
+};
+
+}  // namespace
+
+BrowseEnd browse(platform::Terminal& terminal, platform::Keyboard& keyboard, platform::Disk& disk,
+                 const std::string& name, int startRecord) {
+  Browser browser(terminal, keyboard, disk, name);
+  return browser.run(startRecord);
+}
+
+}  // namespace vellumo::browser

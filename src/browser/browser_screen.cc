@@ -1,0 +1,193 @@
+#include "browser/browser_screen.h"
+
+#include <algorithm>
+
+#include "base/field_rules.h"
+
+namespace vellumo::browser {
+
+namespace {
+
+constexpr int FORM_NAME_WIDTH = 20;
+// The form's value starts here (1-based): the mark, the name, its length in parentheses.
+constexpr int FORM_VALUE_COLUMN = 1 + 1 + FORM_NAME_WIDTH + 1 + 7 + 1;
+
+constexpr const char* FORM_KEYS =
+    "Enter next/save  Tab Up Down field  Left Right Home End  Del BkSp  Esc cancel";
+
+size_t columnWidth(const FieldEntry& field) {
+  return std::max(field.name.size(), static_cast<size_t>(std::max<int16_t>(field.length, 0)));
+}
+
+std::string cell(const FieldEntry& field, std::string text) {
+  const size_t width = columnWidth(field);
+  text.resize(std::min(text.size(), width));
+  const std::string padding(width - text.size(), ' ');
+  return rightJustified(field.name) ? padding + text : text + padding;
+}
+
+std::string fieldOf(const FieldEntry& field, const std::string& recordText) {
+  const size_t start = static_cast<size_t>(field.startColumn - 1);
+  if (start >= recordText.size()) return std::string(static_cast<size_t>(field.length), ' ');
+  std::string text = recordText.substr(start, static_cast<size_t>(field.length));
+  text.resize(static_cast<size_t>(field.length), ' ');
+  return text;
+}
+
+int digitsOf(int n) {
+  int digits = 1;
+  while (n >= 10) {
+    n /= 10;
+    ++digits;
+  }
+  return digits;
+}
+
+std::string rightAligned(const std::string& text, int width) {
+  return std::string(static_cast<size_t>(std::max(width - static_cast<int>(text.size()), 0)), ' ') +
+         text;
+}
+
+platform::ScreenImage blankImage() {
+  platform::ScreenImage image;
+  image.width = BROWSER_WIDTH;
+  for (std::string& row : image.rows) row = imageRow("");
+  return image;
+}
+
+void put(platform::ScreenImage& image, int row, const std::string& text) {
+  image.rows[static_cast<size_t>(row - 1)] = imageRow(text);
+}
+
+}  // namespace
+
+std::string imageRow(const std::string& text, int width) {
+  std::string row = text.substr(0, std::min(text.size(), static_cast<size_t>(width)));
+  row.resize(static_cast<size_t>(width), ' ');
+  return row;
+}
+
+std::string namesLine(const FieldTable& fields) {
+  std::string line;
+  for (int k = 1; k <= fields.fieldCount; ++k) {
+    if (k > 1) line += ' ';
+    line += cell(fields.fields[k], fields.fields[k].name);
+  }
+  return line;
+}
+
+std::string recordLine(const FieldTable& fields, const std::string& recordText) {
+  std::string line;
+  for (int k = 1; k <= fields.fieldCount; ++k) {
+    if (k > 1) line += ' ';
+    const FieldEntry& field = fields.fields[k];
+    // A right-justified field under a longer name keeps its place on the right.
+    line += cell(field, fieldOf(field, recordText));
+  }
+  return line;
+}
+
+int prefixWidth(int largestRecord) { return 1 + std::max(digitsOf(largestRecord), 4) + 2; }
+
+platform::ScreenImage listImage(const ListScreen& screen) {
+  platform::ScreenImage image = blankImage();
+  const ListView& view = *screen.view;
+  const std::vector<int>& rows = *screen.rows;
+  const int largest = static_cast<int>(screen.records->size());
+  const int prefix = prefixWidth(largest);
+  const int numberWidth = prefix - 3;
+  const auto shownPart = [&](const std::string& line) {
+    const size_t left = static_cast<size_t>(view.left);
+    return left < line.size() ? line.substr(left) : std::string();
+  };
+  put(image, STATUS_ROW, screen.status);
+  put(image, NAMES_ROW,
+      std::string(static_cast<size_t>(prefix), ' ') + shownPart(namesLine(*screen.fields)));
+  for (int i = 0; i < LIST_ROWS; ++i) {
+    const int row = view.top + i;
+    if (row >= static_cast<int>(rows.size())) break;
+    const int record = rows[static_cast<size_t>(row)];
+    std::string line(1, row == view.cursor ? static_cast<char>(CURSOR_MARK) : ' ');
+    line += rightAligned(std::to_string(record), numberWidth);
+    line += record > MAX_RECORDS ? "* " : "  ";
+    line +=
+        shownPart(recordLine(*screen.fields, (*screen.records)[static_cast<size_t>(record - 1)]));
+    put(image, FIRST_LIST_ROW + i, line);
+  }
+  put(image, MESSAGE_ROW, screen.message);
+  put(image, KEY_ROW, LIST_KEYS);
+  return image;
+}
+
+platform::ScreenImage formImage(const std::string& databaseName, int record, bool adding,
+                                const RecordForm& form) {
+  platform::ScreenImage image = blankImage();
+  put(image, STATUS_ROW,
+      (adding ? "New record " : "Record ") + std::to_string(record) + " of " + databaseName);
+  const std::vector<FormField>& fields = form.fields();
+  const int count = static_cast<int>(fields.size());
+  // The window of fields moves by whole pages, so the field under the caret is on it.
+  const int top = form.current() / LIST_ROWS * LIST_ROWS;
+  const int shown = BROWSER_WIDTH - FORM_VALUE_COLUMN + 1;
+  for (int i = 0; i < LIST_ROWS && top + i < count; ++i) {
+    const int k = top + i;
+    const FormField& field = fields[static_cast<size_t>(k)];
+    const bool current = k == form.current();
+    std::string line(1, current ? static_cast<char>(CURSOR_MARK) : ' ');
+    std::string name = field.name.substr(0, FORM_NAME_WIDTH);
+    name.resize(FORM_NAME_WIDTH, ' ');
+    line += name + ' ' + rightAligned("(" + std::to_string(field.length) + ")", 7) + ' ';
+    // The value and an underscore for every character the field can take more, as the
+    // module's questions show their room.
+    std::string box =
+        field.value + std::string(static_cast<size_t>(std::max(
+                                      field.length - static_cast<int>(field.value.size()), 0)),
+                                  '_');
+    // One column more than the field, so the caret can stand after a full one.
+    box += ' ';
+    int left = 0;
+    if (current && form.caret() >= shown) left = form.caret() - shown + 1;
+    line += box.substr(static_cast<size_t>(std::min<int>(left, static_cast<int>(box.size()))));
+    put(image, FIRST_LIST_ROW + i, line);
+    if (current) {
+      image.cursorRow = FIRST_LIST_ROW + i;
+      image.cursorColumn = FORM_VALUE_COLUMN + form.caret() - left;
+      image.cursorShown = true;
+    }
+  }
+  put(image, MESSAGE_ROW, form.message());
+  put(image, KEY_ROW, FORM_KEYS);
+  return image;
+}
+
+platform::ScreenImage keysImage() {
+  platform::ScreenImage image = blankImage();
+  static const char* const lines[] = {
+      "The keys of the browser",
+      "",
+      "  Up Down PgUp PgDn Home End   move the cursor",
+      "  Left Right                   scroll a record wider than the window",
+      "  g                            go to a record by its number",
+      "  Enter                        edit the record under the cursor",
+      "  a                            add a record after the last one",
+      "  d                            delete the record under the cursor",
+      "  /                            find a text in any field (letters without case)",
+      "  n                            find the next record holding it",
+      "  s                            sort the records with the sort module's dialogue",
+      "  ?                            this page",
+      "  q  Ctrl-C                    leave the browser",
+      "",
+      "In the form",
+      "",
+      "  characters Left Right Home End Backspace Delete   edit the field",
+      "  Tab Down  (Up Shift-Tab)     the next field (the one before)",
+      "  Enter                        the next field; on the last one, save",
+      "  Esc                          leave the form without a change",
+  };
+  int row = STATUS_ROW;
+  for (const char* line : lines) put(image, row++, line);
+  put(image, KEY_ROW, "Any key goes back to the list");
+  return image;
+}
+
+}  // namespace vellumo::browser

@@ -1,0 +1,40 @@
+#include "browser/find_text.h"
+
+#include <algorithm>
+
+namespace vellumo::browser {
+
+namespace {
+
+char folded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool recordHolds(const FieldTable& fields, const std::string& record, const std::string& text) {
+  for (int k = 1; k <= fields.fieldCount; ++k) {
+    const FieldEntry& field = fields.fields[k];
+    const size_t start = static_cast<size_t>(field.startColumn - 1);
+    if (start >= record.size()) continue;
+    if (holdsText(record.substr(start, static_cast<size_t>(field.length)), text)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool holdsText(const std::string& fieldText, const std::string& text) {
+  return std::search(fieldText.begin(), fieldText.end(), text.begin(), text.end(),
+                     [](char a, char b) { return folded(a) == folded(b); }) != fieldText.end();
+}
+
+std::optional<Found> findRow(const FieldTable& fields, const std::vector<std::string>& records,
+                             const std::vector<int>& rows, int after, const std::string& text) {
+  const int count = static_cast<int>(rows.size());
+  for (int step = 1; step <= count; ++step) {
+    const int row = ((after + step) % count + count) % count;
+    const int record = rows[static_cast<size_t>(row)];
+    if (recordHolds(fields, records[static_cast<size_t>(record - 1)], text))
+      return Found{row, after + step >= count};
+  }
+  return std::nullopt;
+}
+
+}  // namespace vellumo::browser

@@ -1,0 +1,27 @@
+// Finding a text in the records as the browser lists them: the next row, after a given one and
+// round from the top, whose record holds the text within one of its fields, letters A to Z
+// compared without case.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/run_tables.h"
+
+namespace vellumo::browser {
+
+// The field `fieldText` holds `text`, a-z and A-Z the same.
+bool holdsText(const std::string& fieldText, const std::string& text);
+
+struct Found {
+  int row = 0;
+  bool wrapped = false;  // found at or before `after`, going round from the first row
+};
+
+// The first row after `after` (then from row 0 up to `after` itself) whose record holds
+// `text` in a field; nothing when none does. records[r - 1] is record r's text.
+std::optional<Found> findRow(const FieldTable& fields, const std::vector<std::string>& records,
+                             const std::vector<int>& rows, int after, const std::string& text);
+
+}  // namespace vellumo::browser

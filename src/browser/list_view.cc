@@ -1,0 +1,54 @@
+#include "browser/list_view.h"
+
+#include <algorithm>
+
+namespace vellumo::browser {
+
+void keepInside(ListView& view) {
+  const int lastRow = std::max(view.rowCount - 1, 0);
+  view.cursor = std::clamp(view.cursor, 0, lastRow);
+  const int lastTop = std::max(view.rowCount - view.pageRows, 0);
+  view.top = std::clamp(view.top, 0, lastTop);
+  if (view.cursor < view.top) view.top = view.cursor;
+  if (view.cursor >= view.top + view.pageRows) view.top = view.cursor - view.pageRows + 1;
+  view.left = std::clamp(view.left, 0, std::max(view.lineWidth - view.shownColumns, 0));
+}
+
+void goToRow(ListView& view, int row) {
+  view.cursor = row;
+  keepInside(view);
+}
+
+void move(ListView& view, Move step) {
+  switch (step) {
+    case Move::up:
+      --view.cursor;
+      break;
+    case Move::down:
+      ++view.cursor;
+      break;
+    case Move::pageUp:
+      view.cursor -= view.pageRows;
+      view.top -= view.pageRows;
+      break;
+    case Move::pageDown:
+      view.cursor += view.pageRows;
+      view.top += view.pageRows;
+      break;
+    case Move::home:
+      view.cursor = 0;
+      break;
+    case Move::end:
+      view.cursor = view.rowCount - 1;
+      break;
+    case Move::left:
+      view.left -= SCROLL_COLUMNS;
+      break;
+    case Move::right:
+      view.left += SCROLL_COLUMNS;
+      break;
+  }
+  keepInside(view);
+}
+
+}  // namespace vellumo::browser

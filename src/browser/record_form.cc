@@ -1,0 +1,123 @@
+#include "browser/record_form.h"
+
+#include <algorithm>
+
+#include "base/field_rules.h"
+#include "base/file_layout.h"
+
+namespace vellumo::browser {
+
+namespace {
+
+constexpr char CTRL_C = 3;
+constexpr char TAB = 9;
+constexpr unsigned char SCAN_SHIFT_TAB = 15;
+
+bool isExtended(const platform::Key& key, unsigned char scan) {
+  return key.size() == 2 && key[0] == '\0' && static_cast<unsigned char>(key[1]) == scan;
+}
+
+}  // namespace
+
+std::string formValue(std::string_view fieldText, bool rightJustified) {
+  return std::string(unpadded(fieldText, rightJustified));
+}
+
+std::string storedText(const std::string& value, int length, bool rightJustified) {
+  std::string kept(unpadded(value, rightJustified));
+  const std::string padding(
+      static_cast<size_t>(length) - std::min(kept.size(), static_cast<size_t>(length)), ' ');
+  return rightJustified ? padding + kept : kept + padding;
+}
+
+RecordForm::RecordForm(const FieldTable& fields, std::string_view recordText) {
+  for (int k = 1; k <= fields.fieldCount; ++k) {
+    const FieldEntry& entry = fields.fields[k];
+    FormField field{entry.name, entry.length, rightJustified(entry.name), {}, {}};
+    if (!recordText.empty()) {
+      const size_t start = static_cast<size_t>(entry.startColumn - 1);
+      const std::string_view text =
+          start < recordText.size() ? recordText.substr(start, static_cast<size_t>(entry.length))
+                                    : std::string_view();
+      field.value = formValue(text, field.rightJustified);
+      field.stored = std::string(text);
+    }
+    fields_.push_back(std::move(field));
+  }
+  goToField(0);
+}
+
+void RecordForm::goToField(int field) {
+  current_ = std::clamp(field, 0, std::max(static_cast<int>(fields_.size()) - 1, 0));
+  caret_ =
+      fields_.empty() ? 0 : static_cast<int>(fields_[static_cast<size_t>(current_)].value.size());
+}
+
+std::string RecordForm::recordText() const {
+  std::string text;
+  for (const FormField& field : fields_) {
+    const bool unchanged = static_cast<int>(field.stored.size()) == field.length &&
+                           field.value == formValue(field.stored, field.rightJustified);
+    text += unchanged ? field.stored : storedText(field.value, field.length, field.rightJustified);
+  }
+  return text;
+}
+
+FormResult RecordForm::press(const platform::Key& key) {
+  message_.clear();
+  if (fields_.empty()) return key == std::string(1, CTRL_C) ? FormResult::quit : FormResult::cancel;
+  FormField& field = fields_[static_cast<size_t>(current_)];
+  std::string& value = field.value;
+  const int last = static_cast<int>(fields_.size()) - 1;
+  if (key.size() == 1) {
+    const char c = key[0];
+    if (c == CTRL_C) return FormResult::quit;
+    if (c == platform::KEY_ESCAPE) return FormResult::cancel;
+    if (c == TAB) {
+      goToField(current_ + 1);
+    } else if (c == platform::KEY_ENTER) {
+      if (current_ < last) {
+        goToField(current_ + 1);
+      } else {
+        const std::string text = recordText();
+        if (!text.empty() && text.front() == END_MARKER) {
+          message_ = "a record cannot begin with \\, which ends the data";
+          return FormResult::editing;
+        }
+        return FormResult::save;
+      }
+    } else if (c == platform::KEY_BACKSPACE) {
+      if (caret_ > 0) value.erase(static_cast<size_t>(--caret_), 1);
+    } else if (c >= ' ' && c <= '~') {
+      if (static_cast<int>(value.size()) >= field.length) {
+        message_ = field.name + " holds at most " + std::to_string(field.length) +
+                   (field.length == 1 ? " character" : " characters");
+      } else {
+        value.insert(static_cast<size_t>(caret_++), 1, c);
+      }
+    } else {
+      message_ = "that key does not go in a field";
+    }
+    return FormResult::editing;
+  }
+  if (isExtended(key, platform::SCAN_LEFT)) {
+    caret_ = std::max(caret_ - 1, 0);
+  } else if (isExtended(key, platform::SCAN_RIGHT)) {
+    caret_ = std::min(caret_ + 1, static_cast<int>(value.size()));
+  } else if (isExtended(key, platform::SCAN_HOME)) {
+    caret_ = 0;
+  } else if (isExtended(key, platform::SCAN_END)) {
+    caret_ = static_cast<int>(value.size());
+  } else if (isExtended(key, platform::SCAN_DELETE)) {
+    if (caret_ < static_cast<int>(value.size())) value.erase(static_cast<size_t>(caret_), 1);
+  } else if (isExtended(key, platform::SCAN_DOWN)) {
+    goToField(current_ + 1);
+  } else if (isExtended(key, platform::SCAN_UP) || isExtended(key, SCAN_SHIFT_TAB)) {
+    goToField(current_ - 1);
+  } else {
+    message_ = "that key does not go in a field";
+  }
+  return FormResult::editing;
+}
+
+}  // namespace vellumo::browser

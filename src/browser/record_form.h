@@ -1,0 +1,64 @@
+// The form in which the browser edits one record, or a new one: one field per line, the field
+// under the caret edited as a line of text. A pure model: keys in, the values and a line
+// saying why a key or the save was refused out.
+// A field takes the characters from ' ' to '~' that the keyboard delivers (all of them in code
+// page 437) and at most its length of them; the record's characters that a user cannot type
+// stay as they are unless deleted. On save each value is padded to its field's length with
+// blanks, on the left for a field whose name ends in '#' (stored right-justified, as import
+// stores it), and a record that would begin with the end marker is refused. A field whose
+// value was not changed keeps the bytes it had, padding and all.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/run_tables.h"
+#include "platform/keyboard.h"
+
+namespace vellumo::browser {
+
+struct FormField {
+  std::string name;
+  int length = 0;
+  bool rightJustified = false;
+  std::string value;   // without its padding blanks
+  std::string stored;  // the field's text in the record as it was read; empty for a new one
+};
+
+enum class FormResult { editing, save, cancel, quit };
+
+class RecordForm {
+ public:
+  // The fields of `fields` holding the values of `recordText`, or empty when it is empty (a
+  // new record). The caret at the end of the first field.
+  RecordForm(const FieldTable& fields, std::string_view recordText);
+
+  // Characters edit the field; Left, Right, Home, End move the caret; Backspace and Delete
+  // delete; Tab and Down go to the next field, Up (and Shift-Tab) to the one before; Enter
+  // goes to the next field and on the last one saves; Escape leaves without a change; Ctrl-C
+  // quits the browser.
+  FormResult press(const platform::Key& key);
+
+  const std::vector<FormField>& fields() const { return fields_; }
+  int current() const { return current_; }  // 0-based field under the caret
+  int caret() const { return caret_; }      // 0-based position in that field's value
+  // Why the last key was refused, or empty.
+  const std::string& message() const { return message_; }
+  // The record text the values make: each padded to its field's length, end to end.
+  std::string recordText() const;
+
+ private:
+  void goToField(int field);
+
+  std::vector<FormField> fields_;
+  int current_ = 0;
+  int caret_ = 0;
+  std::string message_;
+};
+
+// The value of a field as the form shows it, and back.
+std::string formValue(std::string_view fieldText, bool rightJustified);
+std::string storedText(const std::string& value, int length, bool rightJustified);
+
+}  // namespace vellumo::browser

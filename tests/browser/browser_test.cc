@@ -1,0 +1,424 @@
+// The browser driven as a user drives it, through the fakes: a scripted keyboard, a terminal
+// that keeps what it was shown, a disk in memory. The files expected are written out here.
+#include "browser/browser.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fakes/fake_disk.h"
+#include "fakes/fake_terminal.h"
+#include "frontend/database.h"
+#include "frontend/front_end_error.h"
+#include "platform/keyboard.h"
+
+namespace vellumo::browser {
+namespace {
+
+using platform::extendedKey;
+using platform::Key;
+
+const Key DOWN = extendedKey(platform::SCAN_DOWN);
+const Key UP = extendedKey(platform::SCAN_UP);
+const Key END_KEY = extendedKey(platform::SCAN_END);
+const Key ENTER(1, '\r');
+const Key TAB(1, '\t');
+const Key BACKSPACE(1, '\b');
+const Key ESCAPE(1, '\x1b');
+
+std::string textBlock(const std::string& lines) {
+  std::string bytes = lines + '\x1a';
+  bytes.resize(128, '\0');
+  return bytes;
+}
+
+std::string blockOf(std::string bytes) {
+  bytes.resize((bytes.size() + 127) / 128 * 128, '\0');
+  return bytes;
+}
+
+// NAME 4 and AGE# 2, five records; the index sorted by age ascending as the module writes it:
+// " 7" record 3, "19" records 2 and 5, "42" records 1 and 4 (equal ages in record order).
+const std::string DATA = "ZED 42 BEA 19 ANN  7 CY  42 BO  19 \\      ";
+const std::string INDEX = "AN 70003BE190002BO190005ZE420001CY420004\\       ";
+
+fakes::FakeDisk sortedDatabase() {
+  fakes::FakeDisk disk;
+  disk.files["P.HDR"] = textBlock("\"NAME\",4\r\n\"AGE#\",2\r\n");
+  disk.files["P.DTA"] = DATA;
+  disk.files["P.INX"] = INDEX;
+  return disk;
+}
+
+// Keys typed in advance, with the screen the browser showed when it asked for each, and a
+// step that runs just before a given key is handed out (another program at work).
+class WatchedKeyboard : public platform::Keyboard {
+ public:
+  explicit WatchedKeyboard(const fakes::FakeTerminal& terminal) : terminal_(terminal) {}
+  void type(const std::string& text) {
+    for (char c : text) keys_.emplace_back(1, c);
+  }
+  void press(const Key& key) { keys_.push_back(key); }
+  void press(const std::vector<Key>& keys) { keys_.insert(keys_.end(), keys.begin(), keys.end()); }
+  // `step` runs before the next key typed from now on is handed out.
+  void beforeNextKey(std::function<void()> step) { steps_[keys_.size()] = std::move(step); }
+
+  Key next() override {
+    if (taken_ >= keys_.size()) throw std::runtime_error("WatchedKeyboard: no keys left");
+    screens.push_back(terminal_.last);
+    if (auto step = steps_.find(taken_); step != steps_.end()) step->second();
+    return keys_[taken_++];
+  }
+
+  std::vector<platform::ScreenImage> screens;  // screens[i]: shown when key i was asked for
+
+ private:
+  const fakes::FakeTerminal& terminal_;
+  std::vector<Key> keys_;
+  size_t taken_ = 0;
+  std::map<size_t, std::function<void()>> steps_;
+};
+
+// The fake disk with one commit that fails, the n-th from when it is armed; the others go
+// through (the fake's own failures go on failing).
+class OneFailedCommit : public platform::Disk {
+ public:
+  explicit OneFailedCommit(fakes::FakeDisk& disk) : disk_(disk) {}
+  void arm(int n) { left_ = n; }
+
+  platform::DiskResult open(const std::string& name,
+                            std::unique_ptr<platform::DiskFile>& file) override {
+    return disk_.open(name, file);
+  }
+  bool exists(const std::string& name) override { return disk_.exists(name); }
+  platform::DiskResult createAside(const std::string& target,
+                                   std::unique_ptr<platform::DiskFile>& file) override {
+    return disk_.createAside(target, file);
+  }
+  platform::DiskResult commitAside(const std::string& target) override {
+    if (left_ > 0 && --left_ == 0) return platform::DiskResult::diskFull;
+    return disk_.commitAside(target);
+  }
+  void discardAside(const std::string& target) override { disk_.discardAside(target); }
+  void lockDirectory() override { disk_.lockDirectory(); }
+  void unlockDirectory() override { disk_.unlockDirectory(); }
+
+ private:
+  fakes::FakeDisk& disk_;
+  int left_ = 0;
+};
+
+struct Visit {
+  fakes::FakeDisk disk = sortedDatabase();
+  OneFailedCommit failing{disk};
+  fakes::FakeTerminal terminal;
+  WatchedKeyboard keyboard{terminal};
+
+  BrowseEnd run(int startRecord = 0) {
+    return browse(terminal, keyboard, failing, "P", startRecord);
+  }
+  // The screen shown when the last key was asked for.
+  const platform::ScreenImage& lastScreen() const { return keyboard.screens.back(); }
+  std::string row(int r) const { return trimmed(lastScreen().rows[static_cast<size_t>(r - 1)]); }
+  static std::string trimmed(std::string row) {
+    row.erase(row.find_last_not_of(' ') + 1);
+    return row;
+  }
+};
+
+const char* const KEY_LINE =
+    "Enter edit  a add  d delete  / find  n next  g go to  s sort  ? keys  q quit";
+
+TEST(Browser, OpensOnTheRecordsInIndexOrderUnderTheStatusAndTheFieldNames) {
+  Visit visit;
+  visit.keyboard.type("q");
+  const BrowseEnd end = visit.run();
+  EXPECT_FALSE(end.sort);
+  EXPECT_EQ(3, end.record);
+  const std::vector<std::string> expected = {
+      "",
+      "P: 5 records, 5 in the index; AGE#:2 ascending; index checks",
+      "       NAME AGE#",
+      "\x10   3  ANN     7",
+      "    2  BEA    19",
+      "    5  BO     19",
+      "    1  ZED    42",
+      "    4  CY     42"};
+  for (size_t r = 0; r < 25; ++r) {
+    const std::string want = r < expected.size() ? expected[r] : r == 24 ? KEY_LINE : "";
+    EXPECT_EQ(want, Visit::trimmed(visit.lastScreen().rows[r])) << "row " << r + 1;
+    EXPECT_EQ(80u, visit.lastScreen().rows[r].size());
+  }
+  // Leaving, the browser shows a blank screen, its cursor at the top left.
+  for (const std::string& row : visit.terminal.last.rows) EXPECT_EQ(std::string(80, ' '), row);
+  EXPECT_EQ(1, visit.terminal.last.cursorRow);
+  EXPECT_EQ(1, visit.terminal.last.cursorColumn);
+  EXPECT_FALSE(visit.terminal.last.cursorShown);
+  // Reading changed nothing.
+  EXPECT_EQ(sortedDatabase().files, visit.disk.files);
+}
+
+TEST(Browser, AnIndexThatDoesNotCheckIsListedInRecordOrderAndSaidSo) {
+  Visit visit;
+  visit.disk.files["P.INX"][8 + 2] = 'X';
+  visit.keyboard.type("q");
+  visit.run();
+  EXPECT_EQ("P: 5 records, 5 in the index; record order; index does not check", visit.row(2));
+  EXPECT_EQ("index record 2 does not match data record 2: record order (s sorts)", visit.row(24));
+  EXPECT_EQ("\x10   1  ZED    42", visit.row(4));
+  EXPECT_EQ("    5  BO     19", visit.row(8));
+}
+
+TEST(Browser, ADatabaseNotSortedYetIsListedInRecordOrderWithANote) {
+  Visit visit;
+  visit.disk.files["P.INX"] = "\\       ";
+  visit.keyboard.type("q");
+  visit.run();
+  EXPECT_EQ("P: 5 records, 0 in the index; record order; not sorted yet", visit.row(2));
+  EXPECT_EQ("\x10   1  ZED    42", visit.row(4));
+  EXPECT_EQ("P is not sorted yet: the records are in record order (s sorts)", visit.row(24));
+}
+
+TEST(Browser, MovesFindsAndGoesToARecord) {
+  Visit visit;
+  const struct {
+    std::vector<Key> keys;
+    int cursorRow;  // screen row of the cursor's mark after the keys
+    std::string message;
+  } steps[] = {
+      {{DOWN, DOWN}, 6, ""},
+      {{END_KEY}, 8, ""},
+      {{UP}, 7, ""},
+      {{Key(1, '/'), Key(1, 'b'), Key(1, 'E'), ENTER}, 5, "found \"bE\", going round from the top"},
+      {{Key(1, 'n')}, 5, "found \"bE\", going round from the top"},
+      {{Key(1, '/'), Key(1, '4'), ENTER}, 7, "found \"4\""},
+      {{Key(1, 'n')}, 8, "found \"4\""},
+      {{Key(1, '/'), Key(1, 'x'), ENTER}, 8, "no record holds \"x\""},
+      {{Key(1, 'g'), Key(1, '5'), ENTER}, 6, ""},
+      {{Key(1, 'g'), Key(1, '9'), ENTER}, 6, "no record 9: the records are 1 to 5"},
+      {{Key(1, 'g'), ESCAPE}, 6, ""},
+      {{Key(1, 'z')}, 6, "that key does nothing here: ? shows the keys"},
+  };
+  for (const auto& step : steps) visit.keyboard.press(step.keys);
+  visit.keyboard.type("q");
+  visit.run();
+  size_t key = 0;
+  for (const auto& step : steps) {
+    key += step.keys.size();
+    const platform::ScreenImage& screen = visit.keyboard.screens[key];
+    for (int r = 4; r <= 8; ++r)
+      EXPECT_EQ(r == step.cursorRow, screen.rows[static_cast<size_t>(r - 1)][0] == '\x10')
+          << "after key " << key << ", row " << r;
+    EXPECT_EQ(step.message, Visit::trimmed(screen.rows[23])) << "after key " << key;
+  }
+}
+
+TEST(Browser, TheQuestionsShowOnTheMessageLineWithTheCursorAfterThem) {
+  Visit visit;
+  visit.keyboard.type("/Bo");
+  visit.keyboard.press(ESCAPE);
+  visit.keyboard.type("d");
+  visit.keyboard.type("n?");
+  visit.keyboard.type("xq");
+  visit.run();
+  const platform::ScreenImage& find = visit.keyboard.screens[3];
+  EXPECT_EQ("Find: Bo", Visit::trimmed(find.rows[23]));
+  EXPECT_TRUE(find.cursorShown);
+  EXPECT_EQ(24, find.cursorRow);
+  EXPECT_EQ(9, find.cursorColumn);
+  EXPECT_EQ("Delete record 3? (y/n)", Visit::trimmed(visit.keyboard.screens[5].rows[23]));
+  EXPECT_EQ("record 3 not deleted", Visit::trimmed(visit.keyboard.screens[6].rows[23]));
+  EXPECT_EQ("The keys of the browser", Visit::trimmed(visit.keyboard.screens[7].rows[1]));
+  EXPECT_EQ("Any key goes back to the list", Visit::trimmed(visit.keyboard.screens[7].rows[24]));
+  EXPECT_EQ(KEY_LINE, Visit::trimmed(visit.keyboard.screens[8].rows[24]));
+  EXPECT_EQ(sortedDatabase().files, visit.disk.files);
+}
+
+// The index the module writes for these records sorted by AGE#:2 ascending, worked out by
+// hand: entries of the two first characters of each field and the record number, the end
+// marker, zero bytes to the block.
+TEST(Browser, AnEditRewritesThatRecordOnlyAndRebuildsTheIndexInTheOrderItHad) {
+  Visit visit;
+  visit.keyboard.press({DOWN, DOWN, DOWN, ENTER, TAB, BACKSPACE, BACKSPACE});
+  visit.keyboard.type("5\r");
+  visit.keyboard.type("q");
+  const BrowseEnd end = visit.run();
+  const platform::ScreenImage& form = visit.keyboard.screens[7];
+  EXPECT_EQ("Record 1 of P", Visit::trimmed(form.rows[1]));
+  EXPECT_EQ(" NAME                     (4) ZED_", Visit::trimmed(form.rows[3]));
+  EXPECT_EQ(
+      "\x10"
+      "AGE#                     (2) __",
+      Visit::trimmed(form.rows[4]));
+  EXPECT_TRUE(form.cursorShown);
+  EXPECT_EQ(5, form.cursorRow);
+  EXPECT_EQ(31, form.cursorColumn);
+
+  EXPECT_EQ("ZED  5 BEA 19 ANN  7 CY  42 BO  19 \\      ", visit.disk.files["P.DTA"]);
+  EXPECT_EQ(blockOf("ZE 50001AN 70003BE190002BO190005CY420004\\       "),
+            visit.disk.files["P.INX"]);
+  EXPECT_EQ("record 1 saved; index rebuilt", visit.row(24));
+  // The cursor stays on record 1, now first.
+  EXPECT_EQ("\x10   1  ZED     5", visit.row(4));
+  EXPECT_EQ(1, end.record);
+  EXPECT_TRUE(visit.disk.asideFiles().empty());
+  EXPECT_FALSE(visit.disk.locked);
+  const frontend::Database db = frontend::readDatabase(visit.disk, "P");
+  EXPECT_EQ("", frontend::checkIndex(db, visit.disk).fault);
+}
+
+TEST(Browser, AddAndDeleteMoveTheRecordsAndKeepTheIndexInOrder) {
+  Visit visit;
+  // A sixth record, AL 30; then record 2 (BEA) deleted, so records 3 to 6 move up.
+  visit.keyboard.type("aAL\t30\r");
+  visit.keyboard.press({DOWN});
+  visit.keyboard.type("g2\rdy");
+  visit.keyboard.type("q");
+  visit.run();
+  EXPECT_EQ("record 6 added; index rebuilt", Visit::trimmed(visit.keyboard.screens[7].rows[23]));
+  EXPECT_EQ(blockOf("ZED 42 ANN  7 CY  42 BO  19 AL  30 \\      "), visit.disk.files["P.DTA"]);
+  // Ages 42, 7, 42, 19, 30 for records 1 to 5: 2, 4, 5, 1, 3.
+  EXPECT_EQ(blockOf("AN 70002BO190004AL300005ZE420001CY420003\\       "),
+            visit.disk.files["P.INX"]);
+  EXPECT_EQ("record 2 deleted; index rebuilt", visit.row(24));
+  EXPECT_EQ("P: 5 records, 5 in the index; AGE#:2 ascending; index checks", visit.row(2));
+}
+
+TEST(Browser, EscapeAndAnUnchangedSaveWriteNothing) {
+  Visit visit;
+  visit.keyboard.type("aX");
+  visit.keyboard.press(ESCAPE);
+  visit.keyboard.type("\r\r\r");
+  visit.keyboard.type("q");
+  visit.run();
+  EXPECT_EQ("no record added", Visit::trimmed(visit.keyboard.screens[3].rows[23]));
+  EXPECT_EQ("record 3 unchanged", visit.row(24));
+  EXPECT_EQ(sortedDatabase().files, visit.disk.files);
+  EXPECT_TRUE(visit.disk.created.empty());
+}
+
+TEST(Browser, AChangeByAnotherProgramIsNotOverwrittenButReadAgain) {
+  Visit visit;
+  const std::string theirs = "ZED 42 BEA 19 ANN  7 CY  42 BO  19 EVE 33 \\      ";
+  visit.keyboard.press({ENTER, Key(1, 'e')});
+  visit.keyboard.beforeNextKey([&] { visit.disk.files["P.DTA"] = theirs; });
+  visit.keyboard.press({TAB, ENTER});
+  visit.keyboard.type("q");
+  visit.run();
+  EXPECT_EQ(theirs, visit.disk.files["P.DTA"]);
+  EXPECT_EQ(INDEX, visit.disk.files["P.INX"]);
+  EXPECT_EQ("P.DTA was changed by another program: read again, the change not made", visit.row(24));
+  EXPECT_EQ("P: 6 records, 5 in the index; record order; index does not check", visit.row(2));
+}
+
+TEST(Browser, AFailedWriteLeavesTheOldDataFileAndSaysSo) {
+  // The n-th write from the save on fails, and every later one: the disk is full.
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE("write " + std::to_string(n));
+    Visit visit;
+    visit.keyboard.press({ENTER, Key(1, 'X'), TAB});
+    visit.keyboard.beforeNextKey([&] { visit.disk.failWriteNumber(n); });
+    visit.keyboard.press(ENTER);
+    visit.keyboard.type("q");
+    visit.run();
+    const std::string message = visit.row(24);
+    EXPECT_TRUE(visit.disk.asideFiles().empty());
+    EXPECT_FALSE(visit.disk.locked);
+    if (message == "record 3 saved; index rebuilt") {
+      EXPECT_GT(n, 2);
+      break;
+    }
+    if (visit.disk.files["P.DTA"] == DATA) {
+      EXPECT_EQ(INDEX, visit.disk.files["P.INX"]);
+      EXPECT_EQ("P.DTA cannot be written: the disk is full; nothing was changed", message);
+    } else {
+      // The index could not be rebuilt, nor the old records put back, the disk being full.
+      EXPECT_EQ(0u,
+                message.find("the index is not rebuilt, P.DTA holds the change: vellumo sort P ("))
+          << message;
+      EXPECT_EQ(std::string::npos, message.find("taken back")) << message;
+    }
+    ASSERT_LT(n, 50);
+  }
+}
+
+TEST(Browser, AnIndexThatCannotBeRebuiltTakesTheChangeBack) {
+  // The commits of a change: the data file, CHAIN.EZ for the batch phases, the index, the
+  // CHAIN.EZ they write back. One of the last three fails; the disk has room for the rest.
+  for (int n = 2; n <= 4; ++n) {
+    SCOPED_TRACE("commit " + std::to_string(n));
+    Visit visit;
+    visit.keyboard.press({ENTER, Key(1, 'X'), TAB});
+    visit.keyboard.beforeNextKey([&] { visit.failing.arm(n); });
+    visit.keyboard.press(ENTER);
+    visit.keyboard.type("q");
+    visit.run();
+    EXPECT_EQ(0u, visit.row(24).find("the change is taken back: the index could not be rebuilt ("))
+        << visit.row(24);
+    EXPECT_EQ(DATA, visit.disk.files["P.DTA"]);
+    EXPECT_EQ(n == 4 ? blockOf(INDEX) : INDEX, visit.disk.files["P.INX"]);
+    EXPECT_TRUE(visit.disk.asideFiles().empty());
+  }
+}
+
+TEST(Browser, TheDirectoryIsHeldFromTheReadingAgainToTheNewIndex) {
+  Visit visit;
+  visit.keyboard.press({ENTER, Key(1, 'X'), TAB});
+  visit.keyboard.beforeNextKey([&] { visit.disk.events.clear(); });
+  visit.keyboard.press(ENTER);
+  visit.keyboard.type("q");
+  visit.run();
+  const std::vector<std::string>& events = visit.disk.events;
+  const auto at = [&](const std::string& event) {
+    return std::find(events.begin(), events.end(), event) - events.begin();
+  };
+  const auto count = static_cast<long>(events.size());
+  ASSERT_LT(at("commitAside P.INX"), count);
+  EXPECT_EQ(0, at("lock"));
+  EXPECT_LT(at("commitAside P.DTA"), at("commitAside P.INX"));
+  // The first unlock comes once the index and CHAIN.EZ are in place.
+  EXPECT_GT(at("unlock"), at("commitAside P.INX"));
+}
+
+TEST(Browser, SortLeavesWithTheRecordUnderTheCursorAndStartsOnItAgain) {
+  Visit visit;
+  visit.keyboard.press({DOWN, DOWN});
+  visit.keyboard.type("s");
+  const BrowseEnd end = visit.run();
+  EXPECT_TRUE(end.sort);
+  EXPECT_EQ(5, end.record);
+
+  Visit again;
+  again.keyboard.type("\x03");
+  const BrowseEnd quit = again.run(4);
+  EXPECT_FALSE(quit.sort);
+  EXPECT_EQ("\x10   4  CY     42", again.row(8));
+  EXPECT_EQ(4, quit.record);
+}
+
+TEST(Browser, CtrlCLeavesFromTheFormAndTheQuestionsWithoutAChange) {
+  for (const std::string& keys :
+       {std::string("\rX\x03"), std::string("/B\x03"), std::string("g\x03"), std::string("d\x03"),
+        std::string("?\x03")}) {
+    Visit visit;
+    visit.keyboard.type(keys);
+    EXPECT_FALSE(visit.run().sort);
+    EXPECT_EQ(sortedDatabase().files, visit.disk.files);
+    for (const std::string& row : visit.terminal.last.rows) EXPECT_EQ(std::string(80, ' '), row);
+  }
+}
+
+TEST(Browser, AMissingDatabaseIsRefusedBeforeAnythingIsShown) {
+  Visit visit;
+  EXPECT_THROW(browse(visit.terminal, visit.keyboard, visit.disk, "NONE", 0),
+               frontend::FrontEndError);
+  EXPECT_EQ(0, visit.terminal.paints);
+}
+
+}  // namespace
+}  // namespace vellumo::browser

@@ -1,0 +1,64 @@
+#include "browser/data_change.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace vellumo::browser {
+namespace {
+
+// Records of 3 bytes (a text of 2 and one more byte), as import lays them out: the records,
+// the end-marker record, zero bytes to a whole block.
+std::string blockOf(const std::string& content) {
+  std::string bytes = content;
+  bytes.resize((bytes.size() + 127) / 128 * 128, '\0');
+  return bytes;
+}
+
+TEST(DataChange, EachChangeGivesTheFileWorkedOutByHand) {
+  const std::string three = blockOf("AA BB CC \\  ");
+  const struct {
+    const char* what;
+    RecordChange change;
+    std::string expected;
+  } cases[] = {
+      {"edit the second", {ChangeKind::edit, 2, "XY"}, blockOf("AA XY CC \\  ")},
+      {"add a fourth", {ChangeKind::add, 4, "DD"}, blockOf("AA BB CC DD \\  ")},
+      {"remove the first", {ChangeKind::remove, 1, ""}, blockOf("BB CC \\  ")},
+      {"remove the last", {ChangeKind::remove, 3, ""}, blockOf("AA BB \\  ")},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.expected, changedDataFile(three, 3, 3, c.change)) << c.what;
+}
+
+TEST(DataChange, AnEditChangesItsRecordTextOnlyAndKeepsTheLastByte) {
+  // A last byte written by another program, and bytes after the end marker.
+  const std::string bytes = "AA#BB#\\  rest";
+  EXPECT_EQ("AA#ZZ#\\  rest", changedDataFile(bytes, 3, 2, {ChangeKind::edit, 2, "ZZ"}));
+}
+
+TEST(DataChange, TheBlocksFollowTheLengthAndWhatFollowsTheMarkerStays) {
+  // 42 records of 3 bytes and the marker fill 129 bytes: two blocks. One removed: one block.
+  std::string records;
+  for (int i = 0; i < 42; ++i) records += "ab ";
+  const std::string full = blockOf(records + "\\  ");
+  ASSERT_EQ(256u, full.size());
+  EXPECT_EQ(blockOf(records.substr(3) + "\\  "),
+            changedDataFile(full, 3, 42, {ChangeKind::remove, 5, ""}));
+  EXPECT_EQ(128u, changedDataFile(full, 3, 42, {ChangeKind::remove, 5, ""}).size());
+  // 41 records and the marker fill 126 bytes; one added goes into a second block.
+  const std::string fits = blockOf(records.substr(3) + "\\  ");
+  EXPECT_EQ(full, changedDataFile(fits, 3, 41, {ChangeKind::add, 42, "ab"}));
+  // What follows the end marker other than the zero bytes is kept.
+  EXPECT_EQ(blockOf("AA CC \\  old"),
+            changedDataFile(blockOf("AA BB CC \\  old"), 3, 3, {ChangeKind::remove, 2, ""}));
+}
+
+TEST(DataChange, AFileWithoutAnEndMarkerGetsOne) {
+  EXPECT_EQ(blockOf("AA BB \\  "), changedDataFile("AA ", 3, 1, {ChangeKind::add, 2, "BB"}));
+  // The last record cut short reads as zero bytes after its end.
+  EXPECT_EQ(blockOf("AA \\  "), changedDataFile("AA B", 3, 2, {ChangeKind::remove, 2, ""}));
+}
+
+}  // namespace
+}  // namespace vellumo::browser

@@ -1,0 +1,66 @@
+#include "browser/find_text.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vellumo::browser {
+namespace {
+
+// NAME 6 and CITY 4.
+FieldTable twoFields() {
+  FieldTable fields;
+  fields.fieldCount = 2;
+  fields.fields[1] = {"NAME", 1, 6};
+  fields.fields[2] = {"CITY", 7, 4};
+  return fields;
+}
+
+TEST(FindText, LettersMatchWithoutCaseOtherCharactersExactly) {
+  const struct {
+    const char* field;
+    const char* text;
+    bool holds;
+  } cases[] = {{"Bergen", "erg", true},      {"Bergen", "ERG", true},  {"BERGEN", "bergen", true},
+               {"Bergen", "Bergenx", false}, {"A-1", "a-1", true},     {"A-1", "a_1", false},
+               {"\x82t", "\x90t", false},    {"x\x82T", "\x82t", true}};
+  for (const auto& c : cases)
+    EXPECT_EQ(c.holds, holdsText(c.field, c.text)) << c.field << " / " << c.text;
+}
+
+TEST(FindText, FindsTheNextRowInListOrderAndGoesRound) {
+  const FieldTable fields = twoFields();
+  // Record texts: the text "ON" stands across the two fields of record 3 only.
+  const std::vector<std::string> records = {"Bo    Oslo", "Ann   Alta", "Jon   Nome", "Tilo  Bern",
+                                            "Sam  ONord"};
+  // Listed in the order 4, 2, 5, 1, 3.
+  const std::vector<int> rows = {4, 2, 5, 1, 3};
+  const struct {
+    const char* text;
+    int after;
+    std::optional<int> row;
+    bool wrapped;
+  } cases[] = {
+      {"o", 0, 2, false},  // record 5's "ONord" after record 4's own "Tilo"
+      {"o", 2, 3, false},  // then record 1
+      {"o", 3, 4, false},  // then record 3 ("Jon", "Nome")
+      {"o", 4, 0, true},   // round to record 4 ("Tilo")
+      {"alta", 0, 1, false},
+      {"alta", 1, 1, true},               // the row itself, after going round
+      {"n   N", 0, std::nullopt, false},  // across the field boundary: in no field
+      {"zz", 0, std::nullopt, false},
+  };
+  for (const auto& c : cases) {
+    const std::optional<Found> found = findRow(fields, records, rows, c.after, c.text);
+    ASSERT_EQ(c.row.has_value(), found.has_value()) << c.text << " after " << c.after;
+    if (!found) continue;
+    EXPECT_EQ(*c.row, found->row) << c.text << " after " << c.after;
+    EXPECT_EQ(c.wrapped, found->wrapped) << c.text << " after " << c.after;
+  }
+  EXPECT_FALSE(findRow(fields, records, {}, 0, "o"));
+}
+
+}  // namespace
+}  // namespace vellumo::browser

@@ -1,0 +1,146 @@
+#include "browser/record_form.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/keyboard.h"
+
+namespace vellumo::browser {
+namespace {
+
+using platform::extendedKey;
+using platform::Key;
+
+// NAME 6, AGE# 3 (right-justified), CITY 4.
+FieldTable threeFields() {
+  FieldTable fields;
+  fields.fieldCount = 3;
+  fields.fields[1] = {"NAME", 1, 6};
+  fields.fields[2] = {"AGE#", 7, 3};
+  fields.fields[3] = {"CITY", 10, 4};
+  return fields;
+}
+
+const Key LEFT = extendedKey(platform::SCAN_LEFT);
+const Key RIGHT = extendedKey(platform::SCAN_RIGHT);
+const Key HOME = extendedKey(platform::SCAN_HOME);
+const Key END = extendedKey(platform::SCAN_END);
+const Key DEL = extendedKey(platform::SCAN_DELETE);
+const Key UP = extendedKey(platform::SCAN_UP);
+const Key DOWN = extendedKey(platform::SCAN_DOWN);
+const Key TAB(1, '\t');
+const Key ENTER(1, '\r');
+const Key BACKSPACE(1, '\b');
+
+std::vector<Key> typed(const std::string& text) {
+  std::vector<Key> keys;
+  for (char c : text) keys.emplace_back(1, c);
+  return keys;
+}
+
+std::vector<Key> operator+(std::vector<Key> a, const std::vector<Key>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+TEST(RecordForm, OpensWithTheFieldValuesWithoutTheirPadding) {
+  const RecordForm form(threeFields(), "Ann    42Oslo");
+  ASSERT_EQ(3u, form.fields().size());
+  EXPECT_EQ("Ann", form.fields()[0].value);
+  EXPECT_EQ("42", form.fields()[1].value);
+  EXPECT_TRUE(form.fields()[1].rightJustified);
+  EXPECT_EQ("Oslo", form.fields()[2].value);
+  EXPECT_EQ(0, form.current());
+  EXPECT_EQ(3, form.caret());
+  const RecordForm empty(threeFields(), "");
+  EXPECT_EQ("", empty.fields()[0].value);
+  EXPECT_EQ("             ", empty.recordText());
+}
+
+// Each row: keys pressed on the form of "Ann    42Oslo"; the record text then, the field and
+// caret, and the message after the last key.
+TEST(RecordForm, KeysEditTheFieldUnderTheCaret) {
+  const struct {
+    const char* what;
+    std::vector<Key> keys;
+    std::string text;
+    int field;
+    int caret;
+    std::string message;
+  } cases[] = {
+      {"typing appends at the caret", typed("e"), "Anne   42Oslo", 0, 4, ""},
+      {"home then typing inserts", std::vector<Key>{HOME} + typed("J"), "JAnn   42Oslo", 0, 1, ""},
+      {"left, left, backspace", {LEFT, LEFT, BACKSPACE}, "nn     42Oslo", 0, 0, ""},
+      {"backspace at the start does nothing", {HOME, BACKSPACE}, "Ann    42Oslo", 0, 0, ""},
+      {"delete under the caret", {HOME, DEL}, "nn     42Oslo", 0, 0, ""},
+      {"delete at the end does nothing", {DEL}, "Ann    42Oslo", 0, 3, ""},
+      {"right stops at the end", {HOME, RIGHT, RIGHT, RIGHT, RIGHT}, "Ann    42Oslo", 0, 3, ""},
+      {"the field holds no more than its length", typed("ieXY"), "AnnieX 42Oslo", 0, 6,
+       "NAME holds at most 6 characters"},
+      {"tab goes to the next field, its caret at the end", {TAB}, "Ann    42Oslo", 1, 2, ""},
+      {"a number field is stored right-justified", std::vector<Key>{TAB, BACKSPACE} + typed(""),
+       "Ann     4Oslo", 1, 1, ""},
+      {"down and up", {DOWN, DOWN, UP}, "Ann    42Oslo", 1, 2, ""},
+      {"up at the first field stays", {UP}, "Ann    42Oslo", 0, 3, ""},
+      {"down at the last field stays", {DOWN, DOWN, DOWN}, "Ann    42Oslo", 2, 4, ""},
+      {"enter goes to the next field", {ENTER}, "Ann    42Oslo", 1, 2, ""},
+      {"end after home", {HOME, END}, "Ann    42Oslo", 0, 3, ""},
+      {"a control character is refused", typed("\x01"), "Ann    42Oslo", 0, 3,
+       "that key does not go in a field"},
+      {"a key the decoder refuses is refused",
+       {Key(2, '\0')},
+       "Ann    42Oslo",
+       0,
+       3,
+       "that key does not go in a field"},
+      {"blanks typed before a left field's value stay", std::vector<Key>{HOME} + typed(" "),
+       " Ann   42Oslo", 0, 1, ""},
+  };
+  for (const auto& c : cases) {
+    RecordForm form(threeFields(), "Ann    42Oslo");
+    for (const Key& key : c.keys) EXPECT_EQ(FormResult::editing, form.press(key)) << c.what;
+    EXPECT_EQ(c.text, form.recordText()) << c.what;
+    EXPECT_EQ(c.field, form.current()) << c.what;
+    EXPECT_EQ(c.caret, form.caret()) << c.what;
+    EXPECT_EQ(c.message, form.message()) << c.what;
+  }
+}
+
+TEST(RecordForm, EnterOnTheLastFieldSavesEscapeCancelsCtrlCQuits) {
+  RecordForm form(threeFields(), "Ann    42Oslo");
+  form.press(TAB);
+  form.press(TAB);
+  EXPECT_EQ(FormResult::save, form.press(ENTER));
+  EXPECT_EQ(FormResult::cancel, RecordForm(threeFields(), "").press(Key(1, '\x1b')));
+  EXPECT_EQ(FormResult::quit, RecordForm(threeFields(), "").press(Key(1, '\x03')));
+}
+
+TEST(RecordForm, ARecordBeginningWithTheEndMarkerIsRefused) {
+  RecordForm form(threeFields(), "");
+  for (const Key& key : typed("\\x") + std::vector<Key>{TAB, TAB}) form.press(key);
+  EXPECT_EQ(FormResult::editing, form.press(ENTER));
+  EXPECT_EQ("a record cannot begin with \\, which ends the data", form.message());
+  // A blank in front makes it a name like any other.
+  for (const Key& key : std::vector<Key>{UP, UP, HOME} + typed(" ") + std::vector<Key>{TAB, TAB})
+    form.press(key);
+  EXPECT_EQ(FormResult::save, form.press(ENTER));
+  EXPECT_EQ(" \\x" + std::string(10, ' '), form.recordText());
+}
+
+TEST(RecordForm, AFieldNotChangedKeepsItsBytes) {
+  // AGE# written on the left by hand, and a byte nobody can type in CITY.
+  RecordForm form(threeFields(), "Ann   7  \x82sa ");
+  EXPECT_EQ("7", form.fields()[1].value);
+  EXPECT_EQ("\x82sa", form.fields()[2].value);
+  form.press(Key(1, 'e'));
+  EXPECT_EQ("Anne  7  \x82sa ", form.recordText());
+  // Changed, the number goes to the right.
+  form.press(TAB);
+  form.press(Key(1, '0'));
+  EXPECT_EQ("Anne   70\x82sa ", form.recordText());
+}
+
+}  // namespace
+}  // namespace vellumo::browser

@@ -1,0 +1,249 @@
+// The main module's browser as a user drives it in a real terminal of 80 by 24: a whole visit
+// (open, move, edit, add, delete, find, sort through the module and come back, quit), a full
+// disk, and a change by another program. The files expected are worked out here from the
+// records, the index by the fixture's own stable sort.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "e2e/database_fixture.h"
+#include "e2e/programs.h"
+#include "e2e/tmux_session.h"
+
+namespace vellumo::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int ROWS = 24;
+// The rows of the window: the browser's rows 2 to 25.
+constexpr int STATUS = 1;
+constexpr int FIRST_RECORD = 3;
+constexpr int MESSAGE = 23;
+constexpr int KEYS = 24;
+const char* const KEY_LINE =
+    "Enter edit  a add  d delete  / find  n next  g go to  s sort  ? keys  q quit";
+const int INDEX_LENGTH = 10;  // two characters of three fields and four digits
+const TestSortField BY_CITY{1, 8};
+const TestSortField BY_AGE{2, 3};
+
+std::string padded(const std::string& text, size_t width) {
+  return text + std::string(width - text.size(), ' ');
+}
+
+// NAME 10, CITY 8, AGE# 3 (right-justified, as import stores it).
+std::string clubRecord(const std::string& name, const std::string& city, int age) {
+  const std::string number = std::to_string(age);
+  return padded(name, 10) + padded(city, 8) + std::string(3 - number.size(), ' ') + number;
+}
+
+TestDatabase club() {
+  return {
+      "CLUB",
+      {{"NAME", 10}, {"CITY", 8}, {"AGE#", 3}},
+      {clubRecord("Ann", "Oslo", 42), clubRecord("Bo", "Bergen", 7), clubRecord("Cy", "Alta", 19),
+       clubRecord("Di", "Oslo", 7), clubRecord("Ed", "Bergen", 33), clubRecord("Flo", "Alta", 61)}};
+}
+
+// The database in `dirs.db` with its index sorted by city, as `vellumo sort CLUB CITY:8 A`
+// leaves it.
+void writeSortedByCity(const RunDirectories& dirs, const TestDatabase& db) {
+  db.writeTo(dirs.db);
+  writeFile(dirs.db / "CLUB.INX", db.expectedIndex({BY_CITY}, true, INDEX_LENGTH));
+}
+
+// A list row: the cursor's mark, the record number in four columns, two blanks, the fields in
+// columns of 10, 8 and 4 (AGE# under its longer name, on the right).
+std::string listRow(bool cursor, int record, const std::string& text) {
+  std::string number = std::to_string(record);
+  number.insert(0, 4 - number.size(), ' ');
+  return (cursor ? "\u25BA" : " ") + number + "  " + text.substr(0, 10) + " " + text.substr(10, 8) +
+         "  " + text.substr(18, 3);
+}
+
+// The command started once side/start exists, so that the test reads the terminal's modes as
+// the shell left them first.
+std::string gated(const RunDirectories& dirs, const std::string& command) {
+  return "while [ ! -e '" + (dirs.side / "start").string() + "' ]; do sleep 0.02; done; " + command;
+}
+
+std::string browserOn(const std::string& name) { return "'" + mainModule() + "' " + name; }
+
+TEST(BrowserEndToEnd, AWholeVisitKeepsTheFilesAndTheIndexInStepAndLeavesTheTerminalAsItWas) {
+  SKIP_WITHOUT_TMUX();
+  RunDirectories dirs;
+  TestDatabase db = club();
+  writeSortedByCity(dirs, db);
+  TmuxSession session(dirs.db, gated(dirs, browserOn("CLUB")), dirs.side / "status", 80, ROWS);
+  const std::string modes = session.terminalModes();
+  writeFile(dirs.side / "start", "");
+
+  // Open: Alta (records 3, 6), Bergen (2, 5), Oslo (1, 4), the cursor on the first.
+  std::vector<std::string> expected = {
+      "CLUB: 6 records, 6 in the index; CITY:8 ascending; index checks",
+      "       NAME       CITY     AGE#"};
+  for (int record : {3, 6, 2, 5, 1, 4})
+    expected.push_back(listRow(record == 3, record, db.records[static_cast<size_t>(record - 1)]));
+  expected.resize(KEYS - 1);
+  expected.push_back(KEY_LINE);
+  ASSERT_TRUE(session.waitForRow(STATUS, expected[0])) << shown(session.screen());
+  EXPECT_EQ(expected, session.screen());
+  EXPECT_FALSE(session.alternateOn());
+
+  // Edit: record 6 moves from Alta to Bergen.
+  session.press("Down");
+  session.press("Enter");
+  ASSERT_TRUE(session.waitForRow(STATUS, "Record 6 of CLUB")) << shown(session.screen());
+  EXPECT_EQ("\u25BANAME                    (10) Flo_______", session.screen()[FIRST_RECORD - 1]);
+  EXPECT_NE(std::string::npos, session.terminalModes().find("cursor 1")) << "the caret shows";
+  session.press("Tab");
+  for (int i = 0; i < 4; ++i) session.press("BSpace");
+  session.type("Bergen");
+  session.press("Enter");
+  session.press("Enter");
+  ASSERT_TRUE(session.waitForRow(MESSAGE, "record 6 saved; index rebuilt"))
+      << shown(session.screen());
+  const std::string before = db.dataBytes();
+  db.records[5] = clubRecord("Flo", "Bergen", 61);
+  const std::optional<std::string> data = readFile(dirs.db / "CLUB.DTA");
+  EXPECT_EQ(db.dataBytes(), data);
+  // Only record 6's CITY differs: bytes 5 * 22 + 10 to 5 * 22 + 17 ("Alta" became "Bergen").
+  ASSERT_TRUE(data && data->size() == before.size());
+  for (size_t i = 0; i < before.size(); ++i)
+    EXPECT_TRUE(before[i] == (*data)[i] || (i >= 120 && i < 126)) << "byte " << i;
+  EXPECT_EQ("", firstDifference(db.expectedIndex({BY_CITY}, true, INDEX_LENGTH),
+                                readFile(dirs.db / "CLUB.INX")));
+  EXPECT_EQ(listRow(true, 6, db.records[5]), session.screen()[FIRST_RECORD + 2]);
+
+  // Add a seventh record, then delete record 2: the records after it move up.
+  session.type("a");
+  ASSERT_TRUE(session.waitForRow(STATUS, "New record 7 of CLUB")) << shown(session.screen());
+  session.type("Gus");
+  session.press("Tab");
+  session.type("Alta");
+  session.press("Tab");
+  session.type("5");
+  session.press("Enter");
+  ASSERT_TRUE(session.waitForRow(MESSAGE, "record 7 added; index rebuilt"))
+      << shown(session.screen());
+  db.records.push_back(clubRecord("Gus", "Alta", 5));
+  EXPECT_EQ(db.dataBytes(), readFile(dirs.db / "CLUB.DTA"));
+  session.type("g2");
+  session.press("Enter");
+  session.type("d");
+  ASSERT_TRUE(session.waitForRow(MESSAGE, "Delete record 2? (y/n)")) << shown(session.screen());
+  session.type("y");
+  ASSERT_TRUE(session.waitForRow(MESSAGE, "record 2 deleted; index rebuilt"))
+      << shown(session.screen());
+  db.records.erase(db.records.begin() + 1);
+  EXPECT_EQ(db.dataBytes(), readFile(dirs.db / "CLUB.DTA"));
+  EXPECT_EQ("", firstDifference(db.expectedIndex({BY_CITY}, true, INDEX_LENGTH),
+                                readFile(dirs.db / "CLUB.INX")));
+  EXPECT_EQ("CLUB: 6 records, 6 in the index; CITY:8 ascending; index checks",
+            session.screen()[STATUS - 1]);
+
+  // Find: Alta (2, 6), Bergen (4, 5), Oslo (1, 3); the cursor stayed on the deleted record's
+  // row, now record 4's; the next record holding "berg" is 5.
+  session.type("/bErg");
+  session.press("Enter");
+  ASSERT_TRUE(session.waitForRow(MESSAGE, "found \"bErg\"")) << shown(session.screen());
+  EXPECT_EQ(listRow(true, 5, db.records[4]), session.screen()[FIRST_RECORD + 2]);
+
+  // Sort through the module, by age descending, and come back on record 5.
+  session.type("s");
+  ASSERT_TRUE(session.waitForRow(ROWS, "SORT FIELD # 1:____________")) << shown(session.screen());
+  session.type("AGE#");
+  session.press("Enter");
+  ASSERT_TRUE(session.waitForRow(ROWS, " 3:LENGTH?__")) << shown(session.screen());
+  session.type("3");
+  session.press("Enter");
+  ASSERT_TRUE(session.waitForRow(ROWS, "SORT FIELD # 2:____________")) << shown(session.screen());
+  session.press("Enter");
+  ASSERT_TRUE(session.waitForRow(ROWS, "Ascending or Descending(A or D):_"))
+      << shown(session.screen());
+  session.type("D");
+  session.press("Enter");
+  ASSERT_TRUE(session.waitForRow(STATUS,
+                                 "CLUB: 6 records, 6 in the index; AGE#:3 descending; "
+                                 "index checks"))
+      << shown(session.screen());
+  // Ages 42, 19, 7, 33, 61, 5 for records 1 to 6.
+  std::vector<std::string> sorted = {session.screen()[0], session.screen()[1]};
+  for (int record : {5, 1, 4, 2, 3, 6})
+    sorted.push_back(listRow(record == 5, record, db.records[static_cast<size_t>(record - 1)]));
+  sorted.resize(KEYS - 1);
+  sorted.push_back(KEY_LINE);
+  EXPECT_EQ(sorted, session.screen());
+  EXPECT_EQ("", firstDifference(db.expectedIndex({BY_AGE}, false, INDEX_LENGTH),
+                                readFile(dirs.db / "CLUB.INX")));
+
+  // Quit: a blank window, the shell's line at its top, the terminal's modes as they were.
+  session.type("q");
+  ASSERT_EQ(0, session.waitForExit()) << shown(session.screenWithHistory());
+  EXPECT_EQ(std::vector<std::string>(ROWS, ""), session.screen());
+  EXPECT_FALSE(session.alternateOn());
+  EXPECT_EQ(modes, session.terminalModes());
+  EXPECT_EQ(std::vector<std::string>{}, asideFiles(dirs.db));
+}
+
+TEST(BrowserEndToEnd, AFullDiskLeavesTheOldDataFileSaysSoAndKeepsTheBrowserOpen) {
+  SKIP_WITHOUT_TMUX();
+  RunDirectories dirs;
+  // 600 records of 22 bytes: a data file of 13,312 bytes, past a limit of 10 KiB.
+  TestDatabase db = club();
+  for (int i = 7; i <= 600; ++i)
+    db.records.push_back(clubRecord("M" + std::to_string(i), "Oslo", i % 90));
+  writeSortedByCity(dirs, db);
+  const std::optional<std::string> data = readFile(dirs.db / "CLUB.DTA");
+  const std::optional<std::string> index = readFile(dirs.db / "CLUB.INX");
+  TmuxSession session(dirs.db, "(ulimit -f 10; " + browserOn("CLUB") + ")", dirs.side / "status",
+                      80, ROWS);
+  ASSERT_TRUE(session.waitForText("; CITY:8 ascending; index checks")) << shown(session.screen());
+  session.press("Enter");
+  ASSERT_TRUE(session.waitForRow(STATUS, "Record 3 of CLUB")) << shown(session.screen());
+  session.type("y");
+  for (int i = 0; i < 3; ++i) session.press("Enter");
+  ASSERT_TRUE(session.waitForRow(MESSAGE,
+                                 "CLUB.DTA cannot be written: the disk is full; nothing "
+                                 "was changed"))
+      << shown(session.screen());
+  EXPECT_EQ(data, readFile(dirs.db / "CLUB.DTA"));
+  EXPECT_EQ(index, readFile(dirs.db / "CLUB.INX"));
+  EXPECT_EQ(std::vector<std::string>{}, asideFiles(dirs.db));
+  EXPECT_EQ(listRow(true, 3, db.records[2]), session.screen()[FIRST_RECORD - 1]);
+  session.type("q");
+  EXPECT_EQ(0, session.waitForExit()) << shown(session.screenWithHistory());
+}
+
+TEST(BrowserEndToEnd, AChangeByAnotherProgramIsNotOverwrittenButReadAgain) {
+  SKIP_WITHOUT_TMUX();
+  RunDirectories dirs;
+  const TestDatabase db = club();
+  writeSortedByCity(dirs, db);
+  TmuxSession session(dirs.db, browserOn("CLUB"), dirs.side / "status", 80, ROWS);
+  ASSERT_TRUE(session.waitForText("; CITY:8 ascending; index checks")) << shown(session.screen());
+  session.press("Enter");
+  ASSERT_TRUE(session.waitForRow(STATUS, "Record 3 of CLUB")) << shown(session.screen());
+  // While the form is open another program adds a record; the browser waits for a key.
+  TestDatabase theirs = db;
+  theirs.records.push_back(clubRecord("Hal", "Oslo", 50));
+  writeFile(dirs.db / "CLUB.DTA", theirs.dataBytes());
+  session.type("X");
+  for (int i = 0; i < 3; ++i) session.press("Enter");
+  ASSERT_TRUE(session.waitForRow(MESSAGE,
+                                 "CLUB.DTA was changed by another program: read again, "
+                                 "the change not made"))
+      << shown(session.screen());
+  EXPECT_EQ(theirs.dataBytes(), readFile(dirs.db / "CLUB.DTA"));
+  EXPECT_EQ(db.expectedIndex({BY_CITY}, true, INDEX_LENGTH), readFile(dirs.db / "CLUB.INX"));
+  EXPECT_EQ("CLUB: 7 records, 6 in the index; record order; index does not check",
+            session.screen()[STATUS - 1]);
+  session.type("q");
+  EXPECT_EQ(0, session.waitForExit()) << shown(session.screenWithHistory());
+}
+
+}  // namespace
+}  // namespace vellumo::e2e
