@@ -84,12 +84,18 @@ TEST(ImportEndToEnd, StandardInputThatCannotBeReadWritesNothing) {
 }
 
 // `yes abc | vellumo import U A:5`: stopped by the data limit as the rows arrive, in the memory
-// of the data file and a little more (the address space is limited to 64 MiB).
+// of the data file and a little more (the address space is limited to 64 MiB, except under the
+// sanitizers, which reserve more address space than any such limit).
 TEST(ImportEndToEnd, EndlessInputStopsAtTheDataLimitInBoundedMemory) {
   RunDirectories dirs;
   const std::string err = (dirs.side / "err").string();
-  EXPECT_EQ(1, shell(dirs.db, "yes abc | (ulimit -v 65536; " + vellumo("import U A:5") + " 2> " +
-                                  err + ")"));
+#if defined(__SANITIZE_ADDRESS__)
+  const std::string limit = "";
+#else
+  const std::string limit = "ulimit -v 65536; ";
+#endif
+  EXPECT_EQ(1,
+            shell(dirs.db, "yes abc | (" + limit + vellumo("import U A:5") + " 2> " + err + ")"));
   EXPECT_EQ(
       "vellumo: line 1398102: the data file can hold at most 1398101 records of 6 bytes\n"
       "vellumo: 1 fault, nothing written (lines counted from 1 at the top of the input)\n",
