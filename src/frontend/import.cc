@@ -375,7 +375,7 @@ class Importer : public CsvSink {
   }
 
   // Converts a cell to code page 437 into `out`; gathers the faults of its characters.
-  InputText::Result convert(const Cell& cell, const std::string& fieldName, std::string& out) {
+  InputText::Result convert(const Cell& cell, size_t field, std::string& out) {
     out.clear();
     const InputText::Result result = text_.convert(cell.text, out, [&](char32_t c) {
       auto it = missing_.find(c);
@@ -384,7 +384,7 @@ class Importer : public CsvSink {
           ++missingOthers_;
           return;
         }
-        it = missing_.emplace(c, Gathered{0, cell.line, fieldName}).first;
+        it = missing_.emplace(c, Gathered{0, cell.line, fieldName(field)}).first;
       }
       ++it->second.count;
     });
@@ -392,7 +392,7 @@ class Importer : public CsvSink {
     if (!result.encoded) {
       if (notEncoded_.count++ == 0) {
         notEncoded_.line = cell.line;
-        notEncoded_.field = fieldName;
+        notEncoded_.field = fieldName(field);
       }
     }
     return result;
@@ -448,19 +448,21 @@ class Importer : public CsvSink {
     for (size_t k = 0; k < plans_.size(); ++k) {
       const FieldPlan& field = plans_[k];
       const Cell& cell = cells_[static_cast<size_t>(field.column - 1)];
-      const std::string name = fieldName(k);
-      const std::string place = "line " + std::to_string(cell.line) + ", field " + name;
-      if (!stored(convert(cell, name, scratch_))) continue;
+      // Made only for a fault: most values have none.
+      const auto place = [&] {
+        return "line " + std::to_string(cell.line) + ", field " + fieldName(k);
+      };
+      if (!stored(convert(cell, k, scratch_))) continue;
       std::string_view kept = unpadded(scratch_, field.justified);
       const auto length = static_cast<size_t>(field.choice.length);
       if (field.choice.decimals > 0 && !kept.empty()) {
         const DecimalForm form = decimalForm(kept, field.choice.decimals);
         if (!form.number) {
-          addFault(cell.line, place + ": \"" + cp437ToUtf8(kept) + "\" is not a number");
+          addFault(cell.line, place() + ": \"" + cp437ToUtf8(kept) + "\" is not a number");
           continue;
         }
         if (form.tooManyDecimals) {
-          addFault(cell.line, place + ": \"" + cp437ToUtf8(kept) + "\" has more than " +
+          addFault(cell.line, place() + ": \"" + cp437ToUtf8(kept) + "\" has more than " +
                                   counted(field.choice.decimals, "decimal", "decimals") +
                                   ", which the field holds");
           continue;
@@ -473,14 +475,14 @@ class Importer : public CsvSink {
       }
       if (cell.cut || kept.size() > length) {
         addFault(cell.line,
-                 place + ": the value has " +
+                 place() + ": the value has " +
                      (cell.cut ? std::string("more than 32767") : std::to_string(kept.size())) +
                      " characters; the field holds " + std::to_string(length));
         continue;
       }
       if (k == 0 && (field.justified ? kept.size() == length : !kept.empty()) &&
           kept[0] == END_MARKER)
-        addFault(line, place + ": a record cannot begin with \\, which ends the data");
+        addFault(line, place() + ": a record cannot begin with \\, which ends the data");
       if (dataStopped_) continue;
       const auto start = static_cast<size_t>(table_.fields[k + 1].startColumn - 1);
       char* slot = record_.data() + start;
@@ -508,8 +510,7 @@ class Importer : public CsvSink {
     for (size_t k = 0; k < plans_.size(); ++k) {
       const Cell& cell = cells_[k];
       ColumnStats& s = stats_[k];
-      std::string name = fieldName(k);
-      const InputText::Result result = convert(cell, name, scratch_);
+      const InputText::Result result = convert(cell, k, scratch_);
       if (!result.encoded) continue;
       // A character without a code counts as one, for the lengths shown with the faults.
       const std::string_view kept = unpadded(scratch_, false);
@@ -541,7 +542,7 @@ class Importer : public CsvSink {
         }
       }
       if (k == 0 && !kept.empty() && kept[0] == END_MARKER)
-        addFault(line, "line " + std::to_string(cell.line) + ", field " + name +
+        addFault(line, "line " + std::to_string(cell.line) + ", field " + fieldName(k) +
                            ": a record cannot begin with \\, which ends the data");
       if (dataStopped_) continue;
       store_.append(kept);

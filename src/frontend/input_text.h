@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -65,13 +66,30 @@ char32_t nextUtf8(std::string_view bytes, size_t& i);
 
 inline constexpr char32_t NO_CHARACTER = 0xFFFFFFFF;
 
+// How many bytes at the start of `bytes` are printable ASCII (0x20 to 0x7E), looked at eight
+// at a time.
+inline size_t printableAsciiPrefix(std::string_view bytes) {
+  constexpr uint64_t ONES = 0x0101010101010101u;
+  constexpr uint64_t HIGH = 0x8080808080808080u;
+  size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    uint64_t w;
+    std::memcpy(&w, bytes.data() + i, 8);
+    // A byte with its high bit set, below 0x20, or 0x7F (which plus one sets the high bit).
+    const uint64_t below = (w - 0x20 * ONES) & ~w;
+    const uint64_t del = (w + ONES) & ~w;
+    if ((w | below | del) & HIGH) break;
+  }
+  while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) - 0x20u < 0x5Fu) ++i;
+  return i;
+}
+
 template <typename OnMissing>
 InputText::Result InputText::convert(std::string_view bytes, std::string& out,
                                      OnMissing onMissing) const {
   Result result;
   // Printable ASCII has the same codes in code page 437 and in every encoding taken here.
-  size_t plain = 0;
-  while (plain < bytes.size() && static_cast<unsigned char>(bytes[plain]) - 0x20u < 0x5Fu) ++plain;
+  const size_t plain = printableAsciiPrefix(bytes);
   out.append(bytes.data(), plain);
   if (plain == bytes.size()) return result;
   if (encoding_ == Encoding::cp437) {
