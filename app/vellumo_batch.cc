@@ -94,6 +94,7 @@ void runBatch(const BatchAnswers& answers, platform::Disk& disk, RunState& run) 
   // The dialogue itself, on the screen that nobody sees, fills the SortSpec as in a run.
   run.sortSpec = answerDialogue(answers, run.fields, screen);
   runBatchPhases(run, disk, clock, screen);
+  run.files.closeAll();
 }
 
 }  // namespace

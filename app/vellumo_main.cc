@@ -190,7 +190,11 @@ int interactiveSort(const std::string& name, const std::vector<std::string>& opt
     throw FrontEndError{module + " cannot be started: " + std::strerror(errno)};
   catchStopSignals();
   platform::PosixDisk disk;
+  // Held from the reading of the database until the module has read this CHAIN.EZ and the
+  // header: the hold passes to it with control, so no other run's CHAIN.EZ comes between.
+  const platform::DirectoryHold hold(disk);
   frontend::prepareHandoff(disk, name, width);
+  disk.keepHoldAcrossExec();
   exec.replaceWith(module);
   // Only a failed exec comes back, with errno saying why.
   const int error = errno;
@@ -222,6 +226,7 @@ int browseCommand(const std::string& name, int startRecord) {
   {
     // A database that cannot be read is said so whether or not there is a terminal.
     platform::PosixDisk disk;
+    const platform::DirectoryHold hold(disk);
     frontend::readDatabase(disk, name);
   }
   browser::BrowseEnd ending;
@@ -310,8 +315,14 @@ int sortCommand(const std::vector<std::string>& arguments) {
 
 int checkCommand(const std::string& name) {
   platform::PosixDisk disk;
-  const frontend::Database db = frontend::readDatabase(disk, name);
-  const frontend::IndexCheck check = frontend::checkIndex(db, disk);
+  frontend::Database db;
+  frontend::IndexCheck check;
+  {
+    // The three files read as one set, none of them being replaced meanwhile.
+    const platform::DirectoryHold hold(disk);
+    db = frontend::readDatabase(disk, name);
+    check = frontend::checkIndex(db, disk);
+  }
   say(stdout, name + ": " +
                   frontend::counted(static_cast<int>(db.records.size()), "record", "records") +
                   ", " + (check.fault.empty() ? "index in order" : check.fault));
@@ -320,9 +331,16 @@ int checkCommand(const std::string& name) {
 
 int listOrExport(const std::string& name, bool exporting) {
   platform::PosixDisk disk;
-  const frontend::Database db = frontend::readDatabase(disk, name);
+  frontend::Database db;
   std::vector<std::string> notes;
-  const std::vector<int> order = frontend::listingOrder(db, disk, notes);
+  std::vector<int> order;
+  {
+    // Read as one set under the hold, and written out after it: a slow reader of the output
+    // keeps no other run waiting.
+    const platform::DirectoryHold hold(disk);
+    db = frontend::readDatabase(disk, name);
+    order = frontend::listingOrder(db, disk, notes);
+  }
   warn(notes);
   if (exporting) {
     writeOut(frontend::exportCsv(db, order));
@@ -336,7 +354,13 @@ int listOrExport(const std::string& name, bool exporting) {
 // record it was on when the browser handed the database over.
 int returnCommand() {
   platform::PosixDisk disk;
-  const std::optional<ReturnedHandoff> handoff = readReturnedHandoff(disk);
+  std::optional<ReturnedHandoff> handoff;
+  {
+    // The module passes its hold on with control: the CHAIN.EZ it wrote is read before any
+    // other run can replace it, and the hold is given up before the browser waits for keys.
+    const platform::DirectoryHold hold(disk);
+    handoff = readReturnedHandoff(disk);
+  }
   if (!handoff) badArguments();
   int record = 0;
   if (const char* at = std::getenv(CURSOR_VARIABLE)) {

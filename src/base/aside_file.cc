@@ -33,6 +33,22 @@ platform::DiskResult AsideFile::commit() {
   return result;
 }
 
+platform::DiskResult AsideFile::commitTogether(const std::vector<AsideFile*>& files) {
+  if (files.empty()) return platform::DiskResult::ok;
+  std::vector<std::string> targets;
+  for (const AsideFile* file : files) {
+    assert(file->pending_ && &file->disk_ == &files.front()->disk_);
+    targets.push_back(file->target_);
+  }
+  const platform::DiskResult result = files.front()->disk_.commitAsides(targets);
+  if (result != platform::DiskResult::ok) return result;
+  for (AsideFile* file : files) {
+    file->pending_ = false;
+    file->file_.reset();
+  }
+  return result;
+}
+
 void AsideFile::discard() {
   // Closed before it is removed: nothing is written to it any more.
   file_.reset();

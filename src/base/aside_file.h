@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/disk.h"
 
@@ -34,6 +35,12 @@ class AsideFile {
   platform::DiskResult commit();
   // Closes and removes the aside file when one is pending; the target stays as it was.
   void discard();
+  // Puts the aside files of all `files` in place of their targets as one replacement (see
+  // Disk::commitAsides): after a failure or a kill the targets are all old, or all new once
+  // the next run has taken the directory. On a failure every file stays pending, and
+  // discarding one whose replacement was decided leaves it to be completed.
+  // Requires: every file pending, all on one disk; the directory held.
+  static platform::DiskResult commitTogether(const std::vector<AsideFile*>& files);
 
   // Created and neither committed nor discarded.
   bool pending() const { return pending_; }

@@ -20,6 +20,7 @@ const char* messageText(StopMessage message) {
     case StopMessage::inputPastEnd: return "Input past end";
     case StopMessage::tooManyFiles: return "Too many files";
     case StopMessage::subscriptOutOfRange: return "Subscript out of range";
+    case StopMessage::databaseChanged: return "Database changed";
   }
   return "Internal error";
 }

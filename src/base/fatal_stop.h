@@ -22,6 +22,7 @@ enum class StopMessage {
   inputPastEnd,
   tooManyFiles,
   subscriptOutOfRange,
+  databaseChanged,
 };
 
 // Identifies the failing step: unit is the source unit, step the place within it.
@@ -108,6 +109,8 @@ inline constexpr StopSite BUILD_PAIR_POSITION{0x0007, 0x0003};
 inline constexpr StopSite BUILD_INDEX_CREATE{0x0007, 0x0004};
 inline constexpr StopSite BUILD_INDEX_WRITE{0x0007, 0x0005};
 inline constexpr StopSite BUILD_INDEX_REPLACE{0x0007, 0x0006};
+// the header or the data file replaced between the reading of the run and its index build
+inline constexpr StopSite BUILD_DATABASE_CHANGED{0x0007, 0x0007};
 // text screen
 inline constexpr StopSite SCREEN_MOVE_ROW{0x0008, 0x0001};
 inline constexpr StopSite SCREEN_MOVE_COLUMN{0x0008, 0x0002};

@@ -63,6 +63,8 @@ class RecordFile {
     return {offset, end, offset / BLOCK_SIZE * BLOCK_SIZE, wholeBlocks(end)};
   }
 
+  // The file read, for the disk's questions about it.
+  platform::DiskFile& diskFile() { return *file_; }
   // Reads record r (r >= 1) into the buffer. Returns whether the record begins before the end
   // of the file; bytes at or beyond the end read as zero bytes either way. Done for every
   // record in each phase, so it is worked out where it is called.

@@ -13,6 +13,7 @@
 #include "base/file_name.h"
 #include "base/four_digits.h"
 #include "base/text_store.h"
+#include "dbfiles/database_files.h"
 #include "dbfiles/header_file.h"
 #include "dbfiles/index_builder.h"
 #include "dbfiles/key_extraction.h"
@@ -123,6 +124,8 @@ int recordLengthOf(const FieldTable& fields, const std::string& name) {
 Database readDatabase(platform::Disk& disk, const std::string& name) {
   Database db;
   db.name = name;
+  databaseFile(name, HEADER_EXTENSION);
+  removeDeadAsidesOf(disk, name);
   db.fields = readFields(disk, name);
   db.dataRecordLength = recordLengthOf(db.fields, name);
   const std::string dataName = databaseFile(name, DATA_EXTENSION);

@@ -36,7 +36,10 @@ FieldTable readFields(platform::Disk& disk, const std::string& name);
 // not 1 to 32767 or a field's length is below 1.
 int recordLengthOf(const FieldTable& fields, const std::string& name);
 
-// The header and every data record. Throws FrontEndError for a missing or unreadable file.
+// The header and every data record, after the aside files that runs killed outright left for
+// them are removed. Throws FrontEndError for a missing or unreadable file.
+// Requires: the directory is held (see platform::DirectoryHold), so that the three files are
+// one set: none half replaced, none replaced while they are read.
 Database readDatabase(platform::Disk& disk, const std::string& name);
 
 struct IndexCheck {

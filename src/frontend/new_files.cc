@@ -39,21 +39,16 @@ void NewFiles::add(const std::string& name, const std::string& bytes) {
 }
 
 void NewFiles::commitAll() {
-  while (!pending_.empty()) {
-    AsideFile& file = *pending_.front();
-    const platform::DiskResult result = file.commit();
-    if (result != platform::DiskResult::ok) {
-      std::string line = file.target() + " cannot be written: " + diskProblem(result);
-      if (!committed_.empty()) {
-        line += " (already in place:";
-        for (const std::string& done : committed_) line += " " + done;
-        line += ")";
-      }
-      throw FrontEndError{line};
-    }
-    committed_.push_back(file.target());
-    pending_.erase(pending_.begin());
+  std::vector<AsideFile*> files;
+  std::string names;
+  for (const std::unique_ptr<AsideFile>& file : pending_) {
+    files.push_back(file.get());
+    names += (names.empty() ? "" : ", ") + file->target();
   }
+  const platform::DiskResult result = AsideFile::commitTogether(files);
+  if (result != platform::DiskResult::ok)
+    throw FrontEndError{names + " cannot be written: " + diskProblem(result)};
+  pending_.clear();
 }
 
 void replaceFile(platform::Disk& disk, const std::string& name, const std::string& bytes) {

@@ -22,14 +22,14 @@ class NewFiles {
 
   // Writes `bytes` aside for `name`. Throws FrontEndError when the disk refuses.
   void add(const std::string& name, const std::string& bytes);
-  // Renames every file added into place, in the order added. Throws FrontEndError when the
-  // disk refuses one; the files renamed before it stay renamed, which the line says.
+  // Renames every file added into place as one replacement (see AsideFile::commitTogether):
+  // a failure or a kill leaves all of them old, or all new once the next run holds the
+  // directory. Throws FrontEndError when the disk refuses. Requires: the directory is held.
   void commitAll();
 
  private:
   platform::Disk& disk_;
   std::vector<std::unique_ptr<AsideFile>> pending_;  // in the order added
-  std::vector<std::string> committed_;
 };
 
 // One file written whole and renamed into place.

@@ -65,10 +65,7 @@ std::string answersText(const BatchAnswers& answers) {
 // records sorted; throws FrontEndError with the stop line.
 int runBatchSort(platform::Disk& disk, const Prepared& prepared, const SortSpec& spec,
                  TextScreen& screen) {
-  // Held from the front end's first write to the end of the batch phases, which give it up
-  // once CHAIN.EZ is in place; given up by the hold on every other way out. Another run on
-  // the directory then cannot put its CHAIN.EZ between the one written here and its reading.
-  const platform::DirectoryHold hold(disk);
+  // The caller holds the directory from the reading of the files on (see sortInBatch).
   writeHandoffFor(disk, prepared, BATCH_SCREEN_WIDTH);
   // Held on the heap: the key slots are too large for a stack. Declared before the try, so
   // files are still open while a stop is reported.
@@ -78,6 +75,7 @@ int runBatchSort(platform::Disk& disk, const Prepared& prepared, const SortSpec&
     readRunFiles(*run, disk, screen);
     run->sortSpec = spec;
     runBatchPhases(*run, disk, clock, screen);
+    run->files.closeAll();
   } catch (const FatalStop& stop) {
     run->files.closeAll();
     throw FrontEndError{stop.line()};
@@ -93,7 +91,6 @@ int runBatchSort(platform::Disk& disk, const Prepared& prepared, const SortSpec&
 
 int prepareHandoff(platform::Disk& disk, const std::string& name, int screenWidth) {
   const Prepared prepared = checkDatabase(disk, name);
-  const platform::DirectoryHold hold(disk);
   writeHandoffFor(disk, prepared, screenWidth);
   return static_cast<int>(prepared.db.records.size());
 }
@@ -108,6 +105,11 @@ std::string sortInBatch(platform::Disk& disk, const std::string& name,
   } catch (const BatchRefusal& refusal) {
     throw FrontEndError{refusal.line, EXIT_BAD_ARGUMENTS};
   }
+  // Held from the reading of the files to the end of the batch phases, which give it up once
+  // CHAIN.EZ is in place; given up by the hold on every other way out. The index is then built
+  // for the header and data read here, and no other run can put its CHAIN.EZ between the one
+  // written here and its reading.
+  const platform::DirectoryHold hold(disk);
   const Prepared prepared = checkDatabase(disk, name);
   const Database& db = prepared.db;
   TextScreen screen(BATCH_SCREEN_WIDTH);

@@ -13,9 +13,10 @@ namespace vellumo::frontend {
 
 // Everything the module needs before it is started: the database readable, an index to replace
 // (one with no entries is made when there is none), and CHAIN.EZ holding
-// "NAME",dataRecordLength,indexRecordLength,screenWidth, written while the directory is held
-// (see Disk::lockDirectory). Throws FrontEndError, with nothing changed, when the database
-// cannot be used. Returns the data record count.
+// "NAME",dataRecordLength,indexRecordLength,screenWidth. Throws FrontEndError, with nothing
+// changed, when the database cannot be used. Returns the data record count.
+// Requires: the directory is held (see platform::DirectoryHold), from before the database is
+// read until the module has read CHAIN.EZ (see Disk::keepHoldAcrossExec).
 int prepareHandoff(platform::Disk& disk, const std::string& name, int screenWidth);
 
 // The sort of NAME by the answers (FIELD:KEYLENGTH... then A or D). Checks the answers and

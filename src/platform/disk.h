@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vellumo::platform {
 
@@ -59,14 +60,30 @@ class Disk {
   virtual DiskResult createAside(const std::string& target, std::unique_ptr<DiskFile>& file) = 0;
   virtual DiskResult commitAside(const std::string& target) = 0;
   virtual void discardAside(const std::string& target) = 0;
+  // The aside files of all `targets` renamed over them as one replacement: once the first is
+  // renamed the replacement is decided, and if a failure or a kill stops it half way, the
+  // next lockDirectory in the directory completes it before anything else happens there. A
+  // failure found before that (an aside that cannot be flushed, a target that is a directory)
+  // renames nothing. Requires: the directory is held.
+  virtual DiskResult commitAsides(const std::vector<std::string>& targets) = 0;
+  // Whether `name` still leads to the very file `file` was opened as, unchanged in size and
+  // time of change since: not replaced, removed or written meanwhile.
+  virtual bool stillNamed(const std::string& name, DiskFile& file) = 0;
 
   // Runs on one directory take turns: lockDirectory waits, silently and for as long as it
   // takes, until no other run holds the directory, and holds it until unlockDirectory or the
-  // end of the process. Aside files that a run killed outright left behind are removed only
-  // while it is held, when no other run can be writing one. Where the file system has no such
-  // lock, the run goes on without it and leaves such files alone.
+  // end of the process. Once it holds the directory it completes a replacement (see
+  // commitAsides) that a killed or failed run left half done. Where the file system has no
+  // such lock, the run goes on without it.
   virtual void lockDirectory() = 0;
   virtual void unlockDirectory() = 0;
+  // The aside files of `target` that no live run owns (their run was killed outright), which
+  // only a held directory may remove: no replacement is then half done.
+  virtual void removeDeadAsides(const std::string& target) = 0;
+  // The hold, while held, passes to the program that this process is replaced with next,
+  // whose first lockDirectory takes it over without a moment in which another run could take
+  // the directory. Until then it stays held here.
+  virtual void keepHoldAcrossExec() = 0;
 };
 
 // The directory held (see Disk::lockDirectory) from its making to its end: the way every

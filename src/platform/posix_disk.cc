@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -27,6 +29,12 @@ constexpr mode_t NEW_FILE_MODE = 0666;      // less the umask
 constexpr mode_t PRIVATE_FILE_MODE = 0600;  // an aside file until it has its target's bits
 constexpr mode_t PERMISSION_BITS = 0777;
 constexpr const char* ASIDE_SUFFIX = ".tmp";
+constexpr const char* RECORD_SUFFIX = ".set";
+constexpr const char* RECORD_END = "end\n";
+
+// Whether a process of this id runs (one of another user's counts: it cannot be signalled,
+// but it runs).
+bool processRuns(pid_t pid) { return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM); }
 
 int openRetrying(const std::string& path, int flags, mode_t mode = NEW_FILE_MODE) {
   int fd;
@@ -69,7 +77,12 @@ bool fitsOffset(uint64_t offset, size_t n) {
 
 class PosixFile : public DiskFile {
  public:
-  explicit PosixFile(int fd) : fd_(fd) {}
+  explicit PosixFile(int fd) : fd_(fd) {
+    if (::fstat(fd_, &opened_) < 0) opened_ = {};
+  }
+  // The file as it was opened, and as it is now.
+  const struct stat& opened() const { return opened_; }
+  bool now(struct stat& st) const { return ::fstat(fd_, &st) == 0; }
   // A close failure cannot be acted on here: what was written has been flushed by whoever
   // needed it on the disk.
   ~PosixFile() override { ::close(fd_); }
@@ -118,6 +131,7 @@ class PosixFile : public DiskFile {
 
  private:
   int fd_;
+  struct stat opened_;
 };
 
 // A file opened for reading only, read record by record from the start to the end: one
@@ -312,7 +326,19 @@ DiskResult PosixDisk::commitAside(const std::string& target) {
   auto it = asides_.find(folded(target));
   if (it == asides_.end()) return DiskResult::ioError;
   Aside& aside = it->second;
+  if (const DiskResult r = readyToRename(aside); r != DiskResult::ok) return r;
 
+  std::string real = existingName(aside.target);
+  if (real.empty()) real = aside.target;
+  if (::rename(aside.path.c_str(), pathOf(real).c_str()) < 0) return diskResultOf(errno, false);
+  close(aside);
+  asides_.erase(it);
+
+  // The rename itself is durable only once the directory is.
+  return syncDirectory();
+}
+
+DiskResult PosixDisk::readyToRename(const Aside& aside) const {
   // The data must be on the disk before the name points at it, or a crash could leave an
   // empty or partial file under the target's name.
   if (fsyncRetrying(aside.fd) < 0) return diskResultOf(errno, false);
@@ -323,20 +349,84 @@ DiskResult PosixDisk::commitAside(const std::string& target) {
   if (::fstat(aside.fd, &written) < 0 || ::lstat(aside.path.c_str(), &named) < 0 ||
       written.st_dev != named.st_dev || written.st_ino != named.st_ino)
     return DiskResult::ioError;
+  return DiskResult::ok;
+}
 
-  std::string real = existingName(aside.target);
-  if (real.empty()) real = aside.target;
-  if (::rename(aside.path.c_str(), pathOf(real).c_str()) < 0) return diskResultOf(errno, false);
-  close(aside);
-  asides_.erase(it);
-
-  // The rename itself is durable only once the directory is.
+DiskResult PosixDisk::syncDirectory() const {
   const int dirFd = openRetrying(directory_, O_RDONLY | O_DIRECTORY);
   if (dirFd < 0) return diskResultOf(errno, false);
   const bool dirSynced = fsyncRetrying(dirFd) == 0 || errno == EINVAL;
   const int dirError = errno;
   ::close(dirFd);
   return dirSynced ? DiskResult::ok : diskResultOf(dirError, false);
+}
+
+DiskResult PosixDisk::commitAsides(const std::vector<std::string>& targets) {
+  if (targets.size() == 1) return commitAside(targets.front());
+  std::vector<std::pair<std::string, std::string>> renames;  // aside path, target path
+  for (const std::string& target : targets) {
+    auto it = asides_.find(folded(target));
+    if (it == asides_.end()) return DiskResult::ioError;
+    if (const DiskResult r = readyToRename(it->second); r != DiskResult::ok) return r;
+    std::string real = existingName(target);
+    if (real.empty()) real = target;
+    // A directory in a target's place would refuse its rename half way.
+    struct stat st;
+    if (::lstat(pathOf(real).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return DiskResult::ioError;
+    renames.emplace_back(it->second.path, pathOf(real));
+  }
+  if (renames.empty()) return DiskResult::ok;
+
+  // The record of the replacement, flushed before the first rename decides it.
+  std::string record;
+  for (const auto& [aside, target] : renames)
+    record += aside.substr(directory_.size() + 1) + "\t" + target.substr(directory_.size() + 1) +
+              "\n";
+  record += RECORD_END;
+  const std::string recordPath =
+      renames.front().second + "." + std::to_string(::getpid()) + RECORD_SUFFIX;
+  ::unlink(recordPath.c_str());
+  const int fd = openRetrying(recordPath, O_WRONLY | O_CREAT | O_EXCL, PRIVATE_FILE_MODE);
+  if (fd < 0) return diskResultOf(errno, true);
+  bool written = true;
+  for (size_t done = 0; written && done < record.size();) {
+    const ssize_t r = ::write(fd, record.data() + done, record.size() - done);
+    if (r < 0 && errno == EINTR) continue;
+    written = r > 0;
+    if (written) done += static_cast<size_t>(r);
+  }
+  const int error = written ? (fsyncRetrying(fd) == 0 ? 0 : errno) : (errno ? errno : ENOSPC);
+  ::close(fd);
+  DiskResult result = error == 0 ? syncDirectory() : diskResultOf(error, false);
+  if (result != DiskResult::ok) {
+    ::unlink(recordPath.c_str());
+    return result;
+  }
+  // From here the aside files belong to the record: a stop signal must not remove them, and
+  // whatever stops this run, the next lock completes the replacement.
+  for (const std::string& target : targets) {
+    auto it = asides_.find(folded(target));
+    close(it->second);
+    asides_.erase(it);
+  }
+  for (const auto& [aside, target] : renames)
+    if (::rename(aside.c_str(), target.c_str()) < 0) return diskResultOf(errno, false);
+  if (const DiskResult r = syncDirectory(); r != DiskResult::ok) return r;
+  ::unlink(recordPath.c_str());
+  return syncDirectory();
+}
+
+bool PosixDisk::stillNamed(const std::string& name, DiskFile& file) {
+  const auto* posix = dynamic_cast<const PosixFile*>(&file);
+  if (posix == nullptr) return false;
+  struct stat now;
+  struct stat named;
+  const std::string real = existingName(name);
+  if (real.empty() || !posix->now(now) || ::stat(pathOf(real).c_str(), &named) < 0) return false;
+  const struct stat& then = posix->opened();
+  return now.st_dev == named.st_dev && now.st_ino == named.st_ino &&
+         now.st_size == then.st_size && now.st_mtim.tv_sec == then.st_mtim.tv_sec &&
+         now.st_mtim.tv_nsec == then.st_mtim.tv_nsec;
 }
 
 void PosixDisk::discardAside(const std::string& target) {
@@ -356,36 +446,138 @@ void PosixDisk::removeStaleAsides(const std::string& target) const {
     const std::string name = entry->d_name;
     const std::string f = folded(name);
     if (!f.starts_with(prefix) || !f.ends_with(ASIDE_SUFFIX)) continue;
-    // ".tmp" alone, as earlier builds named them, or ".<process id>.tmp".
+    // ".tmp" alone, as earlier builds named them, or ".<process id>.tmp" of a run that has
+    // ended: a live run may be writing its own without holding the directory.
     const std::string_view rest = std::string_view(f).substr(prefix.size() - 1);
     const std::string_view middle = rest.substr(0, rest.size() - std::strlen(ASIDE_SUFFIX));
-    if (middle.empty() || (middle.front() == '.' && allDigits(middle.substr(1))))
+    if (middle.empty()) {
       stale.push_back(name);
+    } else if (middle.front() == '.' && allDigits(middle.substr(1)) && middle.size() <= 11) {
+      const long pid = std::strtol(std::string(middle.substr(1)).c_str(), nullptr, 10);
+      if (pid != ::getpid() && !processRuns(static_cast<pid_t>(pid))) stale.push_back(name);
+    }
   }
   ::closedir(dir);
   // A directory of such a name, left by the user, stays: unlink never removes one.
   for (const std::string& name : stale) ::unlink(pathOf(name).c_str());
 }
 
+namespace {
+
+// The descriptor that the program before this one in the process left holding the directory,
+// or -1. Taking the lock on it again returns at once when that program held it; a descriptor
+// that leads elsewhere, or that nobody locked, is left alone.
+int heldDescriptorFor(const std::string& directory) {
+  struct stat passed;
+  struct stat wanted;
+  if (::fstat(HELD_DIRECTORY_FD, &passed) < 0 || !S_ISDIR(passed.st_mode) ||
+      ::stat(directory.c_str(), &wanted) < 0 || passed.st_dev != wanted.st_dev ||
+      passed.st_ino != wanted.st_ino)
+    return -1;
+  if (::flock(HELD_DIRECTORY_FD, LOCK_EX | LOCK_NB) < 0) return -1;
+  (void)::fcntl(HELD_DIRECTORY_FD, F_SETFD, FD_CLOEXEC);
+  return HELD_DIRECTORY_FD;
+}
+
+}  // namespace
+
 void PosixDisk::lockDirectory() {
   if (lockFd_ >= 0) return;
-  const int fd = openRetrying(directory_, O_RDONLY | O_DIRECTORY);
-  if (fd < 0) return;
-  int r;
-  do {
-    r = ::flock(fd, LOCK_EX);
-  } while (r < 0 && errno == EINTR);
-  if (r < 0) {
-    ::close(fd);
-    return;
+  int fd = heldDescriptorFor(directory_);
+  if (fd < 0) {
+    fd = openRetrying(directory_, O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return;
+    int r;
+    do {
+      r = ::flock(fd, LOCK_EX);
+    } while (r < 0 && errno == EINTR);
+    if (r < 0) {
+      ::close(fd);
+      return;
+    }
   }
   lockFd_ = fd;
+  completeReplacements();
 }
 
 void PosixDisk::unlockDirectory() {
   // Closing the only descriptor of the directory gives the lock up.
   if (lockFd_ >= 0) ::close(lockFd_);
   lockFd_ = -1;
+}
+
+void PosixDisk::removeDeadAsides(const std::string& target) {
+  if (lockFd_ < 0) return;
+  std::string real = existingName(target);
+  removeStaleAsides(real.empty() ? target : real);
+}
+
+void PosixDisk::keepHoldAcrossExec() {
+  if (lockFd_ < 0 || lockFd_ == HELD_DIRECTORY_FD) {
+    if (lockFd_ == HELD_DIRECTORY_FD) (void)::fcntl(lockFd_, F_SETFD, 0);
+    return;
+  }
+  // Only a free descriptor is taken: dup2 would close whatever stands there.
+  if (::fcntl(HELD_DIRECTORY_FD, F_GETFD) >= 0 || errno != EBADF) return;
+  if (::dup2(lockFd_, HELD_DIRECTORY_FD) < 0) return;
+  ::close(lockFd_);
+  lockFd_ = HELD_DIRECTORY_FD;
+}
+
+void PosixDisk::completeReplacements() const {
+  DIR* dir = ::opendir(directory_.c_str());
+  if (dir == nullptr) return;
+  std::vector<std::string> records;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (!name.ends_with(RECORD_SUFFIX)) continue;
+    const std::string stem = name.substr(0, name.size() - std::strlen(RECORD_SUFFIX));
+    const size_t point = stem.rfind('.');
+    if (point != std::string::npos && allDigits(std::string_view(stem).substr(point + 1)))
+      records.push_back(name);
+  }
+  ::closedir(dir);
+  for (const std::string& name : records) {
+    const std::string path = pathOf(name);
+    const int fd = openRetrying(path, O_RDONLY | O_NONBLOCK);
+    if (fd < 0) continue;
+    struct stat st;
+    std::string record;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size < 64 * 1024) {
+      record.resize(static_cast<size_t>(st.st_size));
+      size_t got = 0;
+      while (got < record.size()) {
+        const ssize_t r = ::read(fd, record.data() + got, record.size() - got);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) break;
+        got += static_cast<size_t>(r);
+      }
+      record.resize(got);
+    }
+    ::close(fd);
+    // Without its end line the record was cut short before anything was renamed: the aside
+    // files are then those of a run that has ended, and go as such.
+    if (record.ends_with(RECORD_END)) {
+      size_t at = 0;
+      while (at < record.size()) {
+        const size_t end = record.find('\n', at);
+        const std::string line = record.substr(at, end - at);
+        at = end + 1;
+        const size_t tab = line.find('\t');
+        if (tab == std::string::npos) continue;
+        const std::string aside = line.substr(0, tab);
+        const std::string target = line.substr(tab + 1);
+        if (aside.find('/') != std::string::npos || target.find('/') != std::string::npos)
+          continue;
+        struct stat left;
+        if (::lstat(pathOf(aside).c_str(), &left) == 0 && S_ISREG(left.st_mode))
+          (void)::rename(pathOf(aside).c_str(), pathOf(target).c_str());
+      }
+      (void)syncDirectory();
+    }
+    ::unlink(path.c_str());
+  }
+  if (!records.empty()) (void)syncDirectory();
 }
 
 }  // namespace vellumo::platform

@@ -3,12 +3,18 @@
 // named after its target and the process that writes it ("PEOPLE.INX.4711.tmp"), so no two
 // runs ever share one; it is registered with the stop-signal handler while it exists, so a
 // SIGTERM or SIGHUP removes it. The directory's lock is flock on the directory itself, which
-// adds no file to it.
+// adds no file to it; it passes across an exec on descriptor HELD_DIRECTORY_FD.
+//
+// A replacement of several files (commitAsides) first writes and flushes a record of it,
+// "<first target>.<process id>.set": one line "<aside file name> TAB <target name>" per file,
+// then the line "end". Only a record with its "end" line is a decided replacement; the one
+// that takes the lock next renames what is still aside and removes the record.
 #pragma once
 
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/disk.h"
 
@@ -24,8 +30,12 @@ class PosixDisk : public Disk {
   DiskResult createAside(const std::string& target, std::unique_ptr<DiskFile>& file) override;
   DiskResult commitAside(const std::string& target) override;
   void discardAside(const std::string& target) override;
+  DiskResult commitAsides(const std::vector<std::string>& targets) override;
+  bool stillNamed(const std::string& name, DiskFile& file) override;
   void lockDirectory() override;
   void unlockDirectory() override;
+  void removeDeadAsides(const std::string& target) override;
+  void keepHoldAcrossExec() override;
 
  private:
   struct Aside {
@@ -41,14 +51,24 @@ class PosixDisk : public Disk {
   std::string existingName(const std::string& name) const;
   static std::string folded(const std::string& name);
   // Removes what a run killed outright left aside for `target`: its name followed by ".tmp",
-  // or by a point, digits and ".tmp". Requires: the directory's lock is held.
+  // or by a point, the id of a process that no longer runs, and ".tmp". Requires: the
+  // directory's lock is held.
   void removeStaleAsides(const std::string& target) const;
+  // Completes the replacements that records of them say were decided, and removes the
+  // records. Requires: the directory's lock is held.
+  void completeReplacements() const;
+  // Flushes the aside file and checks that its name still leads to it.
+  DiskResult readyToRename(const Aside& aside) const;
+  DiskResult syncDirectory() const;
   void close(Aside& aside);
 
   std::string directory_;
   std::map<std::string, Aside> asides_;  // by the folded target name
   int lockFd_ = -1;                      // the directory, while its lock is held
 };
+
+// The descriptor on which a held directory passes across an exec (see keepHoldAcrossExec).
+inline constexpr int HELD_DIRECTORY_FD = 63;
 
 // How a failed call is reported, by errno. `creating`: the call would have made a new file,
 // so a refusal means that the file cannot be created.

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "dbfiles/database_files.h"
 #include "dbfiles/header_file.h"
 #include "dbfiles/index_builder.h"
 #include "dbfiles/key_extraction.h"
@@ -35,22 +36,34 @@ void runBatchPhases(RunState& run, platform::Disk& disk, platform::Clock& clock,
   // a run that ends well has its own index and CHAIN.EZ in place, the last ones written.
   // After a stop the hold goes when the files are closed, once the aside files are gone.
   run.files.hold.emplace(disk);
+  // The header and the data were read without the hold (the dialogue may have waited for
+  // hours meanwhile): the index is built only for the files in place.
+  confirmFilesUnchanged(run.handoff, run.fields, *run.files.data, disk);
   buildIndex(run.handoff, run.fields, run.sortSpec.ascending, run.recordCount, run.keys, run.store,
              disk, run.files, passes);
   writeHandoff(run.handoff, disk);
-  run.files.closeAll();
 }
 
 void runModule(RunState& run, platform::Platform& io, TextScreen& screen) {
   const int startWidth = screen.width();
   screen.clear();
   screen.present();
-  // No existing file is changed before the batch phases.
-  readRunFiles(run, io.disk, screen);
+  // No existing file is changed before the batch phases. CHAIN.EZ and the header are read
+  // while the directory is held, by the hold the main module passed on with control when it
+  // wrote CHAIN.EZ: no other run's CHAIN.EZ can come between. The dialogue then waits
+  // without the hold.
+  {
+    const platform::DirectoryHold hold(io.disk);
+    readRunFiles(run, io.disk, screen);
+    removeDeadAsidesOf(io.disk, run.handoff.databaseName);
+  }
   Console console{screen, io.keyboard, io.speaker};
   run.sortSpec = chooseSortFields(run.fields, console);
   run.sortSpec.ascending = chooseDirection(console);
   runBatchPhases(run, io.disk, io.clock, screen);
+  // The main module reads the new CHAIN.EZ and the files under the same hold.
+  io.disk.keepHoldAcrossExec();
+  run.files.closeAll();
   chainToMain(startWidth, run.files, screen, io.terminal, io.exec);
 }
 

@@ -30,7 +30,10 @@ void readRunFiles(RunState& run, platform::Disk& disk, TextScreen& screen);
 
 // What follows the dialogue, given run.sortSpec: the keys, the sort, the index and the new
 // hand-off file, with their progress lines. Holds the directory's lock from the index build to
-// the new hand-off file (another run's batch phases are waited for). Leaves every file closed.
+// the new hand-off file (another run's batch phases are waited for), and there stops with
+// "Database changed" before anything is written when the header or the data file is no longer
+// the one read. Leaves every file closed and the directory still held in run.files, for the
+// caller to give up (run.files.closeAll) or pass on with control.
 void runBatchPhases(RunState& run, platform::Disk& disk, platform::Clock& clock,
                     TextScreen& screen);
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -75,6 +76,34 @@ TEST(AsideFile, WritesAtOffsetsBuildTheWholeFile) {
   ASSERT_EQ(DiskResult::ok, file.commit());
   EXPECT_FALSE(file.pending());
   EXPECT_EQ("12345678", disk.contents("CHAIN.EZ"));
+}
+
+// Three files committed together: all new, or, when the disk refuses the replacement, all
+// old and nothing left aside once the files are discarded.
+TEST(AsideFile, FilesCommittedTogetherAreAllNewOrAllOld) {
+  for (const bool refused : {false, true}) {
+    SCOPED_TRACE(refused ? "refused" : "committed");
+    fakes::FakeDisk disk;
+    disk.files = {{"P.HDR", "old h"}, {"P.DTA", "old d"}, {"P.INX", "old i"}};
+    if (refused) disk.failCommitNumber(1);
+    {
+      AsideFile header(disk, "P.HDR");
+      AsideFile data(disk, "P.DTA");
+      AsideFile index(disk, "P.INX");
+      for (AsideFile* file : {&index, &data, &header}) {
+        ASSERT_EQ(DiskResult::ok, file->create());
+        ASSERT_EQ(DiskResult::ok, file->writeAt(0, "new", 3));
+      }
+      EXPECT_EQ(refused ? DiskResult::diskFull : DiskResult::ok,
+                AsideFile::commitTogether({&index, &data, &header}));
+      EXPECT_EQ(refused, header.pending() && data.pending() && index.pending());
+    }
+    const std::string expected = refused ? "old" : "new";
+    EXPECT_EQ((std::map<std::string, std::string>{{"P.HDR", expected + (refused ? " h" : "")},
+                                                  {"P.DTA", expected + (refused ? " d" : "")},
+                                                  {"P.INX", expected + (refused ? " i" : "")}}),
+              disk.files);
+  }
 }
 
 }  // namespace

@@ -105,8 +105,17 @@ class OneFailedCommit : public platform::Disk {
     return disk_.commitAside(target);
   }
   void discardAside(const std::string& target) override { disk_.discardAside(target); }
+  platform::DiskResult commitAsides(const std::vector<std::string>& targets) override {
+    if (left_ > 0 && --left_ == 0) return platform::DiskResult::diskFull;
+    return disk_.commitAsides(targets);
+  }
+  bool stillNamed(const std::string& name, platform::DiskFile& file) override {
+    return disk_.stillNamed(name, file);
+  }
   void lockDirectory() override { disk_.lockDirectory(); }
   void unlockDirectory() override { disk_.unlockDirectory(); }
+  void removeDeadAsides(const std::string& target) override { disk_.removeDeadAsides(target); }
+  void keepHoldAcrossExec() override { disk_.keepHoldAcrossExec(); }
 
  private:
   fakes::FakeDisk& disk_;

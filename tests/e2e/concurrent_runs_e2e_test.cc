@@ -229,12 +229,15 @@ TEST(ConcurrentRunsEndToEnd, RunsWaitSilentlyWhileAnotherHoldsTheDirectory) {
   const TestDatabase db = peopleDatabase(300);
   const std::string handoff = prepareRun(dirs, db, 12, 80);
   const std::string oldIndex = readFile(dirs.db / "PEOPLE.INX").value_or("");
+  TmuxSession session(dirs.db, sortModule(), dirs.side / "status");
+  // The module reads CHAIN.EZ and the header while it holds the directory, and gives it up for
+  // the dialogue: the directory is taken once the first question shows.
+  ASSERT_TRUE(session.waitForRow(SCREEN_ROWS, "SORT FIELD # 1:____________"))
+      << shown(session.screen());
   // Close-on-exec: a copy in a child would hold the lock past close().
   const int held = open(dirs.db.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   ASSERT_EQ(0, flock(held, LOCK_EX));
-
   const pid_t batch = startBatch({dirs.db, DESCENDING, dirs.side / "batch errors", false, ""});
-  TmuxSession session(dirs.db, sortModule(), dirs.side / "status");
   for (const auto& [prompt, typed] :
        {std::pair<std::string, std::string>{"SORT FIELD # 1:____________", "NAME"},
         {" 20:LENGTH?__", "4"},

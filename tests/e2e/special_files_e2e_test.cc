@@ -2,6 +2,8 @@
 // memory and with a standard error that nobody reads: each run ends in its stop line (when it
 // can be written) and status 1, promptly, with every file as it was and no aside file left.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -180,17 +182,26 @@ TEST(SpecialFilesEndToEnd, OnlyAsideFilesLeftByRunsAreRemoved) {
   RunDirectories dirs;
   const TestDatabase db = peopleDatabase(50);
   prepareRun(dirs, db, 12, 80);
+  // The id of a run that has ended: a child that exits at once, waited for.
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  int status = 0;
+  waitpid(child, &status, 0);
+  const std::string ended = std::to_string(child);
   fs::create_directory(dirs.db / "PEOPLE.INX.tmp");
   fs::create_directory(dirs.db / "PEOPLE.INX.123.tmp");
-  writeFile(dirs.db / "PEOPLE.INX.4567.tmp", "left by a killed run");
-  writeFile(dirs.db / "CHAIN.EZ.89.tmp", "left by a killed run");
+  writeFile(dirs.db / ("PEOPLE.INX." + ended + ".tmp"), "left by a killed run");
+  writeFile(dirs.db / ("CHAIN.EZ." + ended + ".tmp"), "left by a killed run");
+  // A run that still runs (process 1) may be writing its own.
+  writeFile(dirs.db / "PEOPLE.INX.1.tmp", "being written");
   writeFile(dirs.db / "PEOPLE.INX.old.tmp", "the user's");
   const Outcome o = runIn(dirs, ANSWERS);
   EXPECT_EQ(0, o.status) << o.errors;
   EXPECT_EQ(db.expectedIndex({{1, 8}}, true, 12), readFile(dirs.db / "PEOPLE.INX"));
   const auto after = entriesOf(dirs.db);
-  EXPECT_EQ(0u, after.count("PEOPLE.INX.4567.tmp"));
-  EXPECT_EQ(0u, after.count("CHAIN.EZ.89.tmp"));
+  EXPECT_EQ(0u, after.count("PEOPLE.INX." + ended + ".tmp"));
+  EXPECT_EQ(0u, after.count("CHAIN.EZ." + ended + ".tmp"));
+  EXPECT_EQ("being written", readFile(dirs.db / "PEOPLE.INX.1.tmp"));
   EXPECT_TRUE(fs::is_directory(dirs.db / "PEOPLE.INX.tmp"));
   EXPECT_TRUE(fs::is_directory(dirs.db / "PEOPLE.INX.123.tmp"));
   EXPECT_EQ("the user's", readFile(dirs.db / "PEOPLE.INX.old.tmp"));

@@ -9,6 +9,9 @@ namespace vellumo::fakes {
 
 using platform::DiskResult;
 
+static std::string existingName(const std::map<std::string, std::string>& files,
+                                const std::string& name);
+
 namespace {
 
 bool sameName(const std::string& a, const std::string& b) {
@@ -23,7 +26,12 @@ bool sameName(const std::string& a, const std::string& b) {
 class FakeFile : public platform::DiskFile {
  public:
   FakeFile(FakeDisk& disk, std::string name, bool writable)
-      : disk_(disk), name_(std::move(name)), writable_(writable) {}
+      : disk_(disk), name_(std::move(name)), writable_(writable),
+        version_(disk.versionOf(name_)) {}
+
+  // The name it was opened by, and how often that had been replaced then.
+  const std::string& name() const { return name_; }
+  int version() const { return version_; }
 
   DiskResult readAt(uint64_t offset, char* buffer, size_t n, size_t& got) override {
     got = 0;
@@ -60,10 +68,28 @@ class FakeFile : public platform::DiskFile {
   FakeDisk& disk_;
   std::string name_;
   bool writable_;
+  int version_;
   std::string orphan_;
 };
 
+std::string foldedName(const std::string& name) {
+  std::string f = name;
+  for (char& c : f) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return f;
+}
+
 }  // namespace
+
+int FakeDisk::versionOf(const std::string& name) const {
+  const auto it = versions_.find(foldedName(name));
+  return it == versions_.end() ? 0 : it->second;
+}
+
+void FakeDisk::replace(const std::string& name, const std::string& bytes) {
+  const std::string real = existingName(files, name);
+  files[real] = bytes;
+  ++versions_[foldedName(real)];
+}
 
 void FakeDisk::failWriteNumber(int n, DiskResult result) {
   failWriteAt_ = writes + n;
@@ -150,8 +176,41 @@ DiskResult FakeDisk::commitAside(const std::string& target) {
   std::string bytes = std::move(it->second);
   files.erase(it);
   files[name] = std::move(bytes);
+  ++versions_[foldedName(name)];
   return DiskResult::ok;
 }
+
+DiskResult FakeDisk::commitAsides(const std::vector<std::string>& targets) {
+  if (targets.size() == 1) return commitAside(targets.front());
+  ++commits;
+  std::string event = "commitAsides";
+  for (const std::string& target : targets) event += " " + target;
+  events.push_back(event);
+  if (failCommitAt_ && commits >= *failCommitAt_) return failCommitResult_;
+  for (const std::string& target : targets)
+    if (files.find(asideName(existingName(files, target))) == files.end()) return DiskResult::ioError;
+  for (const std::string& target : targets) {
+    const std::string name = existingName(files, target);
+    auto it = files.find(asideName(name));
+    std::string bytes = std::move(it->second);
+    files.erase(it);
+    files[name] = std::move(bytes);
+    ++versions_[foldedName(name)];
+  }
+  return DiskResult::ok;
+}
+
+bool FakeDisk::stillNamed(const std::string& name, platform::DiskFile& file) {
+  const auto* fake = dynamic_cast<const FakeFile*>(&file);
+  return fake != nullptr && find(name) != nullptr && sameName(fake->name(), name) &&
+         fake->version() == versionOf(name);
+}
+
+void FakeDisk::removeDeadAsides(const std::string& target) {
+  events.push_back("removeDeadAsides " + target);
+}
+
+void FakeDisk::keepHoldAcrossExec() { events.push_back("keepHoldAcrossExec"); }
 
 void FakeDisk::discardAside(const std::string& target) {
   events.push_back("discardAside " + target);
@@ -159,6 +218,7 @@ void FakeDisk::discardAside(const std::string& target) {
 }
 
 void FakeDisk::lockDirectory() {
+  if (beforeLock) beforeLock(++locks_);
   events.push_back("lock");
   locked = true;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -34,12 +35,19 @@ class FakeDisk : public platform::Disk {
   bool refuseCreate = false;
   // The directory's lock as the run took and gave it up, and what the run did to files,
   // in order: "lock", "unlock", "exists NAME", "createAside NAME", "commitAside NAME",
-  // "discardAside NAME".
+  // "commitAsides NAME NAME ...", "discardAside NAME", "removeDeadAsides NAME",
+  // "keepHoldAcrossExec".
   bool locked = false;
   std::vector<std::string> events;
+  // Called with the number of the lock (1 for the first) just before each lockDirectory takes
+  // it: what another run did while this one waited for the directory.
+  std::function<void(int)> beforeLock;
 
   // The bytes of the file found by `name`, or nothing.
   std::optional<std::string> contents(const std::string& name) const;
+  // Puts `bytes` under `name` as another run's replacement does: files open on the old one
+  // are no longer what the name leads to (see stillNamed).
+  void replace(const std::string& name, const std::string& bytes);
   // Aside files not yet committed or discarded.
   std::vector<std::string> asideFiles() const;
 
@@ -50,8 +58,17 @@ class FakeDisk : public platform::Disk {
                                    std::unique_ptr<platform::DiskFile>& file) override;
   platform::DiskResult commitAside(const std::string& target) override;
   void discardAside(const std::string& target) override;
+  // All or nothing, counted as one commit (failCommitNumber), which renames nothing when it
+  // fails.
+  platform::DiskResult commitAsides(const std::vector<std::string>& targets) override;
+  bool stillNamed(const std::string& name, platform::DiskFile& file) override;
   void lockDirectory() override;
   void unlockDirectory() override;
+  void removeDeadAsides(const std::string& target) override;
+  void keepHoldAcrossExec() override;
+
+  // How often the file under `name` has been replaced or removed.
+  int versionOf(const std::string& name) const;
 
   // Used by the fake's files.
   platform::DiskResult countWrite();
@@ -65,6 +82,8 @@ class FakeDisk : public platform::Disk {
   platform::DiskResult failWriteResult_ = platform::DiskResult::ok;
   std::optional<int> failReadAt_;
   platform::DiskResult failReadResult_ = platform::DiskResult::ok;
+  std::map<std::string, int> versions_;  // by the name folded to lower case
+  int locks_ = 0;
   std::optional<int> failCommitAt_;
   platform::DiskResult failCommitResult_ = platform::DiskResult::ok;
 };

@@ -76,7 +76,7 @@ TEST(Import, WritesItsAsideFilesOnlyWhileTheDirectoryIsHeld) {
       {"written",
        0,
        {"lock", "createAside PEOPLE.INX", "createAside PEOPLE.DTA", "createAside PEOPLE.HDR",
-        "commitAside PEOPLE.INX", "commitAside PEOPLE.DTA", "commitAside PEOPLE.HDR", "unlock"}},
+        "commitAsides PEOPLE.INX PEOPLE.DTA PEOPLE.HDR", "unlock"}},
       {"the data file does not fit",
        2,
        {"lock", "createAside PEOPLE.INX", "createAside PEOPLE.DTA", "discardAside PEOPLE.INX",

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -73,6 +74,15 @@ using Files = std::map<std::string, std::string>;
 // The name this process's aside file for `target` has.
 std::string asideOf(const std::string& target) {
   return target + "." + std::to_string(getpid()) + ".tmp";
+}
+
+// The id of a process that has ended: a child that exits at once, waited for.
+pid_t endedProcess() {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return child;
 }
 
 TEST_F(PosixDiskTest, ExistingFileIsFoundWhateverTheCase) {
@@ -198,11 +208,18 @@ TEST_F(PosixDiskTest, DiscardedAsideLeavesTheTargetAsItWas) {
 // held, and only then: without it, another live run could be writing it. Names that merely
 // look alike, and a directory of an aside file's name, stay.
 TEST_F(PosixDiskTest, StaleAsidesAreRemovedOnlyUnderTheLock) {
-  const std::vector<std::string> stale = {"PEOPLE.INX.tmp", "people.inx.4711.tmp",
-                                          "PEOPLE.INX.1.TMP", asideOf("PEOPLE.INX")};
-  const Files kept = {{"PEOPLE.INX.abc.tmp", "k"}, {"PEOPLE.INX.12.tmp.bak", "k"},
-                      {"OTHER.INX.5.tmp", "k"},    {"PEOPLE.INX5.tmp", "k"},
-                      {"PEOPLE.INX..tmp", "k"},    {"XPEOPLE.INX.5.tmp", "k"}};
+  const std::string ended = std::to_string(endedProcess());
+  const std::vector<std::string> stale = {"PEOPLE.INX.tmp", "people.inx." + ended + ".tmp",
+                                          "PEOPLE.INX." + ended + ".TMP", asideOf("PEOPLE.INX")};
+  // Process 1 runs, so its aside file may still be written; the parent of this test runs too.
+  const Files kept = {{"PEOPLE.INX.abc.tmp", "k"},
+                      {"PEOPLE.INX.12.tmp.bak", "k"},
+                      {"OTHER.INX.5.tmp", "k"},
+                      {"PEOPLE.INX5.tmp", "k"},
+                      {"PEOPLE.INX..tmp", "k"},
+                      {"XPEOPLE.INX.5.tmp", "k"},
+                      {"PEOPLE.INX.1.tmp", "k"},
+                      {"PEOPLE.INX." + std::to_string(getppid()) + ".tmp", "k"}};
   for (const bool locked : {false, true}) {
     SCOPED_TRACE(locked ? "locked" : "not locked");
     fs::remove_all(dir_);
@@ -451,6 +468,164 @@ TEST_F(PosixDiskTest, FilesInAMissingDirectoryCannotBeMade) {
   std::unique_ptr<DiskFile> file;
   EXPECT_EQ(DiskResult::notFound, disk.createAside("PEOPLE.INX", file));
   EXPECT_FALSE(disk.exists("CHAIN.EZ"));
+}
+
+// The aside files of runs that have ended are removed for a target under the lock; those of a
+// run that still runs stay, whoever holds the lock.
+TEST_F(PosixDiskTest, DeadAsidesOfATargetGoOnlyUnderTheLock) {
+  const std::string ended = std::to_string(endedProcess());
+  const Files before = {{"P.DTA", "data"},
+                        {"P.DTA." + ended + ".tmp", "left by a killed import"},
+                        {"P.HDR." + ended + ".tmp", "left by a killed import"},
+                        {"P.DTA." + std::to_string(getppid()) + ".tmp", "being written"}};
+  for (const auto& [name, bytes] : before) put(name, bytes);
+  PosixDisk disk(dir_.string());
+  disk.removeDeadAsides("p.dta");
+  EXPECT_EQ(before, files());
+  disk.lockDirectory();
+  disk.removeDeadAsides("p.dta");
+  disk.removeDeadAsides("P.HDR");
+  EXPECT_EQ((Files{{"P.DTA", "data"},
+                   {"P.DTA." + std::to_string(getppid()) + ".tmp", "being written"}}),
+            files());
+}
+
+// Three files replaced as one: every target new, nothing left beside them.
+TEST_F(PosixDiskTest, FilesCommittedTogetherAreReplacedTogether) {
+  put("P.INX", "old i");
+  put("p.dta", "old d");
+  PosixDisk disk(dir_.string());
+  disk.lockDirectory();
+  for (const char* name : {"P.INX", "P.DTA", "P.HDR"}) {
+    std::unique_ptr<DiskFile> file;
+    ASSERT_EQ(DiskResult::ok, disk.createAside(name, file));
+    write(*file, 0, std::string("new ") + name);
+  }
+  ASSERT_EQ(DiskResult::ok, disk.commitAsides({"P.INX", "P.DTA", "P.HDR"}));
+  EXPECT_EQ((Files{{"P.INX", "new P.INX"}, {"p.dta", "new P.DTA"}, {"P.HDR", "new P.HDR"}}),
+            files());
+}
+
+// A directory in one target's place: refused before anything is renamed.
+TEST_F(PosixDiskTest, ATargetThatCannotBeReplacedStopsTheReplacementBeforeItBegins) {
+  put("P.INX", "old i");
+  put("P.HDR", "old h");
+  fs::create_directory(dir_ / "P.DTA");
+  PosixDisk disk(dir_.string());
+  disk.lockDirectory();
+  for (const char* name : {"P.INX", "P.DTA", "P.HDR"}) {
+    std::unique_ptr<DiskFile> file;
+    ASSERT_EQ(DiskResult::ok, disk.createAside(name, file));
+    write(*file, 0, "new");
+  }
+  EXPECT_EQ(DiskResult::ioError, disk.commitAsides({"P.INX", "P.DTA", "P.HDR"}));
+  for (const char* name : {"P.INX", "P.DTA", "P.HDR"}) disk.discardAside(name);
+  EXPECT_EQ((Files{{"P.INX", "old i"}, {"P.HDR", "old h"}, {"P.DTA", "<directory>"}}), files());
+}
+
+// What a run killed inside a replacement leaves, as it stands at each point: the next one to
+// take the lock completes a decided replacement and removes an undecided one's files.
+TEST_F(PosixDiskTest, TheNextLockCompletesAReplacementThatAKillCutShort) {
+  const std::string ended = std::to_string(endedProcess());
+  const std::string inx = "P.INX." + ended + ".tmp";
+  const std::string dta = "P.DTA." + ended + ".tmp";
+  const std::string record = inx + "\tP.INX\n" + dta + "\tP.DTA\nend\n";
+  const Files newSet = {{"P.INX", "new i"}, {"P.DTA", "new d"}};
+  const Files oldSet = {{"P.INX", "old i"}, {"P.DTA", "old d"}};
+  const struct {
+    const char* what;
+    Files left;
+    Files after;
+  } cases[] = {
+      {"killed while the record was written",
+       {{"P.INX", "old i"}, {"P.DTA", "old d"}, {inx, "new i"}, {dta, "new d"},
+        {"P.INX." + ended + ".set", inx + "\tP.INX\n"}},
+       oldSet},
+      {"killed before the first rename",
+       {{"P.INX", "old i"}, {"P.DTA", "old d"}, {inx, "new i"}, {dta, "new d"},
+        {"P.INX." + ended + ".set", record}},
+       newSet},
+      {"killed after the first rename",
+       {{"P.INX", "new i"}, {"P.DTA", "old d"}, {dta, "new d"},
+        {"P.INX." + ended + ".set", record}},
+       newSet},
+      {"killed before the record was removed",
+       {{"P.INX", "new i"}, {"P.DTA", "new d"}, {"P.INX." + ended + ".set", record}},
+       newSet},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir_);
+    fs::create_directory(dir_);
+    for (const auto& [name, bytes] : c.left) put(name, bytes);
+    PosixDisk disk(dir_.string());
+    disk.lockDirectory();
+    disk.removeDeadAsides("P.INX");
+    disk.removeDeadAsides("P.DTA");
+    EXPECT_EQ(c.after, files());
+  }
+}
+
+// A file opened for reading is still the one named only until the name is given to another
+// file or the file is written.
+TEST_F(PosixDiskTest, AFileIsStillNamedUntilItIsReplacedOrWritten) {
+  put("P.DTA", "old");
+  PosixDisk disk(dir_.string());
+  std::unique_ptr<DiskFile> file;
+  ASSERT_EQ(DiskResult::ok, disk.open("p.dta", file));
+  EXPECT_TRUE(disk.stillNamed("P.DTA", *file));
+  std::unique_ptr<DiskFile> aside;
+  ASSERT_EQ(DiskResult::ok, disk.createAside("P.DTA", aside));
+  write(*aside, 0, "new");
+  ASSERT_EQ(DiskResult::ok, disk.commitAside("P.DTA"));
+  EXPECT_FALSE(disk.stillNamed("P.DTA", *file));
+
+  ASSERT_EQ(DiskResult::ok, disk.open("P.DTA", file));
+  EXPECT_TRUE(disk.stillNamed("P.DTA", *file));
+  std::ofstream(dir_ / "P.DTA", std::ios::app) << "more";
+  EXPECT_FALSE(disk.stillNamed("P.DTA", *file));
+  ASSERT_EQ(DiskResult::ok, disk.open("P.DTA", file));
+  fs::remove(dir_ / "P.DTA");
+  EXPECT_FALSE(disk.stillNamed("P.DTA", *file));
+}
+
+// The hold passes across an exec: the next program's first lock takes it over at once, and
+// until then nobody else can take the directory.
+TEST_F(PosixDiskTest, AHoldKeptAcrossAnExecIsTakenOverByTheNextProgram) {
+  const auto othersCanLock = [&] {
+    const int fd = open(dir_.c_str(), O_RDONLY | O_DIRECTORY);
+    const bool got = flock(fd, LOCK_EX | LOCK_NB) == 0;
+    close(fd);
+    return got;
+  };
+  int status = 0;
+  const pid_t child = fork();
+  if (child == 0) {
+    PosixDisk disk(dir_.string());
+    disk.lockDirectory();
+    disk.keepHoldAcrossExec();
+    // The lock passes on descriptor HELD_DIRECTORY_FD, which the exec keeps open.
+    const std::string program = "flock -n " + std::to_string(HELD_DIRECTORY_FD) +
+                                " && ! flock -n '" + dir_.string() + "' true";
+    execl("/bin/sh", "sh", "-c", program.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  ASSERT_EQ(child, waitpid(child, &status, 0));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_TRUE(othersCanLock());
+
+  // In one process, as after the exec: a disk that finds the descriptor takes the hold over.
+  {
+    PosixDisk before(dir_.string());
+    before.lockDirectory();
+    before.keepHoldAcrossExec();
+    EXPECT_FALSE(othersCanLock());
+    PosixDisk after(dir_.string());
+    after.lockDirectory();  // does not wait: the hold is this process's already
+    EXPECT_FALSE(othersCanLock());
+    after.unlockDirectory();
+    EXPECT_TRUE(othersCanLock());
+  }
 }
 
 TEST(DiskResultOf, ErrnoValues) {

@@ -44,15 +44,64 @@ TEST(WholeRun, SortsByRightJustifiedAgeDescendingAndHandsBack) {
 TEST(WholeRun, HoldsTheDirectoryFromTheOldIndexCheckToTheNewHandoff) {
   WholeRun run({.answers = "AGE#\r3\r\rD\r"});
   ASSERT_TRUE(run.go().handedBack);
+  // CHAIN.EZ and the header are read under the hold the main module passed on, given up
+  // before the dialogue; the hold of the build passes on to the main module with control.
   const std::vector<std::string> expected = {"lock",
+                                             "removeDeadAsides PEOPLE.HDR",
+                                             "removeDeadAsides PEOPLE.DTA",
+                                             "removeDeadAsides PEOPLE.INX",
+                                             "unlock",
+                                             "lock",
                                              "exists PEOPLE.INX",
                                              "createAside PEOPLE.INX",
                                              "commitAside PEOPLE.INX",
                                              "createAside CHAIN.EZ",
                                              "commitAside CHAIN.EZ",
+                                             "keepHoldAcrossExec",
                                              "unlock"};
   EXPECT_EQ(expected, run.disk.events);
   EXPECT_FALSE(run.disk.locked);
+}
+
+// Another run replaces the header or the data while this one waits for the hold of its
+// build (the second lock): the build finds the files are not the ones read and stops before
+// anything is written, so the old index and CHAIN.EZ stay. A header written again with the
+// same fields is no change.
+TEST(WholeRun, FilesReplacedBeforeTheBuildStopTheRunAndChangeNothing) {
+  const fakes::RunFiles files{.answers = "AGE#\r3\r\rD\r"};
+  const struct {
+    const char* what;
+    const char* file;
+    std::string bytes;
+    const char* stop;
+  } cases[] = {
+      {"nothing replaced", nullptr, "", ""},
+      {"the data, same layout", "PEOPLE.DTA", "ZED    1a.\\          ",
+       "Database changed at address 0007:0007"},
+      {"the header, other lengths", "PEOPLE.HDR",
+       textBlock("\"NAME\",8\r\n\"AGE#\",3\r\n\"X\",1\r\n"),
+       "Database changed at address 0007:0007"},
+      {"the header, the same fields", "PEOPLE.HDR", files.header, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WholeRun run(files);
+    const auto before = run.disk.files;
+    run.disk.beforeLock = [&](int lock) {
+      if (lock == 2 && c.file != nullptr) run.disk.replace(c.file, c.bytes);
+    };
+    const fakes::Ending ending = run.go();
+    EXPECT_EQ(c.stop, ending.stop);
+    if (*c.stop != '\0') {
+      auto expected = before;
+      expected[c.file] = c.bytes;
+      EXPECT_EQ(expected, run.disk.files);
+      EXPECT_FALSE(run.disk.locked);
+      EXPECT_FALSE(ending.handedBack);
+    } else {
+      EXPECT_TRUE(ending.handedBack);
+    }
+  }
 }
 
 // A stop under the lock gives it up only after the clean-up: another run that took it while
@@ -146,8 +195,11 @@ TEST(BatchPhases, ExtractionLineFollowsTheOpenedDataFile) {
     screen.attach(&terminal, nullptr);
     auto run = std::make_unique<RunState>();
     run->handoff = {"PEOPLE", 6, 20, 80};
+    run->fields.fieldCount = 1;
+    run->fields.fields[1] = {"NAME", 1, 6};
     run->sortSpec.fields[1] = {1, 6};
     run->sortSpec.count = 1;
+    disk.files["PEOPLE.HDR"] = "\"NAME\",6\r\n\x1a";
     if (dataThere) disk.files["PEOPLE.DTA"] = "AAA   ~\\     ~";
     disk.files["PEOPLE.INX"] = "old index";
     screen.write("LEFT FROM THE DIALOGUE");

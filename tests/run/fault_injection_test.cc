@@ -85,8 +85,18 @@ class TracingDisk : public platform::Disk {
     return inner_.commitAside(target);
   }
   void discardAside(const std::string& target) override { inner_.discardAside(target); }
+  DiskResult commitAsides(const std::vector<std::string>& targets) override {
+    for (const std::string& target : targets) commits.push_back(target + " commit");
+    return inner_.commitAsides(targets);
+  }
+  bool stillNamed(const std::string& name, platform::DiskFile& file) override {
+    auto* traced = dynamic_cast<TracedFile*>(&file);
+    return inner_.stillNamed(name, traced != nullptr ? traced->inner() : file);
+  }
   void lockDirectory() override { inner_.lockDirectory(); }
   void unlockDirectory() override { inner_.unlockDirectory(); }
+  void removeDeadAsides(const std::string& target) override { inner_.removeDeadAsides(target); }
+  void keepHoldAcrossExec() override { inner_.keepHoldAcrossExec(); }
 
  private:
   class TracedFile : public platform::DiskFile {
@@ -104,6 +114,7 @@ class TracingDisk : public platform::Disk {
       return inner_->writeAt(offset, data, n);
     }
     DiskResult size(uint64_t& bytes) override { return inner_->size(bytes); }
+    platform::DiskFile& inner() { return *inner_; }
 
    private:
     TracingDisk& disk_;
@@ -178,9 +189,10 @@ TEST(FaultInjection, EveryFailingReadWriteOrCommitStopsTheRunAndKeepsTheFiles) {
   const std::optional<std::string> newIndex = clean.disk.contents("PEOPLE.INX");
   ASSERT_NE(before.at("PEOPLE.INX"), newIndex);
 
-  // One read of each text file; every data record and the end marker while the keys are
-  // extracted, every data record again while the index is built.
-  ASSERT_EQ(static_cast<size_t>(2 + (RECORDS + 1) + RECORDS), tracing.reads.size());
+  // One read of each text file, and of the header again once the directory is held; every
+  // data record and the end marker while the keys are extracted, every data record again
+  // while the index is built.
+  ASSERT_EQ(static_cast<size_t>(3 + (RECORDS + 1) + RECORDS), tracing.reads.size());
   ASSERT_LE(3u, tracing.writes.size());
   ASSERT_EQ("CHAIN.EZ aside", tracing.writes.back());
   ASSERT_EQ((std::vector<std::string>{"PEOPLE.INX commit", "CHAIN.EZ commit"}), tracing.commits);
