@@ -221,22 +221,13 @@ double readNumber(std::string_view text, StopSite site) {
 }
 
 int16_t readWholeNumber(std::string_view text, StopSite site) {
-  const Reading reading = readByRule(text);
-  int16_t whole = 0;
-  if (reading.overflow || !roundsToWhole(reading.value, whole))
-    fatalStop(StopMessage::overflow, site);
-  return whole;
+  return toWholeNumber(readNumber(text, site), site);
 }
 
 int16_t toWholeNumber(double value, StopSite site) {
   int16_t whole = 0;
   if (!roundsToWhole(value, whole)) fatalStop(StopMessage::overflow, site);
   return whole;
-}
-
-int16_t checkedWhole(int value, StopSite site) {
-  if (value < INT16_MIN || value > INT16_MAX) fatalStop(StopMessage::overflow, site);
-  return static_cast<int16_t>(value);
 }
 
 }  // namespace vellumo

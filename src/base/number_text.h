@@ -36,7 +36,5 @@ int16_t readWholeNumber(std::string_view text, StopSite site);
 // Rounds to nearest, halves away from zero (2.5 -> 3, -2.5 -> -3). Outside -32768 to 32767
 // stops with "Overflow".
 int16_t toWholeNumber(double value, StopSite site);
-// For arithmetic done in int that must come back to 16 bits.
-int16_t checkedWhole(int value, StopSite site);
 
 }  // namespace vellumo

@@ -183,14 +183,9 @@ TEST(WholeNumber, ConversionsAreChecked) {
   EXPECT_EQ(-3, toWholeNumber(-2.5, TEST_SITE));
   EXPECT_EQ(0, toWholeNumber(0.49, TEST_SITE));
   EXPECT_EQ(-32768, toWholeNumber(-32768.49, TEST_SITE));
-  EXPECT_EQ(32767, checkedWhole(32767, TEST_SITE));
-  EXPECT_EQ(-32768, checkedWhole(-32768, TEST_SITE));
   const std::string overflow = "Overflow at address 0003:00AB";
   for (const double value : {32767.5, -32768.5}) {
     EXPECT_EQ(overflow, fakes::stopLine([&] { toWholeNumber(value, TEST_SITE); })) << value;
-  }
-  for (const int value : {32768, -32769}) {
-    EXPECT_EQ(overflow, fakes::stopLine([&] { checkedWhole(value, TEST_SITE); })) << value;
   }
 }
 
