@@ -29,15 +29,6 @@ KeyArray& KeyArray::operator=(const KeyArray& other) {
   return *this;
 }
 
-KeyArray& KeyArray::operator=(KeyArray&& other) noexcept {
-  if (this == &other) return *this;
-  bytes_ = std::move(other.bytes_);
-  room_ = std::exchange(other.room_, 0);
-  width_ = std::exchange(other.width_, 0);
-  lengths_ = std::exchange(other.lengths_, {});
-  return *this;
-}
-
 void KeyArray::widen(size_t length) {
   if (length <= width_) return;
   if (SLOTS * length <= room_) {
@@ -72,12 +63,6 @@ void KeyArray::copySlot(size_t from, size_t to) {
   if (from == to) return;
   lengths_[to] = lengths_[from];
   if (lengths_[to] > 0) std::memcpy(at(to), at(from), lengths_[to]);
-}
-
-bool operator==(const KeyArray& a, const KeyArray& b) {
-  for (size_t slot = 0; slot < KeyArray::SLOTS; ++slot)
-    if (a[slot] != b[slot]) return false;
-  return true;
 }
 
 }  // namespace vellumo

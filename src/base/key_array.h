@@ -6,13 +6,12 @@
 // beside it. A longer text widens every slot once; the buffer has room for slots up to seven
 // bytes wider, so that the batch entries, a little longer than the keys, widen it in place.
 // Only the bytes the slots use are ever touched. What the texts cost in the text store is
-// charged by the caller (storeKey, releaseKey): the buffer itself is not the store's.
+// charged by the caller (takeKeyRoom, releaseKey): the buffer itself is not the store's.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -32,7 +31,6 @@ class KeyArray {
       keys_.assign(slot_, text);
       return *this;
     }
-    Slot& operator=(const Slot& other) { return *this = std::string_view(other); }
     operator std::string_view() const { return std::as_const(keys_)[slot_]; }
     const char* data() const { return keys_.at(slot_); }
     size_t size() const { return keys_.lengths_[slot_]; }
@@ -45,7 +43,6 @@ class KeyArray {
       out << std::string_view(slot);
       return out;
     }
-    friend auto operator<=>(const Slot& a, std::string_view b) { return std::string_view(a) <=> b; }
 
    private:
     friend class KeyArray;
@@ -54,64 +51,15 @@ class KeyArray {
     size_t slot_;
   };
 
-  // Reads the slots in order as texts.
-  class const_iterator {
-   public:
-    using iterator_category = std::random_access_iterator_tag;
-    using value_type = std::string_view;
-    using difference_type = std::ptrdiff_t;
-    using pointer = void;
-    using reference = std::string_view;
-
-    const_iterator() = default;
-    std::string_view operator*() const { return (*keys_)[slot_]; }
-    std::string_view operator[](difference_type n) const { return (*keys_)[slot_ + n]; }
-    const_iterator& operator++() { return ++slot_, *this; }
-    const_iterator operator++(int) {
-      const_iterator was = *this;
-      ++slot_;
-      return was;
-    }
-    const_iterator& operator--() { return --slot_, *this; }
-    const_iterator operator--(int) {
-      const_iterator was = *this;
-      --slot_;
-      return was;
-    }
-    const_iterator& operator+=(difference_type n) { return slot_ += n, *this; }
-    const_iterator& operator-=(difference_type n) { return slot_ -= n, *this; }
-    friend const_iterator operator+(const_iterator i, difference_type n) { return i += n; }
-    friend const_iterator operator+(difference_type n, const_iterator i) { return i += n; }
-    friend const_iterator operator-(const_iterator i, difference_type n) { return i -= n; }
-    friend difference_type operator-(const_iterator a, const_iterator b) {
-      return a.slot_ - b.slot_;
-    }
-    friend bool operator==(const_iterator a, const_iterator b) { return a.slot_ == b.slot_; }
-    friend auto operator<=>(const_iterator a, const_iterator b) { return a.slot_ <=> b.slot_; }
-
-   private:
-    friend class KeyArray;
-    const_iterator(const KeyArray* keys, difference_type slot) : keys_(keys), slot_(slot) {}
-    const KeyArray* keys_ = nullptr;
-    difference_type slot_ = 0;
-  };
-  using iterator = const_iterator;
-
   KeyArray() = default;
   KeyArray(const KeyArray& other);
   KeyArray& operator=(const KeyArray& other);
-  // The array moved from is left empty.
-  KeyArray(KeyArray&& other) noexcept { *this = std::move(other); }
-  KeyArray& operator=(KeyArray&& other) noexcept;
 
   static constexpr size_t size() { return SLOTS; }
 
   // Requires: slot < SLOTS.
   std::string_view operator[](size_t slot) const { return {at(slot), lengths_[slot]}; }
   Slot operator[](size_t slot) { return Slot(*this, slot); }
-
-  const_iterator begin() const { return {this, 0}; }
-  const_iterator end() const { return {this, static_cast<std::ptrdiff_t>(SLOTS)}; }
 
   // Puts text into the slot.
   void assign(size_t slot, std::string_view text);
@@ -127,8 +75,6 @@ class KeyArray {
 
   // The room each slot has: its text begins width() bytes after the slot before it's.
   size_t width() const { return width_; }
-
-  friend bool operator==(const KeyArray& a, const KeyArray& b);
 
  private:
   const char* at(size_t slot) const { return bytes_.get() + slot * width_; }

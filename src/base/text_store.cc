@@ -18,9 +18,4 @@ void TextStore::releaseBuffer(size_t bytes) {
   assert(used_ >= 0);
 }
 
-void storeKey(KeyArray& keys, TextStore& store, int slot, std::string_view text) {
-  store.replaceText(keys[static_cast<size_t>(slot)].size(), text.size());
-  keys.assign(static_cast<size_t>(slot), text);
-}
-
 }  // namespace vellumo

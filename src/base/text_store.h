@@ -53,11 +53,9 @@ class TextStore {
   int used_ = 0;
 };
 
-// Puts `text` into keys[slot], accounting for the text it replaces.
-void storeKey(KeyArray& keys, TextStore& store, int slot, std::string_view text);
-
-// The same for a text of `length` characters that the caller writes in place: charges the
-// store, then returns where its characters go in keys[slot]. Nothing changes on a stop.
+// Makes room for a text of `length` characters in keys[slot], which the caller writes in
+// place: charges the store, accounting for the text it replaces, then returns where its
+// characters go. Nothing changes on a stop.
 inline char* takeKeyRoom(KeyArray& keys, TextStore& store, int slot, size_t length) {
   store.replaceText(std::as_const(keys)[static_cast<size_t>(slot)].size(), length);
   return keys.resize(static_cast<size_t>(slot), length);

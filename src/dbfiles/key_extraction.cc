@@ -41,7 +41,8 @@ inline char* blanksFew(char* out, size_t n) {
   return copyFew(out, blanks, n);
 }
 
-// Writes rightJustify of the n bytes at `from`.
+// Writes the n bytes at `from` right-justified: trailing blanks moved to the front, one at a
+// time ("42 " -> " 42").
 inline char* justifyFew(char* out, const char* from, size_t n) {
   size_t kept = n;
   while (kept > 0 && from[kept - 1] == ' ') --kept;
@@ -112,16 +113,6 @@ std::string makeSortKey(const SortSpec& spec, std::string_view recordText, int r
   std::string key(layout.keyLength(), ' ');
   layout.put(key.data(), recordText, recordNumber);
   return key;
-}
-
-std::string rightJustify(std::string_view slice) {
-  std::string justified(slice.size(), ' ');
-  putRightJustified(justified.data(), slice);
-  return justified;
-}
-
-char* putRightJustified(char* out, std::string_view slice) {
-  return justifyFew(out, slice.data(), slice.size());
 }
 
 }  // namespace vellumo

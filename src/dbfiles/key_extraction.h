@@ -73,9 +73,5 @@ class KeyLayout {
   int count_ = 0;
   size_t keyLength_ = 0;
 };
-// Moves trailing blanks to the front, one at a time: "42 " -> " 42".
-std::string rightJustify(std::string_view slice);
-// Writes rightJustify(slice) at out; returns the position after it.
-char* putRightJustified(char* out, std::string_view slice);
 
 }  // namespace vellumo

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "base/fatal_stop.h"
@@ -56,6 +57,10 @@ TEST(TextStore, ReplacingATextGivesItsRoomBack) {
 TEST(TextStore, KeysAreAccountedAsTheyAreStored) {
   KeyArray keys;
   TextStore store(30);
+  const auto storeKey = [](KeyArray& keys, TextStore& store, int slot, const std::string& text) {
+    char* out = takeKeyRoom(keys, store, slot, text.size());
+    std::copy(text.begin(), text.end(), out);
+  };
   storeKey(keys, store, 1, std::string(10, 'a'));  // 12
   storeKey(keys, store, 2, std::string(12, 'b'));  // 14
   EXPECT_EQ(26, store.used());

@@ -15,6 +15,7 @@
 #include "dbfiles/key_extraction.h"
 #include "fakes/fake_disk.h"
 #include "fakes/recording_progress.h"
+#include "fakes/slot_texts.h"
 #include "fakes/stop_line.h"
 
 namespace vellumo {
@@ -126,7 +127,7 @@ struct Build {
     files.data = openDataFile(handoff, disk, store);
     const int16_t n = extractKeys(spec, *files.data, store, keys);
     ASSERT_EQ(static_cast<int16_t>(texts.size()), n);
-    std::vector<std::string> sorted(keys.begin() + 1, keys.begin() + 1 + n);
+    std::vector<std::string> sorted = fakes::slotTexts(keys, 1, static_cast<size_t>(n) + 1);
     std::sort(sorted.begin(), sorted.end());
     for (int p = 1; p <= n; ++p) keys[p] = sorted[static_cast<size_t>(p - 1)];
   }

@@ -90,8 +90,12 @@ TEST(SortKey, RightJustifyMovesOnlyTrailingBlanks) {
       {std::string("5\0", 2), std::string("5\0", 2)},
       {std::string("5 \0", 3), std::string("5 \0", 3)},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(c.justified, rightJustify(c.slice)) << '"' << c.slice << '"';
+  for (const auto& c : cases) {
+    // The whole record text as one right-justified slice, before the record number.
+    const auto length = static_cast<int16_t>(c.slice.size());
+    const std::string key = makeSortKey(specOf({{1, static_cast<int16_t>(-length)}}), c.slice, 1);
+    EXPECT_EQ(c.justified + "0001", key) << '"' << c.slice << '"';
+  }
 }
 
 // The rule as stated, one character at a time: as often as the slice has characters, a

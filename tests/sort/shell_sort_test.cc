@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fakes/recording_progress.h"
+#include "fakes/slot_texts.h"
 
 namespace vellumo {
 namespace {
@@ -50,7 +51,7 @@ void expectSortsLikeStdSort(const std::vector<std::string>& texts, const std::st
   std::vector<std::string> expected = texts;
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ("", keys[0]) << label;
-  const std::vector<std::string> sorted(keys.begin() + 1, keys.begin() + 1 + texts.size());
+  const std::vector<std::string> sorted = fakes::slotTexts(keys, 1, texts.size() + 1);
   EXPECT_EQ(expected, sorted) << label;
   for (size_t i = texts.size() + 1; i < keys.size(); ++i) {
     ASSERT_EQ("above " + std::to_string(i), keys[i]) << label << " slot " << i;
@@ -116,7 +117,7 @@ TEST(ShellSort, OrdersTextsOfDifferentLengthsByUnsignedCodes) {
   fakes::RecordingProgress progress;
   shellSort(keys, 5, progress);
   const std::vector<std::string> expected = {"AB", "ABC", "B", "ZZZZ", "\xff"};
-  EXPECT_EQ(expected, std::vector<std::string>(keys.begin() + 1, keys.begin() + 6));
+  EXPECT_EQ(expected, fakes::slotTexts(keys, 1, 6));
 }
 
 TEST(ShellSort, RandomTextsOfRandomLengthsSortLikeStdSort) {
@@ -176,7 +177,7 @@ TEST(ShellSort, SmallCountsLeaveTheSlotsAsTheyWere) {
     const KeyArray before = keys;
     fakes::RecordingProgress progress;
     shellSort(keys, n, progress);
-    EXPECT_EQ(before, keys) << "n = " << n;
+    EXPECT_EQ(fakes::slotTexts(before, 0), fakes::slotTexts(keys, 0)) << "n = " << n;
   }
 }
 
@@ -202,7 +203,8 @@ TEST(ShellSort, MovesKeysWithoutMakingOrLosingAny) {
   std::multiset<std::string> after;
   for (int i = 1; i <= 500; ++i) after.emplace(keys[i]);
   EXPECT_EQ(before, after);
-  EXPECT_TRUE(std::is_sorted(keys.begin() + 1, keys.begin() + 501));
+  const std::vector<std::string> sorted = fakes::slotTexts(keys, 1, 501);
+  EXPECT_TRUE(std::is_sorted(sorted.begin(), sorted.end()));
 }
 
 }  // namespace
