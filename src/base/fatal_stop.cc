@@ -13,7 +13,6 @@ const char* messageText(StopMessage message) {
     case StopMessage::outOfMemory: return "Out of memory";
     case StopMessage::outOfStringSpace: return "Out of string space";
     case StopMessage::badFileNumber: return "Bad file number";
-    case StopMessage::badFileName: return "Bad file name";
     case StopMessage::fileNotFound: return "File not found";
     case StopMessage::deviceIoError: return "Device I/O Error";
     case StopMessage::diskFull: return "Disk full";

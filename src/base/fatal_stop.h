@@ -15,7 +15,6 @@ enum class StopMessage {
   outOfMemory,
   outOfStringSpace,
   badFileNumber,
-  badFileName,
   fileNotFound,
   deviceIoError,
   diskFull,
@@ -70,7 +69,6 @@ inline constexpr StopSite WRITE_HANDOFF_WRITE{0x0002, 0x0006};
 inline constexpr StopSite WRITE_HANDOFF_REPLACE{0x0002, 0x0007};
 inline constexpr StopSite CHAIN_NOT_FOUND{0x0002, 0x0008};
 inline constexpr StopSite CHAIN_NO_MEMORY{0x0002, 0x0009};
-inline constexpr StopSite READ_HANDOFF_NAME{0x0002, 0x000A};
 inline constexpr StopSite READ_HANDOFF_READ{0x0002, 0x000B};
 inline constexpr StopSite READ_HANDOFF_DATA_LENGTH{0x0002, 0x000C};   // item missing
 inline constexpr StopSite READ_HANDOFF_INDEX_LENGTH{0x0002, 0x000D};  // item missing
@@ -81,7 +79,6 @@ inline constexpr StopSite READ_HANDOFF_WIDTH_NUMBER{0x0002, 0x0010};  // overflo
 // stops are never shown: a file it cannot read is no hand-back)
 inline constexpr StopSite READ_RETURNED_NAME{0x0002, 0x0011};
 inline constexpr StopSite READ_RETURNED_LENGTH{0x0002, 0x0012};  // overflows
-inline constexpr StopSite READ_RETURNED_BAD_NAME{0x0002, 0x0013};
 inline constexpr StopSite READ_RETURNED_OPEN{0x0002, 0x0014};
 inline constexpr StopSite READ_RETURNED_READ{0x0002, 0x0015};
 inline constexpr StopSite READ_RETURNED_LENGTH_ITEM{0x0002, 0x0016};  // item missing
@@ -94,7 +91,6 @@ inline constexpr StopSite READ_HEADER_BAD_NAME{0x0004, 0x0005};
 inline constexpr StopSite READ_HEADER_READ{0x0004, 0x0006};
 inline constexpr StopSite READ_HEADER_LENGTH_RANGE{0x0004, 0x0007};
 // record files
-inline constexpr StopSite RECORD_FILE_NAME{0x0005, 0x0001};
 inline constexpr StopSite RECORD_FILE_VIEW{0x0005, 0x0004};
 inline constexpr StopSite RECORD_FILE_POSITION{0x0005, 0x0005};
 inline constexpr StopSite RECORD_FILE_READ{0x0005, 0x0006};
@@ -104,7 +100,6 @@ inline constexpr StopSite EXTRACT_DATA_MISSING{0x0006, 0x0001};
 inline constexpr StopSite EXTRACT_SLICE_POSITION{0x0006, 0x0002};
 // index builder
 inline constexpr StopSite BUILD_OLD_INDEX_MISSING{0x0007, 0x0001};
-inline constexpr StopSite BUILD_INDEX_NAME{0x0007, 0x0002};
 inline constexpr StopSite BUILD_PAIR_POSITION{0x0007, 0x0003};
 inline constexpr StopSite BUILD_INDEX_CREATE{0x0007, 0x0004};
 inline constexpr StopSite BUILD_INDEX_WRITE{0x0007, 0x0005};
@@ -112,7 +107,6 @@ inline constexpr StopSite BUILD_INDEX_REPLACE{0x0007, 0x0006};
 // the header or the data file replaced between the reading of the run and its index build
 inline constexpr StopSite BUILD_DATABASE_CHANGED{0x0007, 0x0007};
 // text screen
-inline constexpr StopSite SCREEN_MOVE_ROW{0x0008, 0x0001};
 inline constexpr StopSite SCREEN_MOVE_COLUMN{0x0008, 0x0002};
 // text store
 inline constexpr StopSite STORE_TEXT{0x000A, 0x0001};

@@ -1,5 +1,8 @@
 #include "base/file_name.h"
 
+#include <cassert>
+#include <utility>
+
 namespace vellumo {
 
 namespace {
@@ -30,6 +33,12 @@ std::optional<std::string> diskFileName(std::string_view name) {
       return std::nullopt;
   }
   return std::string(name);
+}
+
+std::string databaseFileName(std::string_view databaseName, const char* extension) {
+  std::optional<std::string> name = diskFileName(std::string(databaseName) + extension);
+  assert(name);
+  return std::move(*name);
 }
 
 }  // namespace vellumo

@@ -6,7 +6,6 @@
 
 #include "base/disk_stop.h"
 #include "base/file_layout.h"
-#include "base/file_name.h"
 #include "base/number_text.h"
 
 namespace vellumo {
@@ -39,10 +38,8 @@ class TextFileSource : public TextSource {
 }  // namespace
 
 ItemReader readTextFile(platform::Disk& disk, std::string_view name, const TextFileSites& sites) {
-  const auto diskName = diskFileName(name);
-  if (!diskName) fatalStop(StopMessage::badFileNumber, sites.badName);
   std::unique_ptr<platform::DiskFile> file;
-  stopUnlessRead(disk.open(*diskName, file), sites.open);
+  stopUnlessRead(disk.open(std::string(name), file), sites.open);
   return ItemReader(std::make_unique<TextFileSource>(std::move(file), sites.read));
 }
 

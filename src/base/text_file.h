@@ -2,7 +2,7 @@
 // end-of-file byte, through an ItemReader that holds one block at a time; written one line at
 // a time in the write form, ended by the end-of-file byte and zero bytes to the end of the
 // last 128-byte block.
-// Stops: "Bad file number", "File not found", "Device I/O Error" when opened or read.
+// Stops: "File not found", "Device I/O Error" when opened or read.
 #pragma once
 
 #include <string>
@@ -14,19 +14,19 @@
 
 namespace vellumo {
 
-// Where a text file read stops: a name the file name rules refuse ("Bad file number"), the
-// open and the reads of its blocks (the disk's reading rule, see base/disk_stop.h: "File not
-// found" for a missing file, "Device I/O Error" for any other failure).
+// Where a text file read stops: the open and the reads of its blocks (the disk's reading rule,
+// see base/disk_stop.h: "File not found" for a missing file, "Device I/O Error" for any other
+// failure).
 struct TextFileSites {
-  StopSite badName;
   StopSite open;
   StopSite read;
 };
 
-// Opens `name` (checked by the file name rules) for a reader that reads it block by block as
-// its items need, and closes it when the reader goes. A name that is no regular file stops the
-// run with "Device I/O Error" before anything is read.
-// Requires: the sites name the caller's step.
+// Opens `name` for a reader that reads it block by block as its items need, and closes it when
+// the reader goes. A name that is no regular file stops the run with "Device I/O Error" before
+// anything is read.
+// Requires: `name` is what diskFileName gives (see base/file_name.h); the sites name the
+// caller's step.
 ItemReader readTextFile(platform::Disk& disk, std::string_view name, const TextFileSites& sites);
 
 // One line of items in the write form: text items between quotation marks with nothing

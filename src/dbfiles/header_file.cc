@@ -1,18 +1,22 @@
 #include "dbfiles/header_file.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 
 #include "base/fatal_stop.h"
+#include "base/file_name.h"
 #include "base/text_file.h"
 
 namespace vellumo {
 
 FieldTable readHeader(const HandoffRecord& handoff, platform::Disk& disk, TextStore& store) {
-  ItemReader reader =
-      readTextFile(disk, handoff.databaseName + HEADER_EXTENSION,
-                   {site::READ_HEADER_BAD_NAME, site::READ_HEADER_OPEN, site::READ_HEADER_READ});
+  // The only name of a database file that is checked: the data and index files' names differ
+  // from it only in their extensions, which the rule takes alike.
+  const std::optional<std::string> name = diskFileName(handoff.databaseName + HEADER_EXTENSION);
+  if (!name) fatalStop(StopMessage::badFileNumber, site::READ_HEADER_BAD_NAME);
+  ItemReader reader = readTextFile(disk, *name, {site::READ_HEADER_OPEN, site::READ_HEADER_READ});
   FieldTable table;
   int16_t runningTotal = 0;
   while (!reader.atEnd()) {

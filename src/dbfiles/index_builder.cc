@@ -85,15 +85,14 @@ void buildIndex(const HandoffRecord& handoff, const FieldTable& fields, bool asc
 
   // The old index must be there, as when it was deleted first; it is replaced only once the
   // new one is complete.
-  const std::optional<std::string> name = diskFileName(handoff.databaseName + INDEX_EXTENSION);
-  if (!name) fatalStop(StopMessage::badFileName, site::BUILD_INDEX_NAME);
-  if (!disk.exists(*name)) fatalStop(StopMessage::fileNotFound, site::BUILD_OLD_INDEX_MISSING);
+  const std::string name = databaseFileName(handoff.databaseName, INDEX_EXTENSION);
+  if (!disk.exists(name)) fatalStop(StopMessage::fileNotFound, site::BUILD_OLD_INDEX_MISSING);
 
   // The keys are not needed once the ranks are known; slots below BATCH_SIZE are overwritten
   // by the batches, so keys and entries are never held in full together.
   for (int slot = BATCH_SIZE; slot <= recordCount; ++slot) releaseKey(keys, store, slot);
 
-  files.index = std::make_unique<IndexWriter>(disk, *name, handoff.indexRecordLength, store);
+  files.index = std::make_unique<IndexWriter>(disk, name, handoff.indexRecordLength, store);
   IndexWriter& index = *files.index;
   index.reserve(recordCount + 1);
   RecordFile& data = *files.data;

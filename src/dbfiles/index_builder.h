@@ -10,7 +10,7 @@
 // Ranks follow the sorted keys; descending is the exact reverse of ascending.
 // The old index must exist; the new one replaces it only when complete, so a failure leaves
 // the old index as it was.
-// Stops: "Bad file name", "File not found" (no old index), "Too many files", "Disk full",
+// Stops: "File not found" (no old index), "Too many files", "Disk full",
 // "Device I/O Error", "Out of memory", "Out of string space", "Illegal function call" for a
 // pair before the first column or a record 8 MiB or more into the index.
 #pragma once

@@ -10,6 +10,7 @@
 
 #include "base/fatal_stop.h"
 #include "base/file_layout.h"
+#include "base/file_name.h"
 #include "base/four_digits.h"
 
 namespace vellumo {
@@ -56,8 +57,9 @@ std::unique_ptr<RecordFile> openDataFile(const HandoffRecord& handoff, platform:
   // The data file is only read: a missing one is an error, never created. The record length
   // is one more than the text width, worked out in int (32767 + 1 does not fit 16 bits).
   const int textWidth = handoff.dataRecordLength;
-  std::unique_ptr<RecordFile> data = RecordFile::open(disk, handoff.databaseName + DATA_EXTENSION,
-                                                      textWidth + 1, textWidth, store);
+  std::unique_ptr<RecordFile> data =
+      RecordFile::open(disk, databaseFileName(handoff.databaseName, DATA_EXTENSION), textWidth + 1,
+                       textWidth, store);
   if (!data) fatalStop(StopMessage::fileNotFound, site::EXTRACT_DATA_MISSING);
   return data;
 }

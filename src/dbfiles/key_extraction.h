@@ -12,7 +12,7 @@
 //
 // Sort key of record r: each sort slice in the chosen order (right-justified for a negative
 // key length), then fourDigitNumber(r).
-// Stops: "Bad file number", "File not found" (no data file), "Out of memory",
+// Stops: "File not found" (no data file), "Out of memory",
 // "Out of string space", "Illegal function call" for a slice before the first column or a
 // negative record text width.
 #pragma once

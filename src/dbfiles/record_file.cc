@@ -21,10 +21,8 @@ void RecordFile::checkViewWidth(int width) {
 
 std::unique_ptr<RecordFile> RecordFile::open(platform::Disk& disk, std::string_view name,
                                              int length, int viewWidth, TextStore& store) {
-  const std::optional<std::string> diskName = diskFileName(name);
-  if (!diskName) fatalStop(StopMessage::badFileNumber, site::RECORD_FILE_NAME);
   std::unique_ptr<platform::DiskFile> file;
-  const DiskResult result = disk.open(*diskName, file);
+  const DiskResult result = disk.open(std::string(name), file);
   if (result == DiskResult::notFound) return nullptr;
   stopUnlessRead(result, site::RECORD_FILE_OPEN);
   return std::make_unique<RecordFile>(std::move(file), store, length, viewWidth);

@@ -3,7 +3,7 @@
 // and bytes beyond the end of the file read as zero bytes. (No record file is written in
 // place: the index, the one record file that is written, is assembled by IndexWriter by the
 // same block rules.)
-// Stops: "Bad file number", "Out of memory" (the record buffer), "Illegal function call" (a
+// Stops: "Out of memory" (the record buffer), "Illegal function call" (a
 // record 8 MiB or more into the file, a negative view), "Device I/O Error" (any failing read).
 #pragma once
 
@@ -25,9 +25,10 @@ namespace vellumo {
 
 class RecordFile {
  public:
-  // Opens `name`, checked by the file-name rule, for reading by record number. Returns null
-  // when the file does not exist. length 0 means 128; the view covers viewWidth bytes.
-  // Requires: viewWidth <= length after the 0 rule, and length >= 0 unless viewWidth < 0.
+  // Opens `name` for reading by record number. Returns null when the file does not exist.
+  // length 0 means 128; the view covers viewWidth bytes.
+  // Requires: `name` is what diskFileName gives (see base/file_name.h); viewWidth <= length
+  // after the 0 rule, and length >= 0 unless viewWidth < 0.
   static std::unique_ptr<RecordFile> open(platform::Disk& disk, std::string_view name, int length,
                                           int viewWidth, TextStore& store);
 

@@ -26,8 +26,7 @@ std::string forwardHandoffBytes(const HandoffRecord& handoff) {
 
 HandoffRecord readHandoff(platform::Disk& disk) {
   ItemReader reader =
-      readTextFile(disk, HANDOFF_FILE,
-                   {site::READ_HANDOFF_NAME, site::READ_HANDOFF_OPEN, site::READ_HANDOFF_READ});
+      readTextFile(disk, HANDOFF_FILE, {site::READ_HANDOFF_OPEN, site::READ_HANDOFF_READ});
   HandoffRecord handoff;
   handoff.databaseName = reader.readTextItem(site::READ_HANDOFF_ITEM);
   handoff.dataRecordLength =
@@ -64,9 +63,8 @@ void writeHandoff(const HandoffRecord& handoff, platform::Disk& disk) {
 std::optional<ReturnedHandoff> readReturnedHandoff(platform::Disk& disk) {
   if (!disk.exists(HANDOFF_FILE)) return std::nullopt;
   try {
-    ItemReader reader = readTextFile(
-        disk, HANDOFF_FILE,
-        {site::READ_RETURNED_BAD_NAME, site::READ_RETURNED_OPEN, site::READ_RETURNED_READ});
+    ItemReader reader =
+        readTextFile(disk, HANDOFF_FILE, {site::READ_RETURNED_OPEN, site::READ_RETURNED_READ});
     ReturnedHandoff handoff;
     handoff.databaseName = reader.readTextItem(site::READ_RETURNED_NAME);
     const int length =

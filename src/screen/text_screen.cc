@@ -46,7 +46,7 @@ void TextScreen::clear() {
 }
 
 void TextScreen::moveTo(int row, int column) {
-  if (row < 1 || row > SCREEN_ROWS) fatalStop(StopMessage::illegalFunctionCall, site::SCREEN_MOVE_ROW);
+  assert(row >= 1 && row <= SCREEN_ROWS);
   moveToColumn(column);
   row_ = row;
 }

@@ -1,6 +1,6 @@
 // The text screen as a model: 25 rows of code-page-437 bytes, 80 or 40 columns, a cursor, and
 // the wrap, scroll and fit rules of writing. present() hands the grid to the terminal.
-// Stops with "Illegal function call" for a cursor position off the screen.
+// Stops with "Illegal function call" for a cursor column off the screen.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +27,7 @@ class TextScreen {
   void setWidth(int width);
 
   void clear();
+  // Requires: 1 <= row <= 25; every row a caller moves to is fixed or a list row.
   void moveTo(int row, int column);
   void moveToColumn(int column);
   int cursorRow() const { return row_; }

@@ -17,7 +17,6 @@ TEST(FatalStop, EveryMessageHasItsText) {
       {StopMessage::outOfMemory, "Out of memory"},
       {StopMessage::outOfStringSpace, "Out of string space"},
       {StopMessage::badFileNumber, "Bad file number"},
-      {StopMessage::badFileName, "Bad file name"},
       {StopMessage::fileNotFound, "File not found"},
       {StopMessage::deviceIoError, "Device I/O Error"},
       {StopMessage::diskFull, "Disk full"},

@@ -14,7 +14,7 @@ namespace {
 
 using platform::DiskResult;
 
-constexpr TextFileSites SITES{{0x0003, 0x00F1}, {0x0003, 0x00F2}, {0x0003, 0x00F3}};
+constexpr TextFileSites SITES{{0x0003, 0x00F2}, {0x0003, 0x00F3}};
 constexpr StopSite PAST_END{0x0003, 0x00F4};
 
 // The stop that opening `name` and reading every item of it ends in.
@@ -78,15 +78,13 @@ TEST(TextFile, IsReadOnlyAsFarAsTheItemsNeed) {
 TEST(TextFile, FindsAFileWhateverTheCaseOfItsName) {
   fakes::FakeDisk disk;
   disk.files["people.hdr"] = "NAME,20\r\n";
-  ItemReader reader = readTextFile(disk, "B:PEOPLE.HDR", SITES);
+  ItemReader reader = readTextFile(disk, "PEOPLE.HDR", SITES);
   EXPECT_EQ("NAME", reader.readTextItem(PAST_END));
 }
 
 TEST(TextFile, ReadingStops) {
   fakes::FakeDisk disk;
   disk.files["THERE.TXT"] = std::string(300, 'x');
-  EXPECT_EQ("Bad file number at address 0003:00F1", stopLineOf(disk, "../THERE.TXT"));
-  EXPECT_EQ("Bad file number at address 0003:00F1", stopLineOf(disk, "TOOLONGNAME.TXT"));
   EXPECT_EQ("File not found at address 0003:00F2", stopLineOf(disk, "MISSING.TXT"));
   for (int failing = 1; failing <= 3; ++failing) {
     disk.failReadNumber(failing);

@@ -271,17 +271,6 @@ TEST(BuildIndex, MissingOldIndexStopsBeforeAnythingIsWritten) {
   EXPECT_EQ(0, b.disk.writes);
 }
 
-TEST(BuildIndex, UnusableIndexFileNameStopsBeforeAnythingIsWritten) {
-  Build b(5);
-  b.prepare();
-  b.handoff.databaseName = "PEOPLE.X";  // the index would be PEOPLE.X.INX
-  const auto before = b.disk.files;
-  EXPECT_EQ("Bad file name at address 0007:0002", stopLine([&] { b.build(); }));
-  b.files.closeAll();
-  EXPECT_EQ(before, b.disk.files);
-  EXPECT_EQ(0, b.disk.writes);
-}
-
 // Fails the n-th write or read of the build, n = 1, 2, ... until the build completes: every
 // failing run stops with its line and leaves the old index as it was and no aside file.
 void expectFailuresKeepTheOldIndex(bool reads, DiskResult result, const std::string& line) {

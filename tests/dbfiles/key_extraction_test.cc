@@ -218,15 +218,6 @@ TEST(ExtractKeys, MissingDataFileStopsWithoutCreatingOne) {
   EXPECT_EQ(0, x.store.used());
 }
 
-TEST(ExtractKeys, UnusableDataFileNameStops) {
-  for (const char* name : {"", "TOOLONGNAME", "A.B"}) {
-    Extraction x;
-    x.handoff.databaseName = name;
-    EXPECT_EQ("Bad file number at address 0005:0001", stopLine([&] { x.run(); })) << name;
-    EXPECT_TRUE(x.disk.created.empty()) << name;
-  }
-}
-
 TEST(ExtractKeys, RecordTextWidthAtItsLimits) {
   {
     // Records of 32768 bytes: the 16-bit width plus the byte after it.

@@ -127,7 +127,7 @@ TEST(WriteHandoff, WrittenFileReadsBackAsNameAndNegatedLength) {
   const std::vector<std::string> names = {"PEOPLE", " MY DB ", ""};
   for (const auto& name : names) {
     writeHandoff({name, 120, 64, 80}, disk);
-    ItemReader reader = readTextFile(disk, "CHAIN.EZ", {{9, 1}, {9, 2}, {9, 3}});
+    ItemReader reader = readTextFile(disk, "CHAIN.EZ", {{9, 2}, {9, 3}});
     EXPECT_EQ(name, reader.readTextItem({9, 4})) << name;
     EXPECT_EQ(-120, reader.readIntegerItem({9, 5}, {9, 6})) << name;
     EXPECT_TRUE(reader.atEnd()) << name;
