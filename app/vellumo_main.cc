@@ -5,6 +5,7 @@
 // control back. The work is done in src/frontend and src/browser; this file reads the command
 // line, the terminal and the standard streams. `vellumo --help` gives the commands and exit
 // statuses.
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -22,6 +23,7 @@
 #include "base/code_page.h"
 #include "base/fatal_stop.h"
 #include "browser/browser.h"
+#include "browser/database_list.h"
 #include "frontend/counted.h"
 #include "frontend/csv.h"
 #include "frontend/database.h"
@@ -56,7 +58,7 @@ constexpr const char* USAGE =
     "       vellumo sort NAME FIELD:KEYLENGTH... A|D\n"
     "       vellumo check NAME | list NAME | export NAME\n"
     "       vellumo NAME       (the browser)\n"
-    "       vellumo            (after the sort module has run)\n"
+    "       vellumo            (after the sort module has run, or to choose a database)\n"
     "       vellumo --help | --version\n";
 
 constexpr const char* HELP =
@@ -86,7 +88,7 @@ constexpr const char* HELP =
     "  vellumo list NAME     the records in index order as a table under the field names\n"
     "  vellumo export NAME   the records in index order as CSV on standard output\n"
     "  vellumo               after the module has run: the browser on the database that\n"
-    "                        CHAIN.EZ names\n"
+    "                        CHAIN.EZ names; else the databases here to choose from\n"
     "  vellumo --help | --version\n"
     "\n"
     "list and export show a database that is not sorted yet in record order; records past\n"
@@ -220,10 +222,12 @@ class StandardInput : public frontend::InputBlocks {
   char buffer_[64 * 1024];
 };
 
-// The browser on NAME; `s` in it hands NAME to the module, which passes control back to a
-// `vellumo` with no arguments.
-int browseCommand(const std::string& name, int startRecord) {
-  {
+// The browser on NAME, or on the database chosen from `choices` when NAME is empty; `s` in it
+// hands the database to the module, which passes control back to a `vellumo` with no
+// arguments.
+int browseCommand(std::string name, int startRecord,
+                  const std::vector<std::string>& choices = {}) {
+  if (choices.empty()) {
     // A database that cannot be read is said so whether or not there is a terminal.
     platform::PosixDisk disk;
     const platform::DirectoryHold hold(disk);
@@ -237,12 +241,32 @@ int browseCommand(const std::string& name, int startRecord) {
     const std::string problem = real.takeTerminal();
     if (!problem.empty()) throw FrontEndError{"the browser needs a terminal: " + problem};
     platform::Platform& io = real.get();
+    if (!choices.empty()) {
+      const std::optional<std::string> chosen = browser::chooseDatabase(
+          io.terminal, io.keyboard, browser::listDatabases(io.disk, choices));
+      if (!chosen) {
+        browser::showBlank(io.terminal);
+        io.terminal.release();
+        return 0;
+      }
+      name = *chosen;
+    }
     ending = browser::browse(io.terminal, io.keyboard, io.disk, name, startRecord);
     io.terminal.release();
   }
   if (!ending.sort) return 0;
   setenv(CURSOR_VARIABLE, (name + ":" + std::to_string(ending.record)).c_str(), 1);
   return interactiveSort(name, {});
+}
+
+// The names of the files of the current directory.
+std::vector<std::string> filesHere() {
+  std::vector<std::string> names;
+  if (DIR* dir = opendir(".")) {
+    while (const dirent* entry = readdir(dir)) names.emplace_back(entry->d_name);
+    closedir(dir);
+  }
+  return names;
 }
 
 int importCommand(const std::vector<std::string>& arguments) {
@@ -352,6 +376,7 @@ int listOrExport(const std::string& name, bool exporting) {
 
 // Control back from the module: the browser on the database CHAIN.EZ names, the cursor on the
 // record it was on when the browser handed the database over.
+// Without one, the databases of the current directory to choose from.
 int returnCommand() {
   platform::PosixDisk disk;
   std::optional<ReturnedHandoff> handoff;
@@ -361,7 +386,13 @@ int returnCommand() {
     const platform::DirectoryHold hold(disk);
     handoff = readReturnedHandoff(disk);
   }
-  if (!handoff) badArguments();
+  if (!handoff) {
+    const std::vector<std::string> names = browser::databaseNames(filesHere());
+    if (names.empty())
+      throw FrontEndError{"no database here, and no sort has passed control back: vellumo "
+                          "import NAME FIELD:LENGTH... < rows.csv makes one"};
+    return browseCommand("", 0, names);
+  }
   int record = 0;
   if (const char* at = std::getenv(CURSOR_VARIABLE)) {
     const std::string value = at;

@@ -99,10 +99,7 @@ class Browser {
 
   BrowseEnd end(bool sort) {
     BrowseEnd ending{sort, cursorRecord()};
-    platform::ScreenImage blank = keysImage();
-    for (std::string& row : blank.rows) row = imageRow("");
-    blank.cursorShown = false;
-    show(blank);
+    showBlank(terminal_);
     return ending;
   }
 
@@ -264,6 +261,13 @@ class Browser {
 };
 
 }  // namespace
+
+void showBlank(platform::Terminal& terminal) {
+  platform::ScreenImage blank;
+  blank.width = BROWSER_WIDTH;
+  for (std::string& row : blank.rows) row = imageRow("");
+  terminal.show(blank);
+}
 
 BrowseEnd browse(platform::Terminal& terminal, platform::Keyboard& keyboard, platform::Disk& disk,
                  const std::string& name, int startRecord) {

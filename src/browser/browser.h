@@ -25,4 +25,7 @@ struct BrowseEnd {
 BrowseEnd browse(platform::Terminal& terminal, platform::Keyboard& keyboard, platform::Disk& disk,
                  const std::string& name, int startRecord);
 
+// A blank screen, the cursor at row 1, column 1: what the browser leaves on the way out.
+void showBlank(platform::Terminal& terminal);
+
 }  // namespace vellumo::browser

@@ -245,5 +245,40 @@ TEST(BrowserEndToEnd, AChangeByAnotherProgramIsNotOverwrittenButReadAgain) {
   EXPECT_EQ(0, session.waitForExit()) << shown(session.screenWithHistory());
 }
 
+TEST(BrowserEndToEnd, WithoutCHAINEZTheDatabasesHereAreListedAndEnterOpensOne) {
+  SKIP_WITHOUT_TMUX();
+  RunDirectories dirs;
+  writeSortedByCity(dirs, club());
+  peopleDatabase(3).writeTo(dirs.db);
+  TmuxSession session(dirs.db, "'" + mainModule() + "'", dirs.side / "status", 80, ROWS);
+  const std::vector<std::string> expected = {
+      "The databases here: Enter opens the one under the cursor",
+      "  NAME       FIELDS  RECORDS  INDEX",
+      "\u25BA CLUB            3        6  index checks",
+      "  PEOPLE          4        3  index checks"};
+  ASSERT_TRUE(session.waitForRow(STATUS, expected[0])) << shown(session.screen());
+  const std::vector<std::string> rows = session.screen();
+  EXPECT_EQ(expected, std::vector<std::string>(rows.begin(), rows.begin() + 4)) << shown(rows);
+  EXPECT_EQ("Up Down PgUp PgDn Home End move  Enter open  q quit", rows[KEYS - 1]);
+  session.press("Down");
+  session.press("Enter");
+  ASSERT_TRUE(session.waitForText("PEOPLE: 3 records, 3 in the index; record order; index checks"))
+      << shown(session.screen());
+  session.type("q");
+  EXPECT_EQ(0, session.waitForExit()) << shown(session.screenWithHistory());
+  EXPECT_FALSE(fs::exists(dirs.db / "CHAIN.EZ"));
+
+  // A directory without a database: one line, and nothing is shown or made.
+  RunDirectories empty;
+  TmuxSession none(empty.db, "'" + mainModule() + "'", empty.side / "status", 80, ROWS);
+  EXPECT_EQ(1, none.waitForExit()) << shown(none.screen());
+  std::string line;
+  for (const std::string& row : none.screen()) line += row;
+  EXPECT_EQ("vellumo: no database here, and no sort has passed control back: vellumo import NAME "
+            "FIELD:LENGTH... < rows.csv makes one",
+            line);
+  EXPECT_TRUE(fs::is_empty(empty.db));
+}
+
 }  // namespace
 }  // namespace vellumo::e2e

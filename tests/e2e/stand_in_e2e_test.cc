@@ -78,7 +78,10 @@ TEST(StandInEndToEnd, IndexCheckNamesTheFirstFault) {
 
 TEST(StandInEndToEnd, CommandLinesOfNeitherFormGetTheUsage) {
   SKIP_WITHOUT_TMUX();
-  const char* const commands[] = {"", " PEOPLE --width 132", " PEOPLE --width", " --width 40"};
+  // `vellumo` alone lists the databases here (see browser_e2e_test.cc); the browser takes no
+  // option, the dialogue's width being `vellumo sort NAME`'s.
+  const char* const commands[] = {" PEOPLE --width 132", " PEOPLE --width", " --width 40",
+                                  " PEOPLE --width 40"};
   for (const char* arguments : commands) {
     SCOPED_TRACE(arguments);
     RunDirectories dirs;

@@ -1,0 +1,149 @@
+#include "browser/database_list.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "base/file_layout.h"
+#include "browser/browsed_database.h"
+#include "browser/browser_screen.h"
+#include "browser/list_view.h"
+#include "frontend/database.h"
+#include "frontend/front_end_error.h"
+
+namespace vellumo::browser {
+
+namespace {
+
+constexpr char CTRL_C = 3;
+constexpr const char* LIST_KEY_LINE = "Up Down PgUp PgDn Home End move  Enter open  q quit";
+
+std::string folded(std::string text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return text;
+}
+
+std::string rightAligned(const std::string& text, size_t width) {
+  return std::string(width - std::min(width, text.size()), ' ') + text;
+}
+
+std::optional<Move> moveOf(const platform::Key& key) {
+  if (key.size() != 2 || key[0] != '\0') return std::nullopt;
+  switch (static_cast<unsigned char>(key[1])) {
+    case platform::SCAN_UP:
+      return Move::up;
+    case platform::SCAN_DOWN:
+      return Move::down;
+    case platform::SCAN_PAGE_UP:
+      return Move::pageUp;
+    case platform::SCAN_PAGE_DOWN:
+      return Move::pageDown;
+    case platform::SCAN_HOME:
+      return Move::home;
+    case platform::SCAN_END:
+      return Move::end;
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> databaseNames(const std::vector<std::string>& fileNames) {
+  std::vector<std::string> sorted = fileNames;
+  std::sort(sorted.begin(), sorted.end());
+  std::vector<std::string> names;
+  std::vector<std::string> seen;
+  const std::string extension = HEADER_EXTENSION;
+  for (const std::string& file : sorted) {
+    if (file.size() <= extension.size() ||
+        folded(file.substr(file.size() - extension.size())) != extension)
+      continue;
+    const std::string name = file.substr(0, file.size() - extension.size());
+    try {
+      frontend::databaseFile(name, HEADER_EXTENSION);
+    } catch (const frontend::FrontEndError&) {
+      continue;
+    }
+    if (std::find(seen.begin(), seen.end(), folded(name)) != seen.end()) continue;
+    seen.push_back(folded(name));
+    names.push_back(name);
+  }
+  return names;
+}
+
+std::vector<ListedDatabase> listDatabases(platform::Disk& disk,
+                                          const std::vector<std::string>& names) {
+  std::vector<ListedDatabase> listed;
+  for (const std::string& name : names) {
+    ListedDatabase entry;
+    entry.name = name;
+    try {
+      const BrowsedDatabase database = loadDatabase(disk, name);
+      entry.fields = database.db.fields.fieldCount;
+      entry.records = static_cast<int>(database.db.records.size());
+      entry.index = database.indexText();
+    } catch (const frontend::FrontEndError& error) {
+      entry.problem = error.line;
+    }
+    listed.push_back(entry);
+  }
+  return listed;
+}
+
+platform::ScreenImage databaseListImage(const std::vector<ListedDatabase>& databases, int cursor,
+                                        const std::string& message) {
+  platform::ScreenImage image;
+  image.width = BROWSER_WIDTH;
+  for (std::string& row : image.rows) row = imageRow("");
+  const auto put = [&](int row, const std::string& text) {
+    image.rows[static_cast<size_t>(row - 1)] = imageRow(text);
+  };
+  put(STATUS_ROW, "The databases here: Enter opens the one under the cursor");
+  put(NAMES_ROW, "  NAME       FIELDS  RECORDS  INDEX");
+  const int top = cursor / LIST_ROWS * LIST_ROWS;
+  for (int i = 0; i < LIST_ROWS && top + i < static_cast<int>(databases.size()); ++i) {
+    const ListedDatabase& entry = databases[static_cast<size_t>(top + i)];
+    std::string line(1, top + i == cursor ? static_cast<char>(CURSOR_MARK) : ' ');
+    std::string name = entry.name;
+    name.resize(9, ' ');
+    line += ' ' + name;
+    if (entry.problem.empty()) {
+      line += rightAligned(std::to_string(entry.fields), 8) +
+              rightAligned(std::to_string(entry.records), 9) + "  " + entry.index;
+    } else {
+      line += "  cannot be read";
+    }
+    put(FIRST_LIST_ROW + i, line);
+  }
+  put(MESSAGE_ROW, message);
+  put(KEY_ROW, LIST_KEY_LINE);
+  return image;
+}
+
+std::optional<std::string> chooseDatabase(platform::Terminal& terminal,
+                                          platform::Keyboard& keyboard,
+                                          const std::vector<ListedDatabase>& databases) {
+  ListView view;
+  view.rowCount = static_cast<int>(databases.size());
+  view.pageRows = LIST_ROWS;
+  std::string message;
+  for (;;) {
+    terminal.show(databaseListImage(databases, view.cursor, message));
+    const platform::Key key = keyboard.next();
+    message.clear();
+    if (const std::optional<Move> step = moveOf(key)) {
+      move(view, *step);
+    } else if (key == std::string(1, 'q') || key == std::string(1, CTRL_C)) {
+      return std::nullopt;
+    } else if (key == std::string(1, platform::KEY_ENTER) && !databases.empty()) {
+      const ListedDatabase& entry = databases[static_cast<size_t>(view.cursor)];
+      if (entry.problem.empty()) return entry.name;
+      message = entry.problem;
+    } else {
+      message = "Enter opens a database, q leaves";
+    }
+  }
+}
+
+}  // namespace vellumo::browser

@@ -1,0 +1,44 @@
+// The databases of the current directory, for `vellumo` when no sort has passed control back:
+// each with its fields, its records and whether its index checks, listed on a screen of the
+// browser's layout, and Enter opens the one under the cursor.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/disk.h"
+#include "platform/keyboard.h"
+#include "platform/terminal.h"
+
+namespace vellumo::browser {
+
+struct ListedDatabase {
+  std::string name;
+  int fields = 0;
+  int records = 0;
+  std::string index;    // "checks", "not sorted yet", "does not check", "no index file"
+  std::string problem;  // why it cannot be read, or empty
+};
+
+// The names of the databases whose header files are among `fileNames`: each file name ending
+// in ".HDR" (in any case) whose base name can name a database, once each whatever its case,
+// in byte order.
+std::vector<std::string> databaseNames(const std::vector<std::string>& fileNames);
+
+// What the list shows of each database, read under the directory hold.
+std::vector<ListedDatabase> listDatabases(platform::Disk& disk,
+                                          const std::vector<std::string>& names);
+
+// The list's screen with the cursor on row `cursor` (0-based) and `message` on the message
+// line.
+platform::ScreenImage databaseListImage(const std::vector<ListedDatabase>& databases, int cursor,
+                                        const std::string& message);
+
+// Up, Down, Page Up, Page Down, Home and End move; Enter on a database that can be read
+// returns its name; q and Ctrl-C return nothing.
+std::optional<std::string> chooseDatabase(platform::Terminal& terminal,
+                                          platform::Keyboard& keyboard,
+                                          const std::vector<ListedDatabase>& databases);
+
+}  // namespace vellumo::browser
