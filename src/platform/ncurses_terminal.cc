@@ -23,17 +23,20 @@
 #include <curses.h>
 #include <term.h>
 
-// Why the last screen stays visible: ncurses sends the terminal's enter_ca_mode (smcup) on the
-// first refresh after newterm() and after every endwin(), which switches to the alternate
-// screen, and exit_ca_mode (rmcup) in endwin(), which switches back and so would hide whatever
-// was drawn there. Clearing the two capabilities through <term.h> does not help: ncurses 6
-// sends them from a copy of the terminal description of its own. So after each such refresh
-// this adapter sends exit_ca_mode itself and repaints everything on the normal screen. The
-// exit_ca_mode of endwin() then finds the normal screen already showing and changes nothing
-// that is seen. release() is that endwin(), followed by moving the tty's cursor to the start
-// of the line below what was shown, so a shell prompt or the next program's output starts on a
-// line of its own. A stop signal leaves no time for endwin(): the handler writes the bytes that
-// updateSignalExit() keeps ready after every paint.
+// Why the last screen stays visible: ncurses sends the terminal's enter_ca_mode (smcup), which
+// switches to the alternate screen, with the rest of its start-up sequence after newterm(),
+// and again on the first refresh after every endwin(); it sends exit_ca_mode (rmcup) in
+// endwin(), which switches back and so would hide whatever was drawn there. Clearing the two
+// capabilities through <term.h> does not help: ncurses 6 sends them from a copy of the
+// terminal description of its own. So this adapter sends exit_ca_mode itself once ncurses has
+// sent smcup: at the start, after curs_set() has flushed the start-up sequence, before
+// anything is painted, so the first screen is painted once, on the normal screen; after an
+// endwin(), after the first refresh, which is then painted again. The exit_ca_mode of endwin()
+// then finds the normal screen already showing and changes nothing that is seen. release() is
+// that endwin(), followed by moving the tty's cursor to the start of the line below what was
+// shown, so a shell prompt or the next program's output starts on a line of its own. A stop
+// signal leaves no time for endwin(): the handler writes the bytes that updateSignalExit()
+// keeps ready after every paint.
 //
 // The window's size is followed through SIGWINCH, caught here before ncurses starts (ncurses
 // then leaves the signal alone): the handler writes a byte to a pipe, which wakes the keyboard's
@@ -121,7 +124,7 @@ std::string capabilityBytes(const char* sequence) {
   return bytes;
 }
 
-// Written after endwin(), when ncurses has flushed all of its own output.
+// Written when ncurses has flushed all of its own output.
 void writeCapability(const char* sequence) { writeBytes(capabilityBytes(sequence)); }
 
 const char* const WHAT_TO_DO = "; set TERM to your terminal's type (for example xterm)";
@@ -220,8 +223,12 @@ std::string NcursesTerminal::start() {
   // mode the user had, so its keys send what they show wherever that mode is numeric.
   // The cursor is hidden, so where ncurses leaves it while drawing does not matter.
   leaveok(stdscr, TRUE);
-  curs_set(0);
-  refreshOnNormalScreen();
+  // Hiding the cursor flushes what ncurses has to send first, smcup with it; without the
+  // capability to hide it, nothing is flushed, and the first refresh sends smcup instead.
+  if (curs_set(0) != ERR)
+    writeCapability(exit_ca_mode);
+  else
+    refreshOnNormalScreen();
 
   startWidth_ = COLS >= 80 ? 80 : 40;
   last_.width = startWidth_;

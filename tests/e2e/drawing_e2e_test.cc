@@ -117,13 +117,15 @@ size_t cursorAddressBytes(int row, int column) {
 // column 41 other than by address. So the list may cost its text and one cursor address per
 // name and for the prompt, and nothing else: no blanks, clears or attributes. With short
 // names that is somewhat more than twice the characters shown.
-TEST(DrawingEndToEnd, FieldListOf42FieldsSendsItsTextAndOneMovePerName) {
+// All that the child sends to its pseudo-terminal of 25 by 80 until it ends; empty when it did
+// not end with status 0.
+std::string outputOfFieldList() {
   int master = -1;
   winsize size{};
   size.ws_row = SCREEN_ROWS;
   size.ws_col = 80;
   const pid_t child = forkpty(&master, nullptr, nullptr, &size);
-  ASSERT_GE(child, 0);
+  if (child < 0) return "";
   if (child == 0) drawFieldList();
 
   std::string output;
@@ -141,7 +143,19 @@ TEST(DrawingEndToEnd, FieldListOf42FieldsSendsItsTextAndOneMovePerName) {
   close(master);
   int status = 0;
   waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "";
+  return output;
+}
+
+size_t occurrences(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+TEST(DrawingEndToEnd, FieldListOf42FieldsSendsItsTextAndOneMovePerName) {
+  const std::string output = outputOfFieldList();
+  ASSERT_FALSE(output.empty());
 
   const size_t start = output.find(START_MARK);
   const size_t end = output.find(END_MARK);
@@ -164,6 +178,25 @@ TEST(DrawingEndToEnd, FieldListOf42FieldsSendsItsTextAndOneMovePerName) {
   size_t moves = cursorAddressBytes(SCREEN_ROWS, 1);
   for (int k = 1; k <= MAX_FIELDS; ++k) moves += cursorAddressBytes(k % 22 + 2, k / 22 * 40 + 1);
   EXPECT_LE(drawn, static_cast<size_t>(shown) + moves);
+}
+
+// The start takes the terminal without painting: xterm's alternate screen is entered by
+// ncurses's start-up sequence and left at once, before the first screen, which is cleared and
+// painted once (xterm's clear is ESC [ H ESC [ 2 J).
+TEST(DrawingEndToEnd, TheFirstScreenIsPaintedOnceOnTheNormalScreen) {
+  const std::string output = outputOfFieldList();
+  ASSERT_FALSE(output.empty());
+  const std::string before = output.substr(0, output.find(START_MARK));
+  const std::string enter = "\x1b[?1049h";
+  const std::string leave = "\x1b[?1049l";
+  const std::string clear = "\x1b[H\x1b[2J";
+  EXPECT_EQ(1u, occurrences(before, enter));
+  EXPECT_EQ(1u, occurrences(before, leave));
+  EXPECT_EQ(1u, occurrences(before, clear));
+  EXPECT_LT(before.find(enter), before.find(leave));
+  EXPECT_LT(before.find(leave), before.find(clear));
+  // Nothing but the clear is painted before the field list: the start's screen is blank.
+  EXPECT_EQ(std::string::npos, before.find("SORT"));
 }
 
 }  // namespace
