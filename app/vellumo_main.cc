@@ -369,7 +369,10 @@ int listOrExport(const std::string& name, bool exporting) {
   if (exporting) {
     writeOut(frontend::exportCsv(db, order));
   } else {
-    for (const std::string& line : frontend::listLines(db, order)) writeOut(line + "\n");
+    for (const std::string& line : frontend::listLines(db, order)) {
+      writeOut(line);
+      writeOut("\n");
+    }
   }
   return 0;
 }

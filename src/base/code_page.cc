@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace vellumo {
@@ -64,6 +66,18 @@ const std::array<GlyphCode, OTHER_GLYPHS>& codesByGlyph() {
   return codes;
 }
 
+// The eight bytes at `p` are all 32 to 126. With each byte's low seven bits t (t <= 127, so no
+// sum below carries into the next byte): t + 0x60 reaches 0x80 when t >= 32, and t + 1 when
+// t == 127.
+bool allPrintableAscii(const char* p) {
+  constexpr uint64_t HIGH = 0x8080808080808080u;
+  uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  const uint64_t low = word & ~HIGH;
+  return (word & HIGH) == 0 && ((low + 0x6060606060606060u) & HIGH) == HIGH &&
+         ((low + 0x0101010101010101u) & HIGH) == 0;
+}
+
 }  // namespace
 
 char32_t cp437ToUnicode(unsigned char code) { return CP437[code]; }
@@ -103,9 +117,25 @@ std::string utf8Of(char32_t c) {
 
 std::string cp437ToUtf8(std::string_view bytes) {
   std::string out;
-  out.reserve(bytes.size());
-  for (char b : bytes) appendUtf8(out, CP437[static_cast<unsigned char>(b)]);
+  appendCp437AsUtf8(out, bytes);
   return out;
+}
+
+void appendCp437AsUtf8(std::string& out, std::string_view bytes) {
+  const platform::GlyphTable& glyphs = cp437Glyphs();
+  size_t at = 0;
+  while (at < bytes.size()) {
+    // Printable ASCII, most of a database's text, is its own UTF-8: a run of it goes at once,
+    // found eight bytes at a time.
+    size_t end = at;
+    while (end + 8 <= bytes.size() && allPrintableAscii(bytes.data() + end)) end += 8;
+    while (end < bytes.size() && static_cast<unsigned char>(bytes[end]) - 32u < 95u) ++end;
+    out.append(bytes.data() + at, end - at);
+    if (end == bytes.size()) break;
+    const platform::Glyph& glyph = glyphs[static_cast<unsigned char>(bytes[end])];
+    out.append(glyph.utf8.data(), glyph.utf8Length);
+    at = end + 1;
+  }
 }
 
 const platform::GlyphTable& cp437Glyphs() {

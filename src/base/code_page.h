@@ -28,6 +28,8 @@ std::string utf8Of(char32_t c);
 
 // Each byte as the UTF-8 of its glyph; a zero byte shows as a blank.
 std::string cp437ToUtf8(std::string_view bytes);
+// The same, appended to `out`.
+void appendCp437AsUtf8(std::string& out, std::string_view bytes);
 
 // Every byte's glyph and its UTF-8, for the terminal adapter.
 const platform::GlyphTable& cp437Glyphs();

@@ -317,22 +317,34 @@ std::vector<CsvRow> readCsv(std::string_view text, char delimiter,
 
 std::string csvRow(const std::vector<std::string>& values) {
   if (values.size() == 1 && values[0].empty()) return "\"\"\r\n";
+  size_t room = 2;
+  for (const std::string& value : values) room += value.size() + 3;
   std::string line;
+  line.reserve(room);
   for (size_t k = 0; k < values.size(); ++k) {
     if (k > 0) line += ',';
     const std::string& value = values[k];
-    if (value.find_first_of(",\"\r\n") == std::string::npos) {
+    const bool quoted = std::any_of(value.begin(), value.end(), [](char c) {
+      return c == ',' || c == '"' || c == '\r' || c == '\n';
+    });
+    if (!quoted) {
       line += value;
       continue;
     }
+    // Each quotation mark doubled: the text up to and with it, then one more.
     line += '"';
-    for (char c : value) {
-      if (c == '"') line += '"';
-      line += c;
+    size_t from = 0;
+    for (size_t quote = value.find('"'); quote != std::string::npos;
+         quote = value.find('"', from)) {
+      line.append(value, from, quote + 1 - from);
+      line += '"';
+      from = quote + 1;
     }
+    line.append(value, from, std::string::npos);
     line += '"';
   }
-  return line + "\r\n";
+  line += "\r\n";
+  return line;
 }
 
 }  // namespace vellumo::frontend

@@ -4,8 +4,9 @@
 #include <climits>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "base/fatal_stop.h"
 #include "base/field_rules.h"
@@ -181,10 +182,13 @@ IndexCheck checkIndex(const Database& db, platform::Disk& disk) {
       if (!begins || index->view() == marker) break;
       check.entries = n;
     }
-    std::set<int> seen;
+    std::vector<bool> seen(static_cast<size_t>(count) + 1, false);
+    // The entry each record makes, padded with blanks to the index record length.
+    std::string expected(static_cast<size_t>(length), ' ');
     for (int n = 1; n <= count; ++n) {
       index->read(n);
-      const std::string entry(index->view());
+      // Valid until the next read.
+      const std::string_view entry = index->view();
       if (n == 1 && entry == marker) {
         check.noEntries = true;
         check.fault = indexName + " holds no entries yet: sort the database (vellumo sort " +
@@ -193,7 +197,7 @@ IndexCheck checkIndex(const Database& db, platform::Disk& disk) {
       }
       const int record =
           readFourDigits(entry.substr(entryLength - FOUR_DIGITS, FOUR_DIGITS)).value_or(-1);
-      const std::string where = "index record " + std::to_string(n);
+      const auto where = [n] { return "index record " + std::to_string(n); };
       if (cutShortAt(n)) {
         check.fault = cutShortLine(n);
       } else if (entry == marker) {
@@ -201,15 +205,21 @@ IndexCheck checkIndex(const Database& db, platform::Disk& disk) {
         check.fault = "the index ends after " + std::to_string(n - 1) + " of the " +
                       std::to_string(count) + " records";
       } else if (record < 1 || record > count) {
-        check.fault = where + " names no data record";
-      } else if (!seen.insert(record).second) {
-        check.fault = where + " names record " + std::to_string(record) + " a second time";
+        check.fault = where() + " names no data record";
+      } else if (seen[static_cast<size_t>(record)]) {
+        check.fault = where() + " names record " + std::to_string(record) + " a second time";
       } else {
-        std::string expected =
-            makeIndexEntry(db.fields, db.records[static_cast<size_t>(record - 1)], record);
-        expected.resize(static_cast<size_t>(length), ' ');
+        seen[static_cast<size_t>(record)] = true;
+        const std::string& text = db.records[static_cast<size_t>(record - 1)];
+        if (text.size() == static_cast<size_t>(db.dataRecordLength) &&
+            entryLength <= expected.size()) {
+          layout.put(expected.data(), text, record);
+        } else {
+          expected = makeIndexEntry(db.fields, text, record);
+          expected.resize(static_cast<size_t>(length), ' ');
+        }
         if (entry != expected)
-          check.fault = where + " does not match data record " + std::to_string(record);
+          check.fault = where() + " does not match data record " + std::to_string(record);
       }
       if (!check.fault.empty()) {
         check.order.clear();

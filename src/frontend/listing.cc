@@ -19,54 +19,58 @@ std::string_view fieldText(const Database& db, int k, const std::string& record)
                                          static_cast<size_t>(field.length));
 }
 
-std::string trimmedRight(std::string line) {
-  line.erase(line.find_last_not_of(' ') + 1);
-  return line;
-}
-
 }  // namespace
 
 std::vector<std::string> listLines(const Database& db, const std::vector<int>& order) {
+  const auto fieldCount = static_cast<size_t>(db.fields.fieldCount);
   std::vector<size_t> widths;
-  for (int k = 1; k <= db.fields.fieldCount; ++k) {
+  std::vector<bool> right;
+  for (size_t k = 1; k <= fieldCount; ++k) {
     const FieldEntry& field = db.fields.fields[k];
     widths.push_back(std::max(field.name.size(), static_cast<size_t>(field.length)));
+    right.push_back(rightJustified(field.name));
   }
   // One cell in code page 437, padded to its column: every character is one column wide.
-  const auto line = [&](const std::vector<std::string>& cells) {
-    std::string text;
-    for (size_t k = 0; k < cells.size(); ++k) {
-      if (k > 0) text += ' ';
-      const std::string padding(widths[k] - std::min(widths[k], cells[k].size()), ' ');
-      const bool right = rightJustified(db.fields.fields[k + 1].name);
-      text += right ? padding + cells[k] : cells[k] + padding;
-    }
-    return trimmedRight(cp437ToUtf8(text));
+  const auto appendCell = [&](std::string& line, size_t k, std::string_view cell) {
+    if (k > 0) line += ' ';
+    const size_t padding = widths[k] - std::min(widths[k], cell.size());
+    if (right[k]) line.append(padding, ' ');
+    appendCp437AsUtf8(line, cell);
+    if (!right[k]) line.append(padding, ' ');
   };
+  // A zero byte shows as a blank, so the blanks are cut after the conversion.
+  const auto trimRight = [](std::string& line) { line.erase(line.find_last_not_of(' ') + 1); };
   std::vector<std::string> lines;
-  std::vector<std::string> names;
-  for (int k = 1; k <= db.fields.fieldCount; ++k) names.push_back(db.fields.fields[k].name);
-  lines.push_back(line(names));
+  lines.reserve(order.size() + 1);
+  std::string line;
+  for (size_t k = 0; k < fieldCount; ++k) appendCell(line, k, db.fields.fields[k + 1].name);
+  trimRight(line);
+  lines.push_back(line);
   for (int record : order) {
     const std::string& text = db.records[static_cast<size_t>(record - 1)];
-    std::vector<std::string> cells;
-    for (int k = 1; k <= db.fields.fieldCount; ++k) cells.emplace_back(fieldText(db, k, text));
-    lines.push_back(line(cells));
+    line.clear();
+    for (size_t k = 0; k < fieldCount; ++k)
+      appendCell(line, k, fieldText(db, static_cast<int>(k + 1), text));
+    trimRight(line);
+    lines.push_back(line);
   }
   return lines;
 }
 
 std::string exportCsv(const Database& db, const std::vector<int>& order) {
-  std::vector<std::string> names;
+  std::vector<std::string> values;
   for (int k = 1; k <= db.fields.fieldCount; ++k)
-    names.push_back(cp437ToUtf8(db.fields.fields[k].name));
-  std::string out = csvRow(names);
+    values.push_back(cp437ToUtf8(db.fields.fields[k].name));
+  std::string out = csvRow(values);
+  std::vector<bool> right;
+  for (int k = 1; k <= db.fields.fieldCount; ++k)
+    right.push_back(rightJustified(db.fields.fields[k].name));
   for (int record : order) {
     const std::string& text = db.records[static_cast<size_t>(record - 1)];
-    std::vector<std::string> values;
     for (int k = 1; k <= db.fields.fieldCount; ++k) {
-      const bool right = rightJustified(db.fields.fields[k].name);
-      values.push_back(cp437ToUtf8(unpadded(fieldText(db, k, text), right)));
+      std::string& value = values[static_cast<size_t>(k - 1)];
+      value.clear();
+      appendCp437AsUtf8(value, unpadded(fieldText(db, k, text), right[static_cast<size_t>(k - 1)]));
     }
     out += csvRow(values);
   }

@@ -104,5 +104,27 @@ TEST(CodePage, GlyphTableAgreesWithTheCodePage) {
   }
 }
 
+// Runs of printable ASCII are taken eight bytes at a time: one byte that is not, at every
+// place of a 17-byte text, each edge of the printable range beside it.
+TEST(CodePage, OneOtherByteAnywhereInARunOfAscii) {
+  const struct {
+    char byte;
+    const char* utf8;
+  } others[] = {{'\x1F', "\xE2\x96\xBC"}, {'\x7F', "\xE2\x8C\x82"}, {'\x81', "\xC3\xBC"},
+                {'\0', " "},              {'\xFF', "\xC2\xA0"},     {'\xA0', "\xC3\xA1"}};
+  for (const auto& other : others) {
+    for (size_t at = 0; at < 17; ++at) {
+      std::string text(17, ' ');
+      for (size_t k = 1; k < text.size(); k += 2) text[k] = '~';
+      const std::string expected = text.substr(0, at) + other.utf8 + text.substr(at + 1);
+      text[at] = other.byte;
+      std::string out = "before:";
+      appendCp437AsUtf8(out, text);
+      EXPECT_EQ("before:" + expected, out)
+          << int{static_cast<unsigned char>(other.byte)} << " at " << at;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vellumo
