@@ -688,28 +688,27 @@ class Importer : public CsvSink {
           WriteFormLine().text(table_.fields[k].name).number(table_.fields[k].length).finished();
     files.header = closedTextFile(lines);
     if (inferred_) {
-      data_.reserve(static_cast<size_t>(rows_) * static_cast<size_t>(recordLength_) +
-                    static_cast<size_t>(recordLength_) + BLOCK_SIZE);
+      // Every record blank first, then each value copied to its place.
+      const auto recordLength = static_cast<size_t>(recordLength_);
+      data_.assign(static_cast<size_t>(rows_) * recordLength, ' ');
       size_t from = 0;
       size_t value = 0;
-      for (int r = 0; r < rows_; ++r) {
+      char* record = data_.data();
+      for (int r = 0; r < rows_; ++r, record += recordLength) {
         for (size_t k = 0; k < plans_.size(); ++k) {
           const FieldPlan& field = plans_[k];
           const auto length = static_cast<size_t>(field.choice.length);
           std::string_view kept(store_.data() + from, lengths_[value]);
           from += lengths_[value++];
-          const bool justified = rightJustified(table_.fields[k + 1].name);
-          if (justified) kept = unpadded(kept, true);
+          if (field.justified) kept = unpadded(kept, true);
           if (field.choice.decimals > 0 && !kept.empty()) {
             formatted_ = decimalForm(kept, field.choice.decimals).text;
             kept = formatted_;
           }
-          const std::string padding(length - kept.size(), ' ');
-          if (justified) data_ += padding;
-          data_.append(kept);
-          if (!justified) data_ += padding;
+          char* slot = record + (table_.fields[k + 1].startColumn - 1);
+          std::copy(kept.begin(), kept.end(),
+                    field.justified ? slot + (length - kept.size()) : slot);
         }
-        data_ += ' ';
       }
       std::string().swap(store_);
       std::vector<uint16_t>().swap(lengths_);
