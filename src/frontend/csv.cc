@@ -176,7 +176,27 @@ void CsvReader::parse(std::string_view bytes) {
       case State::unquoted: {
         const char* run = p;
         while (p < end && !special[static_cast<unsigned char>(*p)]) ++p;
-        append(run, static_cast<size_t>(p - run));
+        // A whole value inside the block goes on as it stands there, without a copy.
+        const auto n = static_cast<size_t>(p - run);
+        const bool whole = value_.empty() && !cut_ && n <= longestValue_ && p < end;
+        if (whole && (*p == delimiter_ || *p == '\n')) {
+          sink_.value(column_++, std::string_view(run, n), false, valueLine_);
+          if (*p++ == '\n') {
+            endRow();
+            newLine();
+          } else {
+            state_ = State::valueStart;
+          }
+          break;
+        }
+        if (whole && *p == '\r' && p + 1 < end && p[1] == '\n') {
+          sink_.value(column_++, std::string_view(run, n), false, valueLine_);
+          p += 2;
+          endRow();
+          newLine();
+          break;
+        }
+        append(run, n);
         if (p == end) break;
         const char c = *p++;
         if (c == delimiter_) {

@@ -184,29 +184,57 @@ class Importer : public CsvSink {
       return;
     }
     if (rowFault_) return;
-    if (column > static_cast<int>(wanted_.size()) || !wanted_[static_cast<size_t>(column - 1)])
+    const auto at = static_cast<size_t>(column - 1);
+    if (inferred_) {
+      if (at >= cells_.size()) return;
+      Cell& cell = cells_[at];
+      cell.text.assign(text);
+      cell.cut = cut;
+      cell.line = line;
       return;
-    Cell& cell = cells_[static_cast<size_t>(column - 1)];
-    cell.text.assign(text);
-    cell.cut = cut;
-    cell.line = line;
+    }
+    // Given fields are put in place as their values arrive: no copy is kept.
+    if (!rowOpen_) openRow();
+    if (at >= fieldsOfColumn_.size()) return;
+    for (size_t k : fieldsOfColumn_[at]) putField(k, text, cut, line);
   }
 
   void rowEnd(int values, int line) override {
     if (stopped_) return;
-    const bool faulty = rowFault_;
-    rowFault_ = false;
     if (!resolved_) {
       resolve(values, line);
-      if (stopped_ || options_.headerRow) return;
-      for (size_t k = 0; k < firstRow_.size() && k < cells_.size(); ++k)
-        if (wanted_[k]) cells_[k] = firstRow_[k];
+      if (stopped_ || options_.headerRow) {
+        rowFault_ = false;
+        return;
+      }
+      if (!inferred_) {
+        for (size_t k = 0; k < firstRow_.size(); ++k)
+          value(static_cast<int>(k + 1), firstRow_[k].text, firstRow_[k].cut, firstRow_[k].line);
+      } else {
+        for (size_t k = 0; k < firstRow_.size() && k < cells_.size(); ++k) cells_[k] = firstRow_[k];
+      }
     }
-    if (faulty) {
-      countRow(line);
+    const bool faulty = rowFault_;
+    rowFault_ = false;
+    if (inferred_) {
+      if (faulty) {
+        countRow(line);
+        return;
+      }
+      dataRow(values, line);
       return;
     }
-    dataRow(values, line);
+    if (!rowOpen_) openRow();
+    rowOpen_ = false;
+    const bool wrongCount = values != (chosen_ ? columns_ : table_.fieldCount);
+    if (faulty || wrongCount) {
+      if (!faulty) countFault(values, line);
+      if (!dataStopped_) data_.resize(rowStart_);
+    } else {
+      for (auto& [at, text] : rowFaults_) addFault(at, std::move(text));
+    }
+    rowFaults_.clear();
+    countRow(line);
   }
 
   void fault(int line, const std::string& text) override {
@@ -340,11 +368,15 @@ class Importer : public CsvSink {
       }
       buildTable();
     }
-    wanted_.assign(static_cast<size_t>(std::max(values, columns_)), false);
-    for (const FieldPlan& field : plans_)
-      if (field.column <= static_cast<int>(wanted_.size()))
-        wanted_[static_cast<size_t>(field.column - 1)] = true;
-    cells_.resize(wanted_.size());
+    if (inferred_) {
+      cells_.resize(plans_.size());
+      return;
+    }
+    for (size_t k = 0; k < plans_.size(); ++k) {
+      const auto at = static_cast<size_t>(plans_[k].column - 1);
+      if (fieldsOfColumn_.size() <= at) fieldsOfColumn_.resize(at + 1);
+      fieldsOfColumn_[at].push_back(k);
+    }
   }
 
   // Fields given, no row read: the files of an empty database.
@@ -371,27 +403,26 @@ class Importer : public CsvSink {
       total += field.choice.length;
     }
     recordLength_ = total + 1;
-    if (!inferred_) record_.assign(static_cast<size_t>(total), ' ');
   }
 
   // Converts a cell to code page 437 into `out`; gathers the faults of its characters.
-  InputText::Result convert(const Cell& cell, size_t field, std::string& out) {
+  InputText::Result convert(std::string_view text, int line, size_t field, std::string& out) {
     out.clear();
-    const InputText::Result result = text_.convert(cell.text, out, [&](char32_t c) {
+    const InputText::Result result = text_.convert(text, out, [&](char32_t c) {
       auto it = missing_.find(c);
       if (it == missing_.end()) {
         if (missing_.size() >= MOST_MISSING_KINDS) {
           ++missingOthers_;
           return;
         }
-        it = missing_.emplace(c, Gathered{0, cell.line, fieldName(field)}).first;
+        it = missing_.emplace(c, Gathered{0, line, fieldName(field)}).first;
       }
       ++it->second.count;
     });
     replaced_ += result.replaced;
     if (!result.encoded) {
       if (notEncoded_.count++ == 0) {
-        notEncoded_.line = cell.line;
+        notEncoded_.line = line;
         notEncoded_.field = fieldName(field);
       }
     }
@@ -407,25 +438,29 @@ class Importer : public CsvSink {
     return cp437ToUtf8(plans_[k].choice.name);
   }
 
+  void countFault(int values, int line) {
+    addFault(line,
+             "line " + std::to_string(line) + " has " + counted(values, "value", "values") + "; " +
+                 (inferred_ || chosen_
+                      ? "line " + std::to_string(firstLine()) + " has " + std::to_string(columns_)
+                      : "the database has " + counted(table_.fieldCount, "field", "fields")) +
+                 " (" + delimiterNote() + ")");
+  }
+
+  // The rows of fields found from the data.
   void dataRow(int values, int line) {
-    const bool wrongCount = inferred_ || chosen_ ? values != columns_ : values != table_.fieldCount;
-    if (wrongCount) {
-      addFault(line,
-               "line " + std::to_string(line) + " has " + counted(values, "value", "values") +
-                   "; " +
-                   (inferred_ || chosen_
-                        ? "line " + std::to_string(firstLine()) + " has " + std::to_string(columns_)
-                        : "the database has " + counted(table_.fieldCount, "field", "fields")) +
-                   " (" + delimiterNote() + ")");
-      countRow(line);
-      return;
-    }
-    if (inferred_) {
+    if (values != columns_)
+      countFault(values, line);
+    else
       inferRow(line);
-    } else {
-      fillRecord(line);
-    }
     countRow(line);
+  }
+
+  // A blank record at the end of the data for the row whose values arrive.
+  void openRow() {
+    rowOpen_ = true;
+    rowStart_ = data_.size();
+    if (!dataStopped_) data_.append(static_cast<size_t>(recordLength_), ' ');
   }
 
   int firstLine() const { return firstRow_.empty() ? 1 : firstRow_.front().line; }
@@ -444,54 +479,39 @@ class Importer : public CsvSink {
                      std::to_string(length) + " bytes");
   }
 
-  void fillRecord(int line) {
-    for (size_t k = 0; k < plans_.size(); ++k) {
-      const FieldPlan& field = plans_[k];
-      const Cell& cell = cells_[static_cast<size_t>(field.column - 1)];
-      // Made only for a fault: most values have none.
-      const auto place = [&] {
-        return "line " + std::to_string(cell.line) + ", field " + fieldName(k);
-      };
-      if (!stored(convert(cell, k, scratch_))) continue;
-      std::string_view kept = unpadded(scratch_, field.justified);
-      const auto length = static_cast<size_t>(field.choice.length);
-      if (field.choice.decimals > 0 && !kept.empty()) {
-        const DecimalForm form = decimalForm(kept, field.choice.decimals);
-        if (!form.number) {
-          addFault(cell.line, place() + ": \"" + cp437ToUtf8(kept) + "\" is not a number");
-          continue;
-        }
-        if (form.tooManyDecimals) {
-          addFault(cell.line, place() + ": \"" + cp437ToUtf8(kept) + "\" has more than " +
-                                  counted(field.choice.decimals, "decimal", "decimals") +
-                                  ", which the field holds");
-          continue;
-        }
-        if (form.negative) warnOrder(k, cell.line, cp437ToUtf8(kept));
-        formatted_ = form.text;
-        kept = formatted_;
-      } else if (field.justified && numberOutOfOrder(kept)) {
-        warnOrder(k, cell.line, cp437ToUtf8(kept));
-      }
-      if (cell.cut || kept.size() > length) {
-        addFault(cell.line,
-                 place() + ": the value has " +
-                     (cell.cut ? std::string("more than 32767") : std::to_string(kept.size())) +
-                     " characters; the field holds " + std::to_string(length));
-        continue;
-      }
-      if (k == 0 && (field.justified ? kept.size() == length : !kept.empty()) &&
-          kept[0] == END_MARKER)
-        addFault(line, place() + ": a record cannot begin with \\, which ends the data");
-      if (dataStopped_) continue;
-      const auto start = static_cast<size_t>(table_.fields[k + 1].startColumn - 1);
-      char* slot = record_.data() + start;
-      std::fill(slot, slot + length, ' ');
-      std::copy(kept.begin(), kept.end(), field.justified ? slot + (length - kept.size()) : slot);
+  // A value of field k into the row's record; its faults stand only if the row has as many
+  // values as it should.
+  void putField(size_t k, std::string_view text, bool cut, int line) {
+    const FieldPlan& field = plans_[k];
+    // Made only for a fault: most values have none.
+    const auto place = [&] { return "line " + std::to_string(line) + ", field " + fieldName(k); };
+    const auto fault = [&](std::string what) { rowFaults_.emplace_back(line, place() + what); };
+    if (!stored(convert(text, line, k, scratch_))) return;
+    std::string_view kept = unpadded(scratch_, field.justified);
+    const auto length = static_cast<size_t>(field.choice.length);
+    if (field.choice.decimals > 0 && !kept.empty()) {
+      const DecimalForm form = decimalForm(kept, field.choice.decimals);
+      if (!form.number) return fault(": \"" + cp437ToUtf8(kept) + "\" is not a number");
+      if (form.tooManyDecimals)
+        return fault(": \"" + cp437ToUtf8(kept) + "\" has more than " +
+                     counted(field.choice.decimals, "decimal", "decimals") +
+                     ", which the field holds");
+      if (form.negative) warnOrder(k, line, cp437ToUtf8(kept));
+      formatted_ = form.text;
+      kept = formatted_;
+    } else if (field.justified && numberOutOfOrder(kept)) {
+      warnOrder(k, line, cp437ToUtf8(kept));
     }
+    if (cut || kept.size() > length)
+      return fault(": the value has " +
+                   (cut ? std::string("more than 32767") : std::to_string(kept.size())) +
+                   " characters; the field holds " + std::to_string(length));
+    if (k == 0 && (field.justified ? kept.size() == length : !kept.empty()) &&
+        kept[0] == END_MARKER)
+      return fault(": a record cannot begin with \\, which ends the data");
     if (dataStopped_) return;
-    data_.append(record_);
-    data_ += ' ';
+    char* slot = data_.data() + rowStart_ + (table_.fields[k + 1].startColumn - 1);
+    std::copy(kept.begin(), kept.end(), field.justified ? slot + (length - kept.size()) : slot);
   }
 
   void warnOrder(size_t k, int line, const std::string& value) {
@@ -510,7 +530,7 @@ class Importer : public CsvSink {
     for (size_t k = 0; k < plans_.size(); ++k) {
       const Cell& cell = cells_[k];
       ColumnStats& s = stats_[k];
-      const InputText::Result result = convert(cell, k, scratch_);
+      const InputText::Result result = convert(cell.text, cell.line, k, scratch_);
       if (!result.encoded) continue;
       // A character without a code counts as one, for the lengths shown with the faults.
       const std::string_view kept = unpadded(scratch_, false);
@@ -735,7 +755,6 @@ class Importer : public CsvSink {
   std::vector<Cell> firstRow_;
   std::vector<std::string> headerNames_;
   std::vector<FieldPlan> plans_;
-  std::vector<bool> wanted_;
   std::vector<Cell> cells_;
   std::vector<ColumnStats> stats_;
   std::vector<std::string> names_;
@@ -745,7 +764,10 @@ class Importer : public CsvSink {
   int recordLength_ = 1;
   int rows_ = 0;
   int keyCharacters_ = 0;
-  std::string record_;
+  std::vector<std::vector<size_t>> fieldsOfColumn_;  // given fields: the fields of each column
+  size_t rowStart_ = 0;
+  bool rowOpen_ = false;
+  std::vector<std::pair<int, std::string>> rowFaults_;
   std::string data_;
   std::string store_;
   std::vector<uint16_t> lengths_;
