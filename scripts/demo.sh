@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Builds the programs and runs the main module on a scratch copy of the sample database, so
-# the checked-in files never change; the copy is removed at the end. Needs a terminal of at
+# Builds the programs and opens the main module's browser on a scratch copy of the sample
+# database, so the checked-in files never change; the copy is removed at the end. Needs a terminal of at
 # least 80 columns by 24 rows.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# The module's screen does not fit a smaller window, and a question it asks below the last
-# row shown could not be seen: check before building anything.
+# The browser's and the module's screens do not fit a smaller window, and a question asked
+# below the last row shown could not be seen: check before building anything.
 if ! size=$(stty size 2>/dev/null </dev/tty); then
   echo "The demo needs a terminal: run scripts/demo.sh in a terminal window." >&2
   exit 1
@@ -30,7 +30,9 @@ trap 'rm -rf "$scratch"' EXIT
 cp examples/PEOPLE.HDR examples/PEOPLE.DTA examples/PEOPLE.INX "$scratch/"
 echo "Sample database copied to $scratch (removed when the demo ends)"
 cd "$scratch"
-# vellumo starts the vellumo-sort beside it, which passes control back to this vellumo.
+# The browser: s in it starts the vellumo-sort beside it, which passes control back to this
+# vellumo's browser; q ends the demo.
+echo "The browser opens: s sorts, Enter edits, ? shows every key, q ends the demo."
 status=0
 "$root/build-demo/vellumo" PEOPLE || status=$?
 exit $status
