@@ -13,12 +13,15 @@
 
 #include "fakes/fake_disk.h"
 #include "fakes/fake_terminal.h"
+#include "fakes/fixture_bytes.h"
 #include "frontend/database.h"
 #include "frontend/front_end_error.h"
 #include "platform/keyboard.h"
 
 namespace vellumo::browser {
 namespace {
+
+using fakes::textBlock;
 
 using platform::extendedKey;
 using platform::Key;
@@ -30,12 +33,6 @@ const Key ENTER(1, '\r');
 const Key TAB(1, '\t');
 const Key BACKSPACE(1, '\b');
 const Key ESCAPE(1, '\x1b');
-
-std::string textBlock(const std::string& lines) {
-  std::string bytes = lines + '\x1a';
-  bytes.resize(128, '\0');
-  return bytes;
-}
 
 std::string blockOf(std::string bytes) {
   bytes.resize((bytes.size() + 127) / 128 * 128, '\0');

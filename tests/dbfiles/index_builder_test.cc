@@ -14,6 +14,7 @@
 #include "base/fatal_stop.h"
 #include "dbfiles/key_extraction.h"
 #include "fakes/fake_disk.h"
+#include "fakes/fixture_bytes.h"
 #include "fakes/recording_progress.h"
 #include "fakes/slot_texts.h"
 #include "fakes/stop_line.h"
@@ -25,18 +26,7 @@ using platform::DiskResult;
 
 using fakes::stopLine;
 
-FieldTable fieldsOf(std::initializer_list<int16_t> lengths) {
-  FieldTable table;
-  int16_t column = 1;
-  for (const int16_t length : lengths) {
-    FieldEntry& f = table.fields[++table.fieldCount];
-    f.name = "F" + std::to_string(table.fieldCount);
-    f.startColumn = column;
-    f.length = length;
-    column = static_cast<int16_t>(column + length);
-  }
-  return table;
-}
+FieldTable fieldsOf(std::initializer_list<int> lengths) { return fakes::numberedFields(lengths); }
 
 TEST(IndexEntry, TwoCharactersPerFieldThenTheRecordNumber) {
   // NAME (1-10), AGE# (11-13), X (14); the record text ends at X.

@@ -4,12 +4,6 @@
 
 namespace vellumo::fakes {
 
-std::string textBlock(const std::string& lines) {
-  std::string bytes = lines + '\x1a';
-  bytes.resize((bytes.size() + 127) / 128 * 128, '\0');
-  return bytes;
-}
-
 WholeRun::WholeRun(const RunFiles& files) {
   screen.attach(&terminal, &speaker);
   disk.files["CHAIN.EZ"] = files.handoff;

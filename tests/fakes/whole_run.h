@@ -7,15 +7,12 @@
 #include <string>
 
 #include "fakes/fake_platform.h"
+#include "fakes/fixture_bytes.h"
 #include "platform/disk.h"
 #include "run/driver.h"
 #include "screen/text_screen.h"
 
 namespace vellumo::fakes {
-
-// A closed text file as the main module writes one: the lines, the end-of-file byte, zero
-// bytes to whole 128-byte blocks.
-std::string textBlock(const std::string& lines);
 
 // The files on the disk when the run starts, and the keys typed in advance. The defaults are
 // a small database, PEOPLE, of three fields, NAME (columns 1-6), AGE# (7-9) and X (10), and

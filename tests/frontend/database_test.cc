@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fakes/fake_disk.h"
+#include "fakes/fixture_bytes.h"
 #include "frontend/front_end_error.h"
 #include "frontend/sort_command.h"
 #include "platform/posix_disk.h"
@@ -16,13 +17,9 @@
 namespace vellumo::frontend {
 namespace {
 
-namespace fs = std::filesystem;
+using fakes::textBlock;
 
-std::string textBlock(const std::string& lines) {
-  std::string bytes = lines + '\x1a';
-  bytes.resize(128, '\0');
-  return bytes;
-}
+namespace fs = std::filesystem;
 
 // Two fields, NAME 4 and AGE# 2: records of 6 + 1 bytes.
 fakes::FakeDisk twoFieldDatabase(const std::string& data) {

@@ -7,20 +7,17 @@
 #include <vector>
 
 #include "fakes/fake_disk.h"
+#include "fakes/fixture_bytes.h"
 #include "frontend/front_end_error.h"
 
 namespace vellumo::frontend {
 namespace {
 
+using fakes::textBlock;
+
 using Lines = std::vector<std::string>;
 
 // A closed text file: the bytes, the end-of-file byte, zero bytes to 128.
-std::string textBlock(const std::string& lines) {
-  std::string bytes = lines + '\x1a';
-  bytes.resize(128, '\0');
-  return bytes;
-}
-
 std::string blocks(std::string bytes) {
   bytes.resize((bytes.size() + 127) / 128 * 128, '\0');
   return bytes;

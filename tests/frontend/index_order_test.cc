@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "fakes/fixture_bytes.h"
+
 namespace vellumo::frontend {
 namespace {
 
@@ -16,15 +18,7 @@ namespace {
 Database people() {
   Database db;
   db.name = "P";
-  const std::pair<const char*, int> fields[] = {{"NAME", 5}, {"CITY", 4}, {"AGE#", 3}};
-  int column = 1;
-  for (const auto& [name, length] : fields) {
-    FieldEntry& field = db.fields.fields[++db.fields.fieldCount];
-    field.name = name;
-    field.startColumn = static_cast<int16_t>(column);
-    field.length = static_cast<int16_t>(length);
-    column += length;
-  }
+  db.fields = fakes::fieldTable({{"NAME", 5}, {"CITY", 4}, {"AGE#", 3}});
   db.dataRecordLength = 12;
   db.records = {"CARLAOSLO 42", "ADAM ROMA  7", "BEA  OSLO 42", "DORA ROMA101", "ADAM OSLO  7"};
   return db;

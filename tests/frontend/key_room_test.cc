@@ -10,6 +10,7 @@
 
 #include "base/fatal_stop.h"
 #include "fakes/fake_disk.h"
+#include "fakes/fixture_bytes.h"
 #include "frontend/front_end_error.h"
 #include "frontend/sort_command.h"
 #include "run/batch_answers.h"
@@ -18,11 +19,7 @@
 namespace vellumo::frontend {
 namespace {
 
-std::string textBlock(const std::string& lines) {
-  std::string bytes = lines + '\x1a';
-  bytes.resize((bytes.size() + 127) / 128 * 128, '\0');
-  return bytes;
-}
+using fakes::textBlock;
 
 // One field of `width` characters or several; `records` records of letters, then the end
 // marker.
@@ -111,15 +108,7 @@ TEST(KeyRoom, TheLimitIsWhereTheModulesOwnRunStops) {
     SCOPED_TRACE(shape.what);
     int width = 0;
     fakes::FakeDisk disk = databaseOf(shape, width);
-    FieldTable fields;
-    int column = 1;
-    for (const auto& [name, length] : shape.fields) {
-      FieldEntry& field = fields.fields[++fields.fieldCount];
-      field.name = name;
-      field.startColumn = static_cast<int16_t>(column);
-      field.length = static_cast<int16_t>(length);
-      column += length;
-    }
+    const FieldTable fields = fakes::fieldTable(shape.fields);
     const KeyRoom room = keyRoom(fields, width, 2 * fields.fieldCount + 4, shape.records);
     EXPECT_TRUE(room.entriesFit);
     EXPECT_EQ(shape.sliceCharacters, room.sliceCharacters());
@@ -144,13 +133,7 @@ TEST(KeyRoom, ABatchOfIndexEntriesMustFitBesideTheRecordBuffers) {
     for (int k = 1; k <= 42; ++k) shape.fields.emplace_back("F" + std::to_string(k), fieldLength);
     int width = 0;
     fakes::FakeDisk disk = databaseOf(shape, width);
-    FieldTable fields;
-    for (int k = 1; k <= 42; ++k) {
-      FieldEntry& field = fields.fields[++fields.fieldCount];
-      field.name = "F" + std::to_string(k);
-      field.startColumn = static_cast<int16_t>(1 + (k - 1) * fieldLength);
-      field.length = static_cast<int16_t>(fieldLength);
-    }
+    const FieldTable fields = fakes::fieldTable(shape.fields);
     const bool fits = fieldLength == 61;
     EXPECT_EQ(fits, keyRoom(fields, width, 88, 500).entriesFit);
     EXPECT_EQ(fits ? "" : "Out of string space at address 000A:0001",

@@ -7,16 +7,13 @@
 #include <vector>
 
 #include "fakes/fake_disk.h"
+#include "fakes/fixture_bytes.h"
 #include "frontend/front_end_error.h"
 
 namespace vellumo::frontend {
 namespace {
 
-std::string textBlock(const std::string& lines) {
-  std::string bytes = lines + '\x1a';
-  bytes.resize(128, '\0');
-  return bytes;
-}
+using fakes::textBlock;
 
 // NAME 4 and AGE# 2, three records of 6 + 1 bytes; an index of 8-byte records in record order.
 fakes::FakeDisk smallDatabase() {

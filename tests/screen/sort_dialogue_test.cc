@@ -9,6 +9,7 @@
 
 #include "base/fatal_stop.h"
 #include "fakes/counting_speaker.h"
+#include "fakes/fixture_bytes.h"
 #include "fakes/scripted_keyboard.h"
 #include "screen/prompt_editor.h"
 
@@ -46,23 +47,13 @@ struct DialogueRig {
   fakes::CountingSpeaker speaker;
 };
 
-// Fields in header order, start columns 1 plus the lengths before.
-FieldTable makeTable(const std::vector<std::pair<std::string, int16_t>>& pairs) {
-  FieldTable table;
-  int16_t total = 0;
-  for (const auto& [name, length] : pairs) {
-    FieldEntry& entry = table.fields[++table.fieldCount];
-    entry = {name, static_cast<int16_t>(total + 1), length};
-    total = static_cast<int16_t>(total + length);
-  }
-  return table;
-}
+using fakes::fieldTable;
 
 // Fields F1 to Fn, each of length 10.
 FieldTable numberedTable(int n) {
-  std::vector<std::pair<std::string, int16_t>> pairs;
+  std::vector<std::pair<std::string, int>> pairs;
   for (int k = 1; k <= n; ++k) pairs.emplace_back("F" + std::to_string(k), 10);
-  return makeTable(pairs);
+  return fieldTable(pairs);
 }
 
 SortSpec makeSpec(const std::vector<SortField>& chosen) {
@@ -148,7 +139,7 @@ TEST(SortDialogue, ChoosingFieldThreeMarksRowFive) {
   rig.keyboard.answer({"CITY", "15", ""});
   Console console = rig.console();
   const SortSpec spec =
-      chooseSortFields(makeTable({{"NAME", 20}, {"STREET", 30}, {"CITY", 15}}), console);
+      chooseSortFields(fieldTable({{"NAME", 20}, {"STREET", 30}, {"CITY", 15}}), console);
   EXPECT_EQ("CITY" + std::string(14, ' ') + "\x11 1 " + std::string(58, ' '), rig.screen.row(5));
   expectSameSpec(makeSpec({{51, 15}}), spec, "CITY");
   EXPECT_EQ((std::vector<std::string>{"SORT FIELD # 1:____________", "SORT FIELD # 1:C___________",
@@ -160,7 +151,7 @@ TEST(SortDialogue, ChoosingFieldThreeMarksRowFive) {
 
 TEST(SortDialogue, AnswersMatchNamesExactly) {
   const FieldTable table =
-      makeTable({{"NAME", 20}, {"Zip", 5}, {"NAME", 7}, {"A B", 4}, {"  PAD", 6}});
+      fieldTable({{"NAME", 20}, {"Zip", 5}, {"NAME", 7}, {"A B", 4}, {"  PAD", 6}});
   const struct {
     const char* name;
     std::vector<std::string> answers;  // ends with the empty answer
@@ -205,7 +196,7 @@ TEST(SortDialogue, NotFoundBeepsShowsTheNoticeAndAsksTheSameFieldAgain) {
 }
 
 TEST(SortDialogue, KeyLengthOutOfRangeIsAskedAgainSilently) {
-  const FieldTable table = makeTable({{"NAME", 20}, {"NOTES", 120}, {"CODE#", 8}, {"ONE", 1}});
+  const FieldTable table = fieldTable({{"NAME", 20}, {"NOTES", 120}, {"CODE#", 8}, {"ONE", 1}});
   const struct {
     const char* name;
     std::vector<std::string> answers;
@@ -245,7 +236,7 @@ TEST(SortDialogue, LengthQuestionShowsTheLengthAsNumberText) {
     DialogueRig rig;
     rig.keyboard.answer({c.field, "1", ""});
     Console console = rig.console();
-    chooseSortFields(makeTable({{c.field, c.length}}), console);
+    chooseSortFields(fieldTable({{c.field, c.length}}), console);
     ASSERT_GE(rig.keyboard.shown.size(), 3u) << c.field;
     EXPECT_EQ(c.question, rig.keyboard.shown[rig.keyboard.shown.size() - 3]) << c.field;
   }
@@ -326,7 +317,7 @@ TEST(SortDialogue, FieldOfLengthZeroCannotBeChosen) {
   DialogueRig rig;
   rig.keyboard.answer({"EMPTY", "NAME", "3", ""});
   Console console = rig.console();
-  const SortSpec spec = chooseSortFields(makeTable({{"EMPTY", 0}, {"NAME", 20}}), console);
+  const SortSpec spec = chooseSortFields(fieldTable({{"EMPTY", 0}, {"NAME", 20}}), console);
   expectSameSpec(makeSpec({{1, 3}}), spec, "length 0");
   EXPECT_EQ(1, rig.speaker.beeps);
   EXPECT_EQ(screenWith({{3, 1, "EMPTY"}, {4, 1, "NAME"}, {4, 19, "\x11 1 "}}), rowsOf(rig.screen));
@@ -338,7 +329,7 @@ TEST(SortDialogue, NegativeLengthOffersItsMagnitudeAndSignComesFromTheName) {
   DialogueRig rig;
   rig.keyboard.answer({"NEG", "9", "8", "NEG#", "5", ""});
   Console console = rig.console();
-  const SortSpec spec = chooseSortFields(makeTable({{"NEG", -8}, {"NEG#", -8}}), console);
+  const SortSpec spec = chooseSortFields(fieldTable({{"NEG", -8}, {"NEG#", -8}}), console);
   expectSameSpec(makeSpec({{1, 8}, {-7, -5}}), spec, "negative length");
   int asked = 0;
   for (const std::string& line : rig.keyboard.shown)
