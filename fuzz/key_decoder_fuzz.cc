@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "fuzz/fuzz_support.h"
-#include "platform/terminal_keyboard.h"
+#include "platform/key_decoder.h"
 
 using namespace vellumo;
 

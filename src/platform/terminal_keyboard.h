@@ -5,65 +5,11 @@
 // while a key is awaited is treated as a hang-up (SIGHUP).
 #pragma once
 
-#include <chrono>
-#include <deque>
-#include <optional>
-#include <string>
-
+#include "platform/key_decoder.h"
 #include "platform/keyboard.h"
 #include "platform/ncurses_terminal.h"
 
 namespace vellumo::platform {
-
-// How long a sequence may take between its bytes: an Escape followed by nothing for this long
-// is the Escape key itself.
-inline constexpr std::chrono::milliseconds ESCAPE_TIME_LIMIT{25};
-
-// Turns the bytes that a terminal sends into keys, whatever the terminal type, by the form of
-// the sequences rather than by a list of them:
-//   ESC [ parameters intermediates final   (parameters 0x30-0x3F, intermediates 0x20-0x2F,
-//                                           final 0x40-0x7E; ESC [ [ and one letter is the
-//                                           Linux console's F1 to F5, and '$' after
-//                                           parameters ends rxvt's keys with Shift)
-//   ESC O parameters final                 (the keypad and the cursor keys in application mode;
-//                                           every other byte 0x20-0x7E is final)
-//   ESC and any other key                  (Alt with that key)
-// The common forms of the arrows, Home, End, Insert, Delete, Page Up, Page Down and F1 to F12
-// (xterm, VT220, the Linux console, rxvt, screen, tmux) are those keys in their (0, scan code)
-// form; the keypad's digits, point, operators and Enter in application mode are their
-// characters and 13. Every other sequence, a key with Ctrl, Shift or Alt among them, and
-// every character outside ASCII, is one key (0, 0), which no question accepts. Delete (127)
-// and Ctrl-H (8) are backspace (8); a line feed (10), the keypad's Enter in numeric mode as
-// tmux sends it, is Enter (13).
-class KeyDecoder {
- public:
-  // Takes the next byte from the terminal.
-  void take(unsigned char byte);
-  // ESCAPE_TIME_LIMIT has passed since the last byte while a sequence was begun: a lone
-  // Escape is the Escape key (27), a sequence cut short is one refused key.
-  void timeOut();
-  // A sequence is begun and not yet complete.
-  bool pending() const { return state_ != State::idle; }
-  // A decoded key is waiting to be taken.
-  bool hasKey() const { return !keys_.empty(); }
-  // The oldest decoded key not yet taken.
-  std::optional<Key> nextKey();
-
- private:
-  enum class State { idle, escape, altEscape, csi, linuxFunction, ss3, utf8 };
-
-  void finish(Key key);
-  void refuse() { finish(Key(2, '\0')); }
-  void takeWhileIdle(unsigned char byte);
-  void addParameter(unsigned char byte);
-
-  State state_ = State::idle;
-  bool alt_ = false;           // the sequence follows an Escape of its own: Alt with a key
-  std::string parameters_;     // of the sequence being read: its parameter bytes
-  bool namesNoKey_ = false;    // it has intermediate bytes, or more parameters than any key
-  int continuationsLeft_ = 0;  // of a UTF-8 character
-  std::deque<Key> keys_;
-};
 
 class TerminalKeyboard : public Keyboard {
  public:

@@ -1,4 +1,4 @@
-#include "platform/terminal_keyboard.h"
+#include "platform/key_decoder.h"
 
 #include <gtest/gtest.h>
 
