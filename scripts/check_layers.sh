@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fails when a file includes from a folder above its own, when the module's logic includes a
 # platform adapter instead of an interface, or when a file other than the platform adapters
-# and the mains includes the terminal library or a POSIX header.
+# and the mains (those of app/, and a benchmark program's main file in bench/) includes the
+# terminal library or a POSIX header.
 # The folders, lowest first; a folder includes only from itself and those it builds on:
 #   src/platform   the interfaces and their adapters
 #   src/base       platform (its interfaces only, as for every folder up to src/run)
@@ -65,8 +66,14 @@ while IFS= read -r file; do
     fi
   done < <(grep -n '^[[:space:]]*#[[:space:]]*include' "$file" || true)
 
+  system_headers_allowed=false
   case "$file" in
-    src/platform/*.cc | app/*) ;;
+    src/platform/*.cc | app/*) system_headers_allowed=true ;;
+    # A benchmark program that measures the terminal library against the module talks to it.
+    bench/*.cc) grep -q '^int main(' "$file" && system_headers_allowed=true ;;
+  esac
+  case "$system_headers_allowed" in
+    true) ;;
     *)
       while IFS=: read -r line text; do
         fail "$file:$line: ${text#*#include } belongs in src/platform/*.cc or app/ only"

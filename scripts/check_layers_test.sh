@@ -25,6 +25,7 @@ put src/frontend/import.cc $'#include "run/driver.h"\n#include "dbfiles/keys.h"'
 put app/front.cc $'#include "frontend/import.h"\n#include "browser/browser.h"'
 put src/browser/browser.cc $'#include "frontend/database.h"\n#include "platform/terminal.h"'
 put fuzz/one_fuzz.cc $'#include "fakes/fake_disk.h"\n#include "fuzz/fuzz_support.h"'
+put bench/paint.cc $'#include <curses.h>\n#include "platform/ncurses_terminal.h"\nint main() {}'
 "$check" "$tree" >/dev/null
 
 # Not allowed: one wrong include in each of these files.
