@@ -147,9 +147,10 @@ bool canAddressTheCursor() {
 
 }  // namespace
 
-std::vector<std::string> sizeNotice(int windowColumns, int windowRows, int width) {
+std::vector<std::string> sizeNotice(int windowColumns, int windowRows, int width,
+                                    const std::string& program) {
   const std::string text = "This window is " + std::to_string(windowColumns) + "x" +
-                           std::to_string(windowRows) + "; vellumo-sort needs " +
+                           std::to_string(windowRows) + "; " + program + " needs " +
                            std::to_string(width) + "x" + std::to_string(ROWS_NEEDED) +
                            " or more. Make the window larger to go on.";
   const size_t wide = static_cast<size_t>(std::max(windowColumns, 1));
@@ -326,7 +327,7 @@ void NcursesTerminal::paint(bool everything) {
   const int first = firstRowShown();
   if (first < 0) {
     // The width needed changes when the module switches between 40 and 80 columns.
-    std::vector<std::string> notice = sizeNotice(COLS, LINES, last_.width);
+    std::vector<std::string> notice = sizeNotice(COLS, LINES, last_.width, program_);
     if (notice == notice_ && !everything) return;
     notice_ = std::move(notice);
     werase(stdscr);

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/terminal.h"
@@ -33,7 +34,9 @@ class NcursesTerminal : public Terminal {
  public:
   // Paints each byte of the image by its glyph in `glyphs`, which outlives the terminal.
   // Nothing of the tty changes until start().
-  explicit NcursesTerminal(const GlyphTable& glyphs) : glyphs_(glyphs) {}
+  // `program` is the name the size notice gives.
+  explicit NcursesTerminal(const GlyphTable& glyphs, std::string program = "vellumo-sort")
+      : glyphs_(glyphs), program_(std::move(program)) {}
   ~NcursesTerminal() override;
   NcursesTerminal(const NcursesTerminal&) = delete;
   NcursesTerminal& operator=(const NcursesTerminal&) = delete;
@@ -77,6 +80,7 @@ class NcursesTerminal : public Terminal {
   void updateSignalExit();
 
   const GlyphTable& glyphs_;
+  std::string program_;
   SCREEN* screen_ = nullptr;  // from start() on
   int startWidth_ = 80;
   bool taken_ = false;
@@ -95,6 +99,7 @@ int exitLine(const ScreenImage& image, int firstRow);
 
 // The notice shown in place of an image `width` columns wide in a window of `windowColumns` by
 // `windowRows`: words wrapped to the window's width (a word wider than the window is cut).
-std::vector<std::string> sizeNotice(int windowColumns, int windowRows, int width);
+std::vector<std::string> sizeNotice(int windowColumns, int windowRows, int width,
+                                    const std::string& program = "vellumo-sort");
 
 }  // namespace vellumo::platform

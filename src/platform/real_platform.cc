@@ -10,8 +10,20 @@
 
 namespace vellumo::platform {
 
+namespace {
+
+// The program's own name, as the size notice gives it: argv[0] without its directory.
+std::string programName(char** argv) {
+  const std::string path = argv != nullptr && argv[0] != nullptr ? argv[0] : "";
+  const std::string name = path.substr(path.rfind('/') + 1);
+  return name.empty() ? "vellumo-sort" : name;
+}
+
+}  // namespace
+
 struct RealPlatform::Adapters {
-  Adapters(char** argv, const GlyphTable& glyphs) : terminal(glyphs), keyboard(terminal), exec(argv) {}
+  Adapters(char** argv, const GlyphTable& glyphs)
+      : terminal(glyphs, programName(argv)), keyboard(terminal), exec(argv) {}
   NcursesTerminal terminal;
   TerminalKeyboard keyboard;
   BellSpeaker speaker;

@@ -245,6 +245,43 @@ TEST(BrowserEndToEnd, AChangeByAnotherProgramIsNotOverwrittenButReadAgain) {
   EXPECT_EQ(0, session.waitForExit()) << shown(session.screenWithHistory());
 }
 
+TEST(BrowserEndToEnd, ASmallWindowShowsTheSizeNeededUntilItIsMadeLarger) {
+  SKIP_WITHOUT_TMUX();
+  RunDirectories dirs;
+  writeSortedByCity(dirs, club());
+  TmuxSession session(dirs.db, browserOn("CLUB"), dirs.side / "status", 60, ROWS);
+  ASSERT_TRUE(session.waitForRow(1, "This window is 60x24; vellumo needs 80x24 or more. Make the"))
+      << shown(session.screen());
+  EXPECT_EQ("window larger to go on.", session.screen()[1]);
+  // A key typed meanwhile waits.
+  session.press("Down");
+  session.resize(80, ROWS);
+  ASSERT_TRUE(session.waitForRow(STATUS,
+                                 "CLUB: 6 records, 6 in the index; CITY:8 ascending; "
+                                 "index checks"))
+      << shown(session.screen());
+  EXPECT_TRUE(session.waitForRow(FIRST_RECORD + 1, listRow(true, 6, club().records[5])))
+      << shown(session.screen());
+  session.type("q");
+  EXPECT_EQ(0, session.waitForExit()) << shown(session.screenWithHistory());
+}
+
+TEST(BrowserEndToEnd, TheGlyphsOfCodePage437ShowAsTheModuleShowsThem) {
+  SKIP_WITHOUT_TMUX();
+  RunDirectories dirs;
+  TestDatabase db = club();
+  // Codes 130 (e acute), 1 (a smiling face), 219 (a full block) and 20 (a pilcrow) in names.
+  db.records[0] = clubRecord("Ren\x82", "\x01\xdb\x14", 42);
+  writeSortedByCity(dirs, db);
+  TmuxSession session(dirs.db, browserOn("CLUB"), dirs.side / "status", 80, ROWS);
+  ASSERT_TRUE(session.waitForText("; CITY:8 ascending; index checks")) << shown(session.screen());
+  // Record 1's city sorts first: code 1 before every letter.
+  EXPECT_EQ("\u25BA   1  Ren\u00E9       \u263A\u2588\u00B6        42",
+            session.screen()[FIRST_RECORD - 1]);
+  session.type("q");
+  EXPECT_EQ(0, session.waitForExit()) << shown(session.screenWithHistory());
+}
+
 TEST(BrowserEndToEnd, WithoutCHAINEZTheDatabasesHereAreListedAndEnterOpensOne) {
   SKIP_WITHOUT_TMUX();
   RunDirectories dirs;
@@ -253,8 +290,7 @@ TEST(BrowserEndToEnd, WithoutCHAINEZTheDatabasesHereAreListedAndEnterOpensOne) {
   TmuxSession session(dirs.db, "'" + mainModule() + "'", dirs.side / "status", 80, ROWS);
   const std::vector<std::string> expected = {
       "The databases here: Enter opens the one under the cursor",
-      "  NAME       FIELDS  RECORDS  INDEX",
-      "\u25BA CLUB            3        6  index checks",
+      "  NAME       FIELDS  RECORDS  INDEX", "\u25BA CLUB            3        6  index checks",
       "  PEOPLE          4        3  index checks"};
   ASSERT_TRUE(session.waitForRow(STATUS, expected[0])) << shown(session.screen());
   const std::vector<std::string> rows = session.screen();
@@ -274,9 +310,10 @@ TEST(BrowserEndToEnd, WithoutCHAINEZTheDatabasesHereAreListedAndEnterOpensOne) {
   EXPECT_EQ(1, none.waitForExit()) << shown(none.screen());
   std::string line;
   for (const std::string& row : none.screen()) line += row;
-  EXPECT_EQ("vellumo: no database here, and no sort has passed control back: vellumo import NAME "
-            "FIELD:LENGTH... < rows.csv makes one",
-            line);
+  EXPECT_EQ(
+      "vellumo: no database here, and no sort has passed control back: vellumo import NAME "
+      "FIELD:LENGTH... < rows.csv makes one",
+      line);
   EXPECT_TRUE(fs::is_empty(empty.db));
 }
 

@@ -34,6 +34,10 @@ TEST(SizeNotice, SaysBothSizesInLinesThatFitTheWindow) {
   for (const auto& c : cases) {
     EXPECT_EQ(c.lines, sizeNotice(c.columns, c.rows, c.width)) << c.columns << "x" << c.rows;
   }
+  // The main module's browser gives its own name.
+  EXPECT_EQ((std::vector<std::string>{"This window is 60x24; vellumo needs 80x24 or more. Make the",
+                                      "window larger to go on."}),
+            sizeNotice(60, 24, 80, "vellumo"));
 }
 
 // A screen with text on the rows given (1-based) and the cursor at row, column.
