@@ -419,6 +419,64 @@ TEST(Browser, CtrlCLeavesFromTheFormAndTheQuestionsWithoutAChange) {
   }
 }
 
+TEST(Browser, LeftAndRightScrollARecordWiderThanTheWindow) {
+  // Four fields of 20: a line of 83 columns, 73 of them shown beside the record numbers.
+  Visit visit;
+  visit.disk.files["W.HDR"] = textBlock("\"A\",20\r\n\"B\",20\r\n\"C\",20\r\n\"D\",20\r\n");
+  std::string record;
+  for (char c : std::string("abcd")) record += std::string(19, c) + static_cast<char>(c - 32);
+  visit.disk.files["W.DTA"] = record + " \\" + std::string(80, ' ');
+  visit.disk.files["W.INX"] = "\\" + std::string(11, ' ');
+  visit.keyboard.press({extendedKey(platform::SCAN_RIGHT)});
+  visit.keyboard.press({extendedKey(platform::SCAN_RIGHT), extendedKey(platform::SCAN_LEFT)});
+  visit.keyboard.type("q");
+  browse(visit.terminal, visit.keyboard, visit.disk, "W", 0);
+  const auto row = [&](size_t screen, int r) {
+    return Visit::trimmed(visit.keyboard.screens[screen].rows[static_cast<size_t>(r - 1)]);
+  };
+  const std::string line = record.substr(0, 20) + " " + record.substr(20, 20) + " " +
+                           record.substr(40, 20) + " " + record.substr(60, 20);
+  std::string names;
+  for (const char* name : {"A", "B", "C", "D"}) names += std::string(name) + std::string(20, ' ');
+  // Right: 8 columns on; again: as far as shows the line's end (83 - 73 = 10); Left: 2.
+  const int lefts[] = {0, 8, 10, 2};
+  for (size_t screen = 0; screen < 4; ++screen) {
+    const size_t left = static_cast<size_t>(lefts[screen]);
+    EXPECT_EQ(Visit::trimmed(std::string(7, ' ') + names.substr(left, 73)), row(screen, 3))
+        << "screen " << screen;
+    EXPECT_EQ("\x10   1  " + line.substr(left, 73), row(screen, 4)) << "screen " << screen;
+  }
+}
+
+TEST(Browser, A2001stRecordIsAddedAfterTheIndexedOnesAndMarked) {
+  // 2000 records of NAME 4 and AGE# 2, all aged 10, in an index in record order; an added
+  // record goes to the end, in no index.
+  Visit visit;
+  std::string data;
+  std::string index;
+  for (int r = 1; r <= 2000; ++r) {
+    std::string number = std::to_string(r);
+    number.insert(0, 4 - number.size(), '0');
+    data += number + "10 ";
+    index += number.substr(0, 2) + "10" + number;
+  }
+  visit.disk.files["P.DTA"] = data + "\\      ";
+  visit.disk.files["P.INX"] = index + "\\       ";
+  visit.keyboard.type("aNEW\t5\r");
+  visit.keyboard.type("q");
+  visit.run();
+  EXPECT_EQ("record 2001 added; only the first 2000 records are indexed; index rebuilt",
+            visit.row(24));
+  EXPECT_EQ("P: 2001 records, 2000 in the index; record order; index checks", visit.row(2));
+  EXPECT_EQ(
+      "\x10"
+      "2001* NEW     5",
+      visit.row(23));
+  const frontend::Database db = frontend::readDatabase(visit.disk, "P");
+  EXPECT_EQ(2001u, db.records.size());
+  EXPECT_EQ("", frontend::checkIndex(db, visit.disk).fault);
+}
+
 TEST(Browser, AMissingDatabaseIsRefusedBeforeAnythingIsShown) {
   Visit visit;
   EXPECT_THROW(browse(visit.terminal, visit.keyboard, visit.disk, "NONE", 0),
