@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the programs as a distribution does (the shared C++ runtime, position-independent,
-# the distribution's flags, no tests) in build-deb and makes the Debian package there; prints
-# the package's path.
+# Builds the programs as the Debian package ships them (position-independent, the
+# distribution's flags, no tests; the C++ runtime and the terminal library linked in, the C
+# library shared, see docs/performance.md) in build-deb and makes the Debian package there;
+# prints the package's path.
 # Install it with: sudo apt-get install ./build-deb/vellumo-sort_VERSION_ARCH.deb
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,7 +16,7 @@ if command -v dpkg-buildflags >/dev/null 2>&1; then
          -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)")
 fi
 cmake -S . -B build-deb -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
-  -DVELLUMO_STATIC_RUNTIME=OFF "${flags[@]}" >/dev/null
+  -DVELLUMO_STATIC_RUNTIME=ON -DVELLUMO_STATIC_LIBC=OFF "${flags[@]}" >/dev/null
 ninja -C build-deb
 rm -f build-deb/*.deb
 (cd build-deb && cpack -G DEB >/dev/null)
