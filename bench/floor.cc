@@ -8,12 +8,25 @@
 // blanks. bench/compare times it beside the batch runner; what the batch runner takes above
 // it is its own work.
 //
-//   vellumo-floor NAME INDEXBYTES      in the database directory; NAME as in CHAIN.EZ
+// With --sort it also does what the module's sort method costs, on the same records: the
+// module's own shellSort of one key per record (the bytes of the slices copied as they
+// stand, and the record number) and, with the records taken again in file order, of the
+// batches of BATCH_SIZE entries (the rank, the first two bytes at each pair column, and the
+// record number), each key and entry copied into its slot with no check, no justification
+// and no text store.
+//
+//   vellumo-floor NAME INDEXBYTES                         in the database directory; NAME as
+//   vellumo-floor NAME INDEXBYTES --sort RECORDBYTES SLICES PAIRS           in CHAIN.EZ
+//
+// RECORDBYTES: the data record's length with its separator (the record text and one byte);
+// SLICES: the key's slices as COLUMN:LENGTH,...; PAIRS: the pairs' columns as COLUMN,...
+// (1-based, each within the record text).
 //
 // Exit status 0, or 1 with a line on standard error when a step fails (or memory runs out),
 // or 2 with the usage on standard error for a command line it does not take; no aside file
 // is left either way, as with the batch runner. --help and --version answer on standard
 // output and touch no file.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -22,10 +35,16 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
+#include "base/key_array.h"
+#include "base/run_tables.h"
+#include "base/sort_progress.h"
 #include "platform/disk.h"
 #include "platform/posix_disk.h"
 #include "platform/stop_signals.h"
+#include "sort/shell_sort.h"
 
 namespace {
 
@@ -36,7 +55,7 @@ constexpr size_t READ_BYTES = 64 * 1024;  // what one look at the file asks for
 constexpr size_t HANDOFF_BYTES = 128;     // the new CHAIN.EZ: one block
 
 constexpr const char* USAGE =
-    "usage: vellumo-floor NAME INDEXBYTES   (in the database directory)\n"
+    "usage: vellumo-floor NAME INDEXBYTES [--sort RECORDBYTES SLICES PAIRS]\n"
     "       vellumo-floor --help | --version\n";
 
 constexpr const char* HELP =
@@ -44,7 +63,9 @@ constexpr const char* HELP =
     "The floor of vellumo-batch's job, for bench/compare: it reads CHAIN.EZ, NAME.HDR and\n"
     "NAME.DTA as the batch runner does and replaces NAME.INX and CHAIN.EZ as it does, with\n"
     "blanks (INDEXBYTES of them for the index), and parses, sorts and builds nothing. It\n"
-    "leaves the database unusable: run it on a copy.\n"
+    "leaves the database unusable: run it on a copy. With --sort it also sorts a key per\n"
+    "record (SLICES: COLUMN:LENGTH,...) and the batches of index entries (PAIRS:\n"
+    "COLUMN,...) with the module's Shell sort, records of RECORDBYTES bytes.\n"
     "\n"
     "Exit status:\n"
     "  0  done\n"
@@ -58,8 +79,10 @@ struct Failed {
 
 [[noreturn]] void fail(const std::string& what) { throw Failed{what}; }
 
-// Reads the whole file from its start, as often as asked, without copying it anywhere.
-void readWhole(vellumo::platform::Disk& disk, const std::string& name, int times) {
+// Reads the whole file from its start, as often as asked; a copy of the bytes goes to `copy`
+// when one is given.
+void readWhole(vellumo::platform::Disk& disk, const std::string& name, int times,
+               std::string* copy = nullptr) {
   std::unique_ptr<DiskFile> file;
   if (disk.open(name, file) != DiskResult::ok) fail("opening " + name);
   for (int t = 0; t < times; ++t) {
@@ -70,6 +93,7 @@ void readWhole(vellumo::platform::Disk& disk, const std::string& name, int times
       if (!file->viewAt(at, READ_BYTES, bytes, result) || result != DiskResult::ok)
         fail("reading " + name);
       at += bytes.size();
+      if (copy != nullptr && t == 0) copy->append(bytes);
       if (bytes.size() < READ_BYTES) break;
     }
   }
@@ -84,6 +108,101 @@ void replaceDurably(vellumo::platform::Disk& disk, const std::string& name,
   if (disk.commitAside(name) != DiskResult::ok) fail("replacing " + name);
 }
 
+// What --sort is told to sort: where the slices and pairs lie in a record.
+struct SortWork {
+  size_t recordBytes = 0;
+  std::vector<std::pair<size_t, size_t>> slices;  // 0-based start, length
+  std::vector<size_t> pairs;                      // 0-based start
+};
+
+// COLUMN:LENGTH,... or COLUMN,...; false for anything else.
+bool readColumns(const char* text, bool withLengths, SortWork& work) {
+  const char* at = text;
+  while (*at != '\0') {
+    char* end = nullptr;
+    const unsigned long column = std::strtoul(at, &end, 10);
+    if (end == at || column < 1) return false;
+    at = end;
+    if (withLengths) {
+      if (*at++ != ':') return false;
+      const unsigned long length = std::strtoul(at, &end, 10);
+      if (end == at || length < 1) return false;
+      at = end;
+      work.slices.emplace_back(column - 1, length);
+    } else {
+      work.pairs.push_back(column - 1);
+    }
+    if (*at == ',') ++at;
+  }
+  return withLengths ? !work.slices.empty() : !work.pairs.empty();
+}
+
+class NoProgress : public vellumo::SortProgress {
+ public:
+  void passBegins(int) override {}
+  void sortEnds() override {}
+};
+
+char* putFourDigits(char* out, int value) {
+  for (int k = 3; k >= 0; --k, value /= 10) out[k] = static_cast<char>('0' + value % 10);
+  return out + 4;
+}
+
+int fourDigits(std::string_view text) {
+  int value = 0;
+  for (char c : text.substr(0, 4)) value = value * 10 + (c - '0');
+  return value;
+}
+
+// The records up to the end marker (a record that begins with a backslash) or the end.
+int countRecords(const std::string& data, size_t recordBytes) {
+  int count = 0;
+  while ((static_cast<size_t>(count) + 1) * recordBytes <= data.size() &&
+         data[static_cast<size_t>(count) * recordBytes] != '\\' && count < vellumo::MAX_RECORDS)
+    ++count;
+  return count;
+}
+
+// The keys sorted, then the records in file order in batches: entries built over the keys'
+// slots, as the module builds them.
+void sortAsTheModule(const std::string& data, const SortWork& work, vellumo::KeyArray& keys) {
+  NoProgress progress;
+  const int count = countRecords(data, work.recordBytes);
+  size_t keyLength = 4;
+  for (const auto& slice : work.slices) keyLength += slice.second;
+  for (int r = 1; r <= count; ++r) {
+    const char* record = data.data() + static_cast<size_t>(r - 1) * work.recordBytes;
+    char* out = keys.resize(static_cast<size_t>(r), keyLength);
+    for (const auto& [start, length] : work.slices) {
+      std::memcpy(out, record + start, length);
+      out += length;
+    }
+    putFourDigits(out, r);
+  }
+  vellumo::shellSort(keys, count, progress);
+  std::vector<int> rank(static_cast<size_t>(count) + 1);
+  for (int slot = 1; slot <= count; ++slot) {
+    const std::string_view key = keys[static_cast<size_t>(slot)];
+    rank[static_cast<size_t>(fourDigits(key.substr(key.size() - 4)))] = slot;
+  }
+  const size_t entryLength = 4 + 2 * work.pairs.size() + 4;
+  int pending = 0;
+  for (int r = 1; r <= count; ++r) {
+    const char* record = data.data() + static_cast<size_t>(r - 1) * work.recordBytes;
+    char* out = putFourDigits(keys.resize(static_cast<size_t>(++pending), entryLength),
+                              rank[static_cast<size_t>(r)]);
+    for (const size_t start : work.pairs) {
+      std::memcpy(out, record + start, 2);
+      out += 2;
+    }
+    putFourDigits(out, r);
+    if (pending == vellumo::BATCH_SIZE || r == count) {
+      vellumo::shellSort(keys, pending, progress);
+      pending = 0;
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -96,11 +215,27 @@ int main(int argc, char** argv) {
     std::printf("vellumo-floor %s\n", VELLUMO_VERSION);
     return 0;
   }
-  // A name never begins with '-', and the length is digits alone.
-  if (argc != 3 || argv[1][0] == '-' || argv[2][0] == '\0' ||
-      std::strspn(argv[2], "0123456789") != std::strlen(argv[2])) {
+  // A name never begins with '-', and the lengths are digits alone.
+  const auto digits = [](const char* text) {
+    return text[0] != '\0' && std::strspn(text, "0123456789") == std::strlen(text);
+  };
+  SortWork work;
+  const bool sorting = argc == 7 && std::strcmp(argv[3], "--sort") == 0;
+  if ((argc != 3 && !sorting) || argv[1][0] == '-' || !digits(argv[2]) ||
+      (sorting && (!digits(argv[4]) || !readColumns(argv[5], true, work) ||
+                   !readColumns(argv[6], false, work)))) {
     std::fputs(USAGE, stderr);
     return 2;
+  }
+  if (sorting) {
+    work.recordBytes = std::strtoul(argv[4], nullptr, 10);
+    size_t widest = 0;
+    for (const auto& [start, length] : work.slices) widest = std::max(widest, start + length);
+    for (const size_t start : work.pairs) widest = std::max(widest, start + 2);
+    if (work.recordBytes == 0 || widest >= work.recordBytes) {
+      std::fputs(USAGE, stderr);
+      return 2;
+    }
   }
   const std::string name = argv[1];
   const size_t indexBytes = std::strtoul(argv[2], nullptr, 10);
@@ -110,7 +245,12 @@ int main(int argc, char** argv) {
     vellumo::platform::PosixDisk disk;
     readWhole(disk, "CHAIN.EZ", 1);
     readWhole(disk, name + ".HDR", 1);
-    readWhole(disk, name + ".DTA", 2);
+    std::string data;
+    readWhole(disk, name + ".DTA", 2, sorting ? &data : nullptr);
+    if (sorting) {
+      auto keys = std::make_unique<vellumo::KeyArray>();
+      sortAsTheModule(data, work, *keys);
+    }
     disk.lockDirectory();
     replaceDurably(disk, name + ".INX", std::string(indexBytes, ' '));
     replaceDurably(disk, "CHAIN.EZ", std::string(HANDOFF_BYTES, ' '));

@@ -46,6 +46,15 @@ for program in "$@"; do
     [ -z "$out" ] || fail "$name $arguments: wrote to standard output: $out"
     case "$err" in "usage: $name "*) ;; *) fail "$name $arguments: standard error: $err" ;; esac
   done
+  [ "$name" = vellumo-floor ] || continue
+  # The sort's columns: a pair past the record text, a column 0, a missing or bad part.
+  for arguments in "PEOPLE 1024 --sort 45 1:10 44" "PEOPLE 1024 --sort 45 0:3 1" \
+    "PEOPLE 1024 --sort 45 1:3" "PEOPLE 1024 --sort 45 1:x 1" "PEOPLE 1024 --sort 0 1:3 1"; do
+    # shellcheck disable=SC2086 # the arguments split at their blanks
+    run "$program" $arguments
+    [ "$status" = 2 ] || fail "$name $arguments: status $status"
+    case "$err" in "usage: $name "*) ;; *) fail "$name $arguments: standard error: $err" ;; esac
+  done
 done
 after=$(cd "$work/db" && ls -l --time-style=full-iso && md5sum ./*)
 [ "$before" = "$after" ] || fail "the database directory changed: $after"
