@@ -90,7 +90,7 @@ TEST(StandInEndToEnd, CommandLinesOfNeitherFormGetTheUsage) {
                         dirs.side / "status");
     EXPECT_EQ(2, session.waitForExit());
     const std::vector<std::string> rows = session.screen();
-    EXPECT_EQ("usage: vellumo import NAME FIELD:LENGTH... [--header] [--replace] < rows.csv",
+    EXPECT_EQ("usage: vellumo import NAME [FIELD:LENGTH...] [--header] [--replace] < rows.csv",
               rows[0])
         << shown(rows);
     EXPECT_FALSE(std::filesystem::exists(dirs.db / "CHAIN.EZ"));
