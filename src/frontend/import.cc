@@ -204,6 +204,9 @@ class Importer : public CsvSink {
     if (!resolved_) {
       resolve(values, line);
       if (stopped_ || options_.headerRow) {
+        // The header row of given fields has one name a field, as every row has a value.
+        if (!stopped_ && !inferred_ && !chosen_ && !rowFault_ && values != table_.fieldCount)
+          countFault(values, line);
         rowFault_ = false;
         return;
       }

@@ -370,6 +370,18 @@ TEST(Import, RealLookingFilesGiveTheirFieldsFaultsAndFiles) {
        {},
        "",
        {}},
+      {"the header row of given fields has a name a field",
+       {"A:3", "B:3"},
+       {.headerRow = true},
+       "A;B;C\r\nc;d\r\n",
+       {"fields: A:3 B:3", "read as utf-8, values separated by semicolon (found in the first row)"},
+       {"line 1 has 3 values; the database has 2 fields (delimiter: semicolon; --delimiter gives "
+        "another)",
+        "1 fault, nothing written (lines counted from the top of the input: the header row is "
+        "line 1)"},
+       {},
+       "",
+       {}},
       {"a semicolon file given fields names the delimiter when a row does not fit",
        {"A:3", "B:3"},
        {.delimiter = ','},
