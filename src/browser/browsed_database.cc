@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
+#include "base/code_order.h"
 #include "base/field_rules.h"
 #include "base/file_layout.h"
+#include "dbfiles/key_extraction.h"
 #include "frontend/counted.h"
 #include "frontend/front_end_error.h"
 #include "frontend/key_room.h"
@@ -19,8 +22,7 @@ namespace {
 // The whole file as it stands, or nothing when it cannot be read.
 std::optional<std::string> fileBytes(platform::Disk& disk, const std::string& name) {
   std::unique_ptr<platform::DiskFile> file;
-  if (disk.open(name, file) != platform::DiskResult::ok)
-    return std::nullopt;
+  if (disk.open(name, file) != platform::DiskResult::ok) return std::nullopt;
   uint64_t size = 0;
   if (file->size(size) != platform::DiskResult::ok) return std::nullopt;
   std::string bytes(static_cast<size_t>(size), '\0');
@@ -67,6 +69,39 @@ int sliceCharacters(const SortSpec& spec) {
   int total = 0;
   for (int i = 1; i <= spec.count; ++i) total += std::abs(spec.fields[i].keyLength);
   return total;
+}
+
+// `spec` sorts the records into `order`: each record's key comes before the next one's (after
+// it, for a descending sort), as the module's sort puts them.
+bool givesOrder(const frontend::Database& db, const std::vector<int>& order, const SortSpec& spec) {
+  std::string previous;
+  for (size_t i = 0; i < order.size(); ++i) {
+    const int record = order[i];
+    std::string key = makeSortKey(spec, db.records[static_cast<size_t>(record - 1)], record);
+    if (i > 0 && codeOrderLess(previous, key) != spec.ascending) return false;
+    previous = std::move(key);
+  }
+  return true;
+}
+
+// The worked-out order takes each field's longest key length that keeps the index's order,
+// which can be more than the text store holds for this many records while the sort that made
+// the index took less. The key lengths are cut from the last sort field on, each by as much
+// of what is too much as still gives the index's order.
+SortSpec fittedSpec(const frontend::Database& db, const std::vector<int>& order, SortSpec spec,
+                    int room) {
+  for (int i = spec.count; i >= 1 && sliceCharacters(spec) > room; --i) {
+    SortField& field = spec.fields[i];
+    const int length = std::abs(field.keyLength);
+    const int sign = field.keyLength < 0 ? -1 : 1;
+    const int excess = sliceCharacters(spec) - room;
+    for (int shorter = std::max(1, length - excess); shorter < length; ++shorter) {
+      field.keyLength = static_cast<int16_t>(sign * shorter);
+      if (givesOrder(db, order, spec)) break;
+      field.keyLength = static_cast<int16_t>(sign * length);
+    }
+  }
+  return spec;
 }
 
 }  // namespace
@@ -122,6 +157,8 @@ ChangeOutcome changeDatabase(platform::Disk& disk, BrowsedDatabase& database,
     const frontend::KeyRoom room =
         frontend::keyRoom(database.db.fields, database.db.dataRecordLength,
                           indexRecordLengthOf(database.db.fields), indexed);
+    if (sliceCharacters(spec) > room.sliceCharacters())
+      spec = fittedSpec(database.db, database.check.order, spec, room.sliceCharacters());
     if (!room.entriesFit || sliceCharacters(spec) > room.sliceCharacters()) {
       outcome.message = "the keys of the order " + database.orderText() + " do not fit the " +
                         "sort's text store for " + frontend::counted(indexed, "record", "records") +

@@ -477,6 +477,34 @@ TEST(Browser, A2001stRecordIsAddedAfterTheIndexedOnesAndMarked) {
   EXPECT_EQ("", frontend::checkIndex(db, visit.disk).fault);
 }
 
+// The index read as NAME:30, whose keys the text store cannot hold for 2000 records (18
+// characters at most); the rebuild takes NAME:18, which gives the same order.
+TEST(Browser, AnOrderReadLongerThanTheTextStoreHoldsIsRebuiltWithKeysThatFit) {
+  Visit visit;
+  visit.disk.files["L.HDR"] = textBlock("\"NAME\",30\r\n");
+  const auto digits = [](int n) {
+    std::string text = std::to_string(n);
+    return std::string(4 - text.size(), '0') + text;
+  };
+  // Record r is named N and 2001 - r: the index lists records 2000, 1999, ... 1.
+  std::string data;
+  std::string index;
+  for (int r = 1; r <= 2000; ++r) data += "N" + digits(2001 - r) + std::string(25, ' ') + ' ';
+  for (int r = 2000; r >= 1; --r) index += "N" + digits(2001 - r).substr(0, 1) + digits(r);
+  visit.disk.files["L.DTA"] = data + "\\" + std::string(30, ' ');
+  visit.disk.files["L.INX"] = index + "\\     ";
+  // Record 2000, on the first row, renamed N9999: it goes last.
+  visit.keyboard.press(ENTER);
+  for (int i = 0; i < 4; ++i) visit.keyboard.press(BACKSPACE);
+  visit.keyboard.type("9999\rq");
+  browse(visit.terminal, visit.keyboard, visit.disk, "L", 0);
+  EXPECT_EQ("record 2000 saved; index rebuilt", visit.row(24));
+  std::string expected;
+  for (int r = 1999; r >= 1; --r) expected += "N" + digits(2001 - r).substr(0, 1) + digits(r);
+  expected += "N92000";
+  EXPECT_EQ(blockOf(expected + "\\     "), visit.disk.files["L.INX"]);
+}
+
 TEST(Browser, AMissingDatabaseIsRefusedBeforeAnythingIsShown) {
   Visit visit;
   EXPECT_THROW(browse(visit.terminal, visit.keyboard, visit.disk, "NONE", 0),
