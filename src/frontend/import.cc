@@ -447,7 +447,10 @@ class Importer : public CsvSink {
                  (inferred_ || chosen_
                       ? "line " + std::to_string(firstLine()) + " has " + std::to_string(columns_)
                       : "the database has " + counted(table_.fieldCount, "field", "fields")) +
-                 " (" + delimiterNote() + ")");
+                 " (" + delimiterNote() + ")" +
+                 (!inferred_ && !chosen_ && values > table_.fieldCount
+                      ? ": FIELD:LENGTH=COLUMN takes chosen columns"
+                      : ""));
   }
 
   // The rows of fields found from the data.

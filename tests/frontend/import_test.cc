@@ -343,6 +343,20 @@ TEST(Import, RealLookingFilesGiveTheirFieldsFaultsAndFiles) {
        {},
        "",
        {}},
+      {"a wide file given fewer fields than it has columns",
+       {"C1:2", "C2:2"},
+       {.headerRow = true},
+       wide,
+       {},
+       {"line 1 has 43 values; the database has 2 fields (delimiter: comma; --delimiter gives "
+        "another): FIELD:LENGTH=COLUMN takes chosen columns",
+        "line 2 has 43 values; the database has 2 fields (delimiter: comma; --delimiter gives "
+        "another): FIELD:LENGTH=COLUMN takes chosen columns",
+        "2 faults, nothing written (lines counted from the top of the input: the header row is "
+        "line 1)"},
+       {},
+       "",
+       {}},
       {"a wide file with chosen columns, by number and by name, in another order",
        {"LAST:2=43", "SECOND:1=C2", "THIRD:1"},
        {.headerRow = true},
@@ -376,7 +390,7 @@ TEST(Import, RealLookingFilesGiveTheirFieldsFaultsAndFiles) {
        "A;B;C\r\nc;d\r\n",
        {"fields: A:3 B:3", "read as utf-8, values separated by semicolon (found in the first row)"},
        {"line 1 has 3 values; the database has 2 fields (delimiter: semicolon; --delimiter gives "
-        "another)",
+        "another): FIELD:LENGTH=COLUMN takes chosen columns",
         "1 fault, nothing written (lines counted from the top of the input: the header row is "
         "line 1)"},
        {},
