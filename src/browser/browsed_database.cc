@@ -207,8 +207,7 @@ ChangeOutcome changeDatabase(platform::Disk& disk, BrowsedDatabase& database,
     case ChangeKind::add:
       outcome.message = "record " + std::to_string(change.record) + " added";
       if (change.record > MAX_RECORDS)
-        outcome.message +=
-            "; only the first " + std::to_string(MAX_RECORDS) + " records are indexed";
+        outcome.message += "; a sort indexes only the first " + std::to_string(MAX_RECORDS);
       break;
     case ChangeKind::remove:
       outcome.message = "record " + std::to_string(change.record) + " deleted";

@@ -465,7 +465,7 @@ TEST(Browser, A2001stRecordIsAddedAfterTheIndexedOnesAndMarked) {
   visit.keyboard.type("aNEW\t5\r");
   visit.keyboard.type("q");
   visit.run();
-  EXPECT_EQ("record 2001 added; only the first 2000 records are indexed; index rebuilt",
+  EXPECT_EQ("record 2001 added; a sort indexes only the first 2000; index rebuilt",
             visit.row(24));
   EXPECT_EQ("P: 2001 records, 2000 in the index; record order; index checks", visit.row(2));
   EXPECT_EQ(

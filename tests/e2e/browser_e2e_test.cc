@@ -262,8 +262,10 @@ TEST(BrowserEndToEnd, ASmallWindowShowsTheSizeNeededUntilItIsMadeLarger) {
       << shown(session.screen());
   EXPECT_TRUE(session.waitForRow(FIRST_RECORD + 1, listRow(true, 6, club().records[5])))
       << shown(session.screen());
-  session.type("q");
+  // Ctrl-C leaves as q does: the terminal is raw, so it is a key, not a signal.
+  session.press("C-c");
   EXPECT_EQ(0, session.waitForExit()) << shown(session.screenWithHistory());
+  EXPECT_EQ(std::vector<std::string>(ROWS, ""), session.screen());
 }
 
 TEST(BrowserEndToEnd, TheGlyphsOfCodePage437ShowAsTheModuleShowsThem) {
