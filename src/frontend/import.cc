@@ -579,7 +579,7 @@ class Importer : public CsvSink {
   // A column's name as letters, digits and '_' (for each run of anything else), without a
   // '#' at its end, which the column's values decide; F and the column's number for none.
   static std::string baseName(int column, std::string_view source) {
-    if (!source.empty() && source.back() == '#') source.remove_suffix(1);
+    if (rightJustified(source)) source.remove_suffix(1);
     std::string base;
     bool gap = false;
     size_t i = 0;

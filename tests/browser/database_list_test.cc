@@ -8,16 +8,13 @@
 
 #include "fakes/fake_disk.h"
 #include "fakes/fake_terminal.h"
+#include "fakes/fixture_bytes.h"
 #include "fakes/scripted_keyboard.h"
 
 namespace vellumo::browser {
 namespace {
 
-std::string textBlock(const std::string& lines) {
-  std::string bytes = lines + '\x1a';
-  bytes.resize(128, '\0');
-  return bytes;
-}
+using fakes::textBlock;
 
 std::string trimmed(std::string row) {
   row.erase(row.find_last_not_of(' ') + 1);
