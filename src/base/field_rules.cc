@@ -28,12 +28,6 @@ int longestKeyLength(const FieldEntry& field) {
 
 int indexRecordLengthOf(const FieldTable& fields) { return 2 * fields.fieldCount + FOUR_DIGITS; }
 
-std::string padded(std::string_view value, size_t length, bool rightJustified) {
-  assert(value.size() <= length);
-  const std::string padding(length - value.size(), ' ');
-  return rightJustified ? padding + std::string(value) : std::string(value) + padding;
-}
-
 std::string_view unpadded(std::string_view fieldText, bool rightJustified) {
   const size_t last = fieldText.find_last_not_of(' ');
   if (last == std::string_view::npos) return {};

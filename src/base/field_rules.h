@@ -4,6 +4,8 @@
 // export, the key-room check and the index order all take them from here.
 #pragma once
 
+#include <algorithm>
+#include <cassert>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -41,9 +43,14 @@ int longestKeyLength(const FieldEntry& field);
 // length holds every entry of the table whole.
 int indexRecordLengthOf(const FieldTable& fields);
 
-// A value in its field: blanks after it to `length`, or in front of it for a right-justified
-// field. Requires: value.size() <= length.
-std::string padded(std::string_view value, size_t length, bool rightJustified);
+// Puts a value into its field's `length` bytes at `field`, which hold blanks: at their start,
+// or against their end for a right-justified field. Done for every value imported, so it is
+// worked out where it is called. Requires: value.size() <= length.
+inline void placeInField(char* field, size_t length, std::string_view value,
+                         bool rightJustified) {
+  assert(value.size() <= length);
+  std::copy(value.begin(), value.end(), rightJustified ? field + (length - value.size()) : field);
+}
 // The value of a field's text without its padding blanks (trailing ones, and the leading ones
 // of a right-justified field), as export writes it.
 std::string_view unpadded(std::string_view fieldText, bool rightJustified);

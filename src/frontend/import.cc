@@ -517,7 +517,7 @@ class Importer : public CsvSink {
       return fault(": a record cannot begin with \\, which ends the data");
     if (dataStopped_) return;
     char* slot = data_.data() + rowStart_ + (table_.fields[k + 1].startColumn - 1);
-    std::copy(kept.begin(), kept.end(), field.justified ? slot + (length - kept.size()) : slot);
+    placeInField(slot, length, kept, field.justified);
   }
 
   void warnOrder(size_t k, int line, const std::string& value) {
@@ -731,9 +731,8 @@ class Importer : public CsvSink {
             formatted_ = decimalForm(kept, field.choice.decimals).text;
             kept = formatted_;
           }
-          char* slot = record + (table_.fields[k + 1].startColumn - 1);
-          std::copy(kept.begin(), kept.end(),
-                    field.justified ? slot + (length - kept.size()) : slot);
+          placeInField(record + (table_.fields[k + 1].startColumn - 1), length, kept,
+                       field.justified);
         }
       }
       std::string().swap(store_);

@@ -79,7 +79,9 @@ TEST(FieldRules, PaddingOfAValueInItsField) {
               {"full", 4, false, "full"},
               {"4 2", 4, true, " 4 2"}};
   for (const auto& p : pads) {
-    EXPECT_EQ(p.text, padded(p.value, p.length, p.right)) << p.value;
+    std::string text(p.length, ' ');
+    placeInField(text.data(), p.length, p.value, p.right);
+    EXPECT_EQ(p.text, text) << p.value;
     EXPECT_EQ(p.value, unpadded(p.text, p.right)) << p.text;
   }
 }
