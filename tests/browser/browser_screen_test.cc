@@ -1,0 +1,81 @@
+#include "browser/browser_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "browser/record_form.h"
+#include "platform/keyboard.h"
+
+namespace vellumo::browser {
+namespace {
+
+std::string trimmed(std::string row) {
+  row.erase(row.find_last_not_of(' ') + 1);
+  return row;
+}
+
+// `count` fields F1, F2, ... of `length` each.
+FieldTable fieldsOf(int count, int length) {
+  FieldTable fields;
+  fields.fieldCount = static_cast<int16_t>(count);
+  for (int k = 1; k <= count; ++k)
+    fields.fields[k] = {"F" + std::to_string(k), static_cast<int16_t>(1 + (k - 1) * length),
+                        static_cast<int16_t>(length)};
+  return fields;
+}
+
+TEST(BrowserScreen, TheFormShowsTheFieldsByPagesOfTwentyWithTheCaretsField) {
+  const FieldTable fields = fieldsOf(25, 2);
+  RecordForm form(fields, std::string(50, 'x'));
+  // Field 21, the first of the second page.
+  for (int i = 0; i < 20; ++i) form.press(platform::Key(1, '\t'));
+  const platform::ScreenImage image = formImage("P", 7, false, form);
+  EXPECT_EQ("Record 7 of P", trimmed(image.rows[1]));
+  const std::vector<std::string> expected = {
+      "\x10"
+      "F21                      (2) xx",
+      " F22                      (2) xx", " F23                      (2) xx",
+      " F24                      (2) xx", " F25                      (2) xx"};
+  for (size_t i = 0; i < 20; ++i)
+    EXPECT_EQ(i < expected.size() ? expected[i] : "", trimmed(image.rows[3 + i])) << i;
+  EXPECT_EQ(4, image.cursorRow);
+  EXPECT_EQ(33, image.cursorColumn);
+}
+
+TEST(BrowserScreen, ALongFieldScrollsSoTheCaretStaysOnTheWindow) {
+  // The value starts in column 31, so 50 columns show it; a field of 60 is wider.
+  const FieldTable fields = fieldsOf(1, 60);
+  const std::string text = std::string(30, 'a') + std::string(30, 'b');
+  const struct {
+    int lefts;  // Left presses from the end
+    int column;
+    std::string shown;  // the field's part of the row
+  } cases[] = {
+      // The caret after the 60th character: 11 columns scrolled off.
+      {0, 80, std::string(19, 'a') + std::string(30, 'b')},
+      {10, 80, std::string(29, 'a') + std::string(21, 'b')},  // at the 51st: 1 off
+      {11, 80, std::string(30, 'a') + std::string(20, 'b')},  // at the 50th, the last column
+      {30, 61, std::string(30, 'a') + std::string(20, 'b')},  // within the first 50: no scroll
+      {60, 31, std::string(30, 'a') + std::string(20, 'b')},
+  };
+  for (const auto& c : cases) {
+    RecordForm form(fields, text);
+    for (int i = 0; i < c.lefts; ++i) form.press(platform::extendedKey(platform::SCAN_LEFT));
+    const platform::ScreenImage image = formImage("P", 1, false, form);
+    EXPECT_EQ(c.column, image.cursorColumn) << c.lefts;
+    EXPECT_EQ(c.shown, trimmed(image.rows[3]).substr(30)) << c.lefts;
+  }
+}
+
+TEST(BrowserScreen, TheRecordNumbersTakeFourColumnsOrAsManyAsTheLargestNeeds) {
+  const struct {
+    int largest;
+    int width;
+  } cases[] = {{0, 7}, {9999, 7}, {10000, 8}, {262143, 9}};
+  for (const auto& c : cases) EXPECT_EQ(c.width, prefixWidth(c.largest)) << c.largest;
+}
+
+}  // namespace
+}  // namespace vellumo::browser
