@@ -1,12 +1,11 @@
 #include "base/number_text.h"
 
 #include <cassert>
-#include <charconv>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <system_error>
 
 namespace vellumo {
 
@@ -120,11 +119,12 @@ Reading readDecimalNumber(NumberScanner& scan) {
 
   const int scale = exponent - fractionDigits;
   const std::string scientific = digits + "e" + std::to_string(scale);
-  double value = 0;
-  const auto [end, error] =
-      std::from_chars(scientific.data(), scientific.data() + scientific.size(), value);
-  (void)end;
-  if (error == std::errc::result_out_of_range) {
+  // strtod, not std::from_chars, whose C++ library code brings in the maths library for its
+  // rounding mode: the text is digits, "e" and a whole number, which both read alike in the
+  // C locale (the programs never set LC_NUMERIC), correctly rounded.
+  errno = 0;
+  const double value = std::strtod(scientific.c_str(), nullptr);
+  if (errno == ERANGE && (value == 0 || std::isinf(value))) {
     // Too large or too small for a double: the place of the leading digit tells which.
     if (static_cast<long>(digits.size()) - 1 + scale > 0) return {0, true};
     return {};
@@ -150,9 +150,22 @@ Reading readByRule(std::string_view text) {
   return reading;
 }
 
+// Rounded to nearest, halves away from zero, as std::round, which would bring in the maths
+// library for this one call. Only values within 16 bits matter to the caller: a value
+// beyond a billion (or not a number) is handed back as it is.
+double roundedHalfAway(double value) {
+  if (!(value > -1e9 && value < 1e9)) return value;
+  // Toward zero; what is left is exact, for a value and its whole part have one exponent.
+  const double whole = static_cast<double>(static_cast<long long>(value));
+  const double rest = value - whole;
+  if (rest >= 0.5) return whole + 1;
+  if (rest <= -0.5) return whole - 1;
+  return whole;
+}
+
 // Rounded to nearest, halves away from zero, when that lies in 16 bits.
 bool roundsToWhole(double value, int16_t& whole) {
-  const double rounded = std::round(value);
+  const double rounded = roundedHalfAway(value);
   if (!(rounded >= INT16_MIN && rounded <= INT16_MAX)) return false;
   whole = static_cast<int16_t>(rounded);
   return true;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #include "base/fatal_stop.h"
@@ -183,8 +184,15 @@ TEST(WholeNumber, ConversionsAreChecked) {
   EXPECT_EQ(-3, toWholeNumber(-2.5, TEST_SITE));
   EXPECT_EQ(0, toWholeNumber(0.49, TEST_SITE));
   EXPECT_EQ(-32768, toWholeNumber(-32768.49, TEST_SITE));
+  // The largest double below a half, and its negative, are not halves.
+  EXPECT_EQ(0, toWholeNumber(0.49999999999999994, TEST_SITE));
+  EXPECT_EQ(0, toWholeNumber(-0.49999999999999994, TEST_SITE));
+  EXPECT_EQ(1, toWholeNumber(0.5000000000000001, TEST_SITE));
+  EXPECT_EQ(32767, toWholeNumber(32766.5, TEST_SITE));
   const std::string overflow = "Overflow at address 0003:00AB";
-  for (const double value : {32767.5, -32768.5}) {
+  for (const double value : {32767.5, -32768.5, 1e9, -1e9, 1e300,
+                             std::numeric_limits<double>::infinity(),
+                             std::numeric_limits<double>::quiet_NaN()}) {
     EXPECT_EQ(overflow, fakes::stopLine([&] { toWholeNumber(value, TEST_SITE); })) << value;
   }
 }

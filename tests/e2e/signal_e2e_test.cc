@@ -133,15 +133,16 @@ TEST(SignalEndToEnd, FileSizeLimitInTheBuildStopsAsADiskFull) {
   expectLimitEndsInStop("-f 100", 1024, "Disk full at address 0007:0005");
 }
 
-// A memory limit of the module's process: it starts in some 7 MB and reaches the dialogue, but
-// an index image of 8 MB cannot be assembled in 12 MB. The run ends in the stop "Out of
+// A memory limit of the module's process: it starts in less than 5 MB of address space (it
+// carries its C++ and terminal libraries and maps no other than the C library) and reaches
+// the dialogue, but an index image of 8 MB cannot be assembled in 10 MB. The run ends in the stop "Out of
 // memory".
 TEST(SignalEndToEnd, MemoryLimitInTheBuildStopsAsOutOfMemory) {
   SKIP_WITHOUT_TMUX();
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sanitizers reserve more address space than any such limit";
 #endif
-  expectLimitEndsInStop("-v 12000", 4000, "Out of memory at address 0001:0001");
+  expectLimitEndsInStop("-v 10000", 4000, "Out of memory at address 0001:0001");
 }
 
 }  // namespace
