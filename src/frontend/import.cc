@@ -432,6 +432,17 @@ class Importer : public CsvSink {
     return result;
   }
 
+  // The value's code page 437 text: printable ASCII as it stands, without a copy.
+  std::string_view codesOf(std::string_view text, int line, size_t field,
+                           InputText::Result& result) {
+    if (printableAsciiPrefix(text) == text.size()) {
+      result = {};
+      return text;
+    }
+    result = convert(text, line, field, scratch_);
+    return scratch_;
+  }
+
   static bool stored(const InputText::Result& result) {
     return result.encoded && result.missingCount == 0;
   }
@@ -492,8 +503,10 @@ class Importer : public CsvSink {
     // Made only for a fault: most values have none.
     const auto place = [&] { return "line " + std::to_string(line) + ", field " + fieldName(k); };
     const auto fault = [&](std::string what) { rowFaults_.emplace_back(line, place() + what); };
-    if (!stored(convert(text, line, k, scratch_))) return;
-    std::string_view kept = unpadded(scratch_, field.justified);
+    InputText::Result result;
+    const std::string_view codes = codesOf(text, line, k, result);
+    if (!stored(result)) return;
+    std::string_view kept = unpadded(codes, field.justified);
     const auto length = static_cast<size_t>(field.choice.length);
     if (field.choice.decimals > 0 && !kept.empty()) {
       const DecimalForm form = decimalForm(kept, field.choice.decimals);
@@ -536,13 +549,14 @@ class Importer : public CsvSink {
     for (size_t k = 0; k < plans_.size(); ++k) {
       const Cell& cell = cells_[k];
       ColumnStats& s = stats_[k];
-      const InputText::Result result = convert(cell.text, cell.line, k, scratch_);
+      InputText::Result result;
+      const std::string_view codes = codesOf(cell.text, cell.line, k, result);
       if (!result.encoded) continue;
       // A character without a code counts as one, for the lengths shown with the faults.
-      const std::string_view kept = unpadded(scratch_, false);
+      const std::string_view kept = unpadded(codes, false);
       if (cell.cut) s.cut = true;
       s.longest = std::max(s.longest, static_cast<int>(kept.size()) + result.missingCount);
-      const std::string_view number = unpadded(scratch_, true);
+      const std::string_view number = unpadded(codes, true);
       s.longestNumber =
           std::max(s.longestNumber, static_cast<int>(number.size()) + result.missingCount);
       if (!number.empty()) {
