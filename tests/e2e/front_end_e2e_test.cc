@@ -260,6 +260,9 @@ TEST(FrontEndEndToEnd, TheDialogueIsRefusedWithoutAUsableTerminalBeforeCHAINEZ) 
        "terminal"},
       {"the browser, input not a terminal", vellumo("PEOPLE < /dev/null"),
        "vellumo: the browser needs a terminal: standard input and output must be a terminal"},
+      // A database that is not here is said so first, terminal or not.
+      {"the browser, no such database", "TERM=dumb " + vellumo("NONE"),
+       "vellumo: NONE.HDR not found: no database NONE here (vellumo import makes one)"},
       {"the browser, dumb terminal", "TERM=dumb " + vellumo("PEOPLE"),
        "vellumo: the browser needs a terminal: cannot use the terminal type \"dumb\": it cannot "
        "move the cursor; set TERM to your terminal's type (for example xterm)"},
