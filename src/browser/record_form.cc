@@ -24,10 +24,10 @@ std::string formValue(std::string_view fieldText, bool rightJustified) {
 }
 
 std::string storedText(const std::string& value, int length, bool rightJustified) {
-  std::string kept(unpadded(value, rightJustified));
-  const std::string padding(
-      static_cast<size_t>(length) - std::min(kept.size(), static_cast<size_t>(length)), ' ');
-  return rightJustified ? padding + kept : kept + padding;
+  const std::string_view kept = unpadded(value, rightJustified);
+  std::string text(static_cast<size_t>(length), ' ');
+  placeInField(text.data(), text.size(), kept.substr(0, text.size()), rightJustified);
+  return text;
 }
 
 RecordForm::RecordForm(const FieldTable& fields, std::string_view recordText) {
