@@ -259,8 +259,14 @@ struct Directory {
   std::string seen() { return setSeen(dirs.db, dirs.side); }
 };
 
+// `argv` run under strace with `injection`. LeakSanitizer cannot run under a tracer, so a
+// sanitizer build's leak check is left to the runs that are not traced.
 std::vector<std::string> traced(const std::string& injection, std::vector<std::string> argv) {
-  std::vector<std::string> all = {"strace", "-f", "-o", "/dev/null", "-e",
+  const char* sanitizer = std::getenv("ASAN_OPTIONS");
+  std::vector<std::string> all = {"env",
+                                  "ASAN_OPTIONS=" + std::string(sanitizer ? sanitizer : "") +
+                                      ":detect_leaks=0",
+                                  "strace", "-f", "-o", "/dev/null", "-e",
                                   "trace=rename,fsync,write,pwrite64", "-e",
                                   "inject=" + injection};
   all.insert(all.end(), argv.begin(), argv.end());
