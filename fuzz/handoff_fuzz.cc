@@ -10,6 +10,7 @@
 #include "base/file_layout.h"
 #include "base/item_reader.h"
 #include "fakes/fake_disk.h"
+#include "fakes/whole_text.h"
 #include "fuzz/fuzz_support.h"
 #include "run/handoff.h"
 #include "screen/text_screen.h"
@@ -58,7 +59,7 @@ void checkWritten(const HandoffRecord& handoff) {
 
   // A quoted item ends at the next quotation mark, so only a name without one reads back.
   if (handoff.databaseName.find('"') != std::string::npos) return;
-  ItemReader reader(bytes);
+  ItemReader reader = fakes::itemReaderOf(bytes);
   fuzz::require(reader.readTextItem(READ_BACK) == handoff.databaseName, "the name reads back");
   int16_t length = 0;
   const bool readBack =

@@ -18,11 +18,6 @@ constexpr const char* LEADING_TRIM = " \t";  // blanks and tabs
 
 }  // namespace
 
-ItemReader::ItemReader(std::string content) : content_(std::move(content)) {
-  const size_t end = content_.find(END_OF_FILE);
-  if (end != std::string::npos) content_.resize(end);
-}
-
 ItemReader::ItemReader(std::unique_ptr<TextSource> source) : source_(std::move(source)) {}
 
 bool ItemReader::refill() {

@@ -27,8 +27,6 @@ class TextSource {
 
 class ItemReader {
  public:
-  // Everything from the first end-of-file byte on is dropped.
-  explicit ItemReader(std::string content);
   // The text as `source` gives it; nothing after the first end-of-file byte is asked for.
   explicit ItemReader(std::unique_ptr<TextSource> source);
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/fatal_stop.h"
+#include "fakes/whole_text.h"
 
 namespace vellumo {
 namespace {
@@ -21,7 +22,7 @@ struct Outcome {
 };
 
 Outcome readAll(const std::string& content, const std::string& kinds) {
-  ItemReader reader(content);
+  ItemReader reader = fakes::itemReaderOf(content);
   Outcome outcome;
   try {
     for (char kind : kinds) {

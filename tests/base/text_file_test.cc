@@ -8,6 +8,7 @@
 #include "base/fatal_stop.h"
 #include "fakes/fake_disk.h"
 #include "fakes/stop_line.h"
+#include "fakes/whole_text.h"
 
 namespace vellumo {
 namespace {
@@ -108,7 +109,8 @@ TEST(WriteForm, TextsReadBackUnchanged) {
       "PEOPLE", "  two  blanks  ", "",          "a,b",
       "x\r\ny", "tab\there",       "\xE9t\xE9", std::string(255, 'w')};
   for (const auto& text : texts) {
-    ItemReader reader(closedTextFile(WriteFormLine().text(text).number(-5).finished()));
+    ItemReader reader =
+        fakes::itemReaderOf(closedTextFile(WriteFormLine().text(text).number(-5).finished()));
     EXPECT_EQ(text, reader.readTextItem(PAST_END)) << text;
     EXPECT_EQ(-5, reader.readIntegerItem(PAST_END, PAST_END)) << text;
     EXPECT_TRUE(reader.atEnd()) << text;
