@@ -376,12 +376,12 @@ int listOrExport(const std::string& name, bool exporting) {
   }
   warn(notes);
   if (exporting) {
-    writeOut(frontend::exportCsv(db, order));
+    frontend::writeExportCsv(db, order, writeOut);
   } else {
-    for (const std::string& line : frontend::listLines(db, order)) {
+    frontend::writeListLines(db, order, [](std::string_view line) {
       writeOut(line);
       writeOut("\n");
-    }
+    });
   }
   return 0;
 }

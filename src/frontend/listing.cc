@@ -22,6 +22,19 @@ std::string_view fieldText(const Database& db, int k, const std::string& record)
 }  // namespace
 
 std::vector<std::string> listLines(const Database& db, const std::vector<int>& order) {
+  std::vector<std::string> lines;
+  lines.reserve(order.size() + 1);
+  writeListLines(db, order, [&](std::string_view line) { lines.emplace_back(line); });
+  return lines;
+}
+
+std::string exportCsv(const Database& db, const std::vector<int>& order) {
+  std::string out;
+  writeExportCsv(db, order, [&](std::string_view row) { out += row; });
+  return out;
+}
+
+void writeListLines(const Database& db, const std::vector<int>& order, const TextSink& sink) {
   const auto fieldCount = static_cast<size_t>(db.fields.fieldCount);
   std::vector<size_t> widths;
   std::vector<bool> right;
@@ -40,28 +53,25 @@ std::vector<std::string> listLines(const Database& db, const std::vector<int>& o
   };
   // A zero byte shows as a blank, so the blanks are cut after the conversion.
   const auto trimRight = [](std::string& line) { line.erase(line.find_last_not_of(' ') + 1); };
-  std::vector<std::string> lines;
-  lines.reserve(order.size() + 1);
   std::string line;
   for (size_t k = 0; k < fieldCount; ++k) appendCell(line, k, db.fields.fields[k + 1].name);
   trimRight(line);
-  lines.push_back(line);
+  sink(line);
   for (int record : order) {
     const std::string& text = db.records[static_cast<size_t>(record - 1)];
     line.clear();
     for (size_t k = 0; k < fieldCount; ++k)
       appendCell(line, k, fieldText(db, static_cast<int>(k + 1), text));
     trimRight(line);
-    lines.push_back(line);
+    sink(line);
   }
-  return lines;
 }
 
-std::string exportCsv(const Database& db, const std::vector<int>& order) {
+void writeExportCsv(const Database& db, const std::vector<int>& order, const TextSink& sink) {
   std::vector<std::string> values;
   for (int k = 1; k <= db.fields.fieldCount; ++k)
     values.push_back(cp437ToUtf8(db.fields.fields[k].name));
-  std::string out = csvRow(values);
+  sink(csvRow(values));
   std::vector<bool> right;
   for (int k = 1; k <= db.fields.fieldCount; ++k)
     right.push_back(rightJustified(db.fields.fields[k].name));
@@ -72,9 +82,8 @@ std::string exportCsv(const Database& db, const std::vector<int>& order) {
       value.clear();
       appendCp437AsUtf8(value, unpadded(fieldText(db, k, text), right[static_cast<size_t>(k - 1)]));
     }
-    out += csvRow(values);
+    sink(csvRow(values));
   }
-  return out;
 }
 
 }  // namespace vellumo::frontend

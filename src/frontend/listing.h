@@ -2,7 +2,9 @@
 // gives, in UTF-8.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "frontend/database.h"
@@ -17,5 +19,13 @@ std::vector<std::string> listLines(const Database& db, const std::vector<int>& o
 // A header row of the field names, then one row a record, each value without its padding
 // blanks (see unpadded): importing it gives back the same records.
 std::string exportCsv(const Database& db, const std::vector<int>& order);
+
+// Takes each line or row as it is made; the text is valid only during the call.
+using TextSink = std::function<void(std::string_view)>;
+
+// The same as listLines and exportCsv, handed on one line (without its line end) or one row
+// (with its CR LF) at a time, so that no more than one is held.
+void writeListLines(const Database& db, const std::vector<int>& order, const TextSink& sink);
+void writeExportCsv(const Database& db, const std::vector<int>& order, const TextSink& sink);
 
 }  // namespace vellumo::frontend

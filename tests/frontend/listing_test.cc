@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vellumo::frontend {
@@ -44,6 +45,18 @@ TEST(Listing, ExportWritesValuesWithoutTheirPaddingAndQuotesWhatNeedsIt) {
             "\u263A x   ,99,       \r\n"
             "Zo\u00FC,7,Oslo\r\n",
             exportCsv(smallDatabase(), {2, 3, 1}));
+}
+
+// What main writes as it goes: one line or one row at a time, the same text.
+TEST(Listing, LinesAndRowsAreHandedOnOneAtATime) {
+  std::vector<std::string> lines;
+  writeListLines(smallDatabase(), {3, 1}, [&](std::string_view line) { lines.emplace_back(line); });
+  EXPECT_EQ((std::vector<std::string>{"FIRSTNAME AGE# CITY", "\u263A x         99",
+                                      "Zo\u00FC          7 Oslo"}),
+            lines);
+  std::vector<std::string> rows;
+  writeExportCsv(smallDatabase(), {1}, [&](std::string_view row) { rows.emplace_back(row); });
+  EXPECT_EQ((std::vector<std::string>{"FIRSTNAME,AGE#,CITY\r\n", "Zo\u00FC,7,Oslo\r\n"}), rows);
 }
 
 }  // namespace
