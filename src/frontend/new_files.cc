@@ -46,9 +46,20 @@ void NewFiles::commitAll() {
     names += (names.empty() ? "" : ", ") + file->target();
   }
   const platform::DiskResult result = AsideFile::commitTogether(files);
-  if (result != platform::DiskResult::ok)
-    throw FrontEndError{names + " cannot be written: " + diskProblem(result)};
-  pending_.clear();
+  if (result == platform::DiskResult::ok) {
+    pending_.clear();
+    return;
+  }
+  // A directory, a FIFO or a device in a target's place is found before anything is renamed.
+  for (const std::unique_ptr<AsideFile>& file : pending_) {
+    std::unique_ptr<platform::DiskFile> existing;
+    if (disk_.exists(file->target()) &&
+        disk_.open(file->target(), existing) == platform::DiskResult::ioError)
+      throw FrontEndError{file->target() +
+                          " cannot be replaced: it is no file (a directory, a FIFO or a "
+                          "device); nothing is written"};
+  }
+  throw FrontEndError{names + " cannot be written: " + diskProblem(result)};
 }
 
 void replaceFile(platform::Disk& disk, const std::string& name, const std::string& bytes) {

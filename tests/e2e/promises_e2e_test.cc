@@ -91,6 +91,34 @@ TEST(PromisesEndToEnd, NamesTheHandOffCannotCarryAreRefusedBeforeAnythingIsWritt
             }());
 }
 
+// A directory in place of the data file: the replacement is refused before any of the three
+// files is renamed, and the line says why.
+TEST(PromisesEndToEnd, AReplacementThatCannotBeCompletedRenamesNothing) {
+  SKIP_WITHOUT_TMUX();
+  RunDirectories dirs;
+  writeFile(dirs.side / "a.csv", "a,1\r\n");
+  writeFile(dirs.side / "b.csv", "bb,22\r\n");
+  ASSERT_EQ(0, runCommand(dirs, vellumo("import P A:3 B:2 < '" + (dirs.side / "a.csv").string() +
+                                        "'")));
+  const std::optional<std::string> header = readFile(dirs.db / "P.HDR");
+  const std::optional<std::string> index = readFile(dirs.db / "P.INX");
+  fs::remove(dirs.db / "P.DTA");
+  fs::create_directory(dirs.db / "P.DTA");
+  EXPECT_EQ(1, runCommand(dirs, vellumo("import P A:3 B:2 --replace < '" +
+                                        (dirs.side / "b.csv").string() + "' > '" +
+                                        (dirs.side / "out").string() + "' 2>&1")));
+  EXPECT_EQ("vellumo: P.DTA cannot be replaced: it is no file (a directory, a FIFO or a device); "
+            "nothing is written\n",
+            readFile(dirs.side / "out"));
+  EXPECT_EQ(header, readFile(dirs.db / "P.HDR"));
+  EXPECT_EQ(index, readFile(dirs.db / "P.INX"));
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dirs.db))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ((std::vector<std::string>{"P.DTA", "P.HDR", "P.INX"}), names);
+}
+
 // Export and list to a full disk, to /dev/full and past the file-size limit: status 1 and one
 // line naming the cause, whatever the size; a reader that goes away ends them quietly.
 TEST(PromisesEndToEnd, OutputThatCannotBeWrittenIsNeverReportedAsDone) {
