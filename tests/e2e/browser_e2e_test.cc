@@ -2,11 +2,18 @@
 // (open, move, edit, add, delete, find, sort through the module and come back, quit), a full
 // disk, and a change by another program. The files expected are worked out here from the
 // records, the index by the fixture's own stable sort.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e/database_fixture.h"
@@ -241,6 +248,59 @@ TEST(BrowserEndToEnd, AChangeByAnotherProgramIsNotOverwrittenButReadAgain) {
   EXPECT_EQ(db.expectedIndex({BY_CITY}, true, INDEX_LENGTH), readFile(dirs.db / "CLUB.INX"));
   EXPECT_EQ("CLUB: 7 records, 6 in the index; record order; index does not check",
             session.screen()[STATUS - 1]);
+  session.type("q");
+  EXPECT_EQ(0, session.waitForExit()) << shown(session.screenWithHistory());
+}
+
+// Someone waits for the lock on `directory`: /proc/locks lists the waiter of a flock with "->"
+// and the inode of the file locked.
+bool someoneWaitsFor(const fs::path& directory) {
+  struct stat st {};
+  if (::stat(directory.c_str(), &st) != 0) return false;
+  const std::string inode = ":" + std::to_string(st.st_ino) + " ";
+  const std::string locks = readFile("/proc/locks").value_or("");
+  size_t at = 0;
+  while (at < locks.size()) {
+    const size_t end = std::min(locks.find('\n', at), locks.size());
+    const std::string line = locks.substr(at, end - at);
+    if (line.find("-> FLOCK") != std::string::npos && line.find(inode) != std::string::npos)
+      return true;
+    at = end + 1;
+  }
+  return false;
+}
+
+// The test holds the directory as a run holds it (flock on the directory) while the browser
+// saves; once the browser waits for it, the test changes the data file inside its hold and
+// lets go: the browser reads the data file again only under the hold, so it sees the change.
+TEST(BrowserEndToEnd, AChangeWaitsForTheDirectoryAndComparesTheDataFileUnderTheHold) {
+  SKIP_WITHOUT_TMUX();
+  RunDirectories dirs;
+  const TestDatabase db = club();
+  writeSortedByCity(dirs, db);
+  TmuxSession session(dirs.db, browserOn("CLUB"), dirs.side / "status", 80, ROWS);
+  ASSERT_TRUE(session.waitForText("; CITY:8 ascending; index checks")) << shown(session.screen());
+  session.press("Enter");
+  ASSERT_TRUE(session.waitForRow(STATUS, "Record 3 of CLUB")) << shown(session.screen());
+  session.type("X");
+  const int hold = ::open(dirs.db.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(hold, 0);
+  ASSERT_EQ(0, ::flock(hold, LOCK_EX));
+  for (int i = 0; i < 3; ++i) session.press("Enter");
+  const auto start = std::chrono::steady_clock::now();
+  while (!someoneWaitsFor(dirs.db) && std::chrono::steady_clock::now() - start < WAIT_LIMIT)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(someoneWaitsFor(dirs.db)) << "the browser waits for the directory";
+  TestDatabase theirs = db;
+  theirs.records[2] = clubRecord("Cyd", "Alta", 19);
+  writeFile(dirs.db / "CLUB.DTA", theirs.dataBytes());
+  ::close(hold);
+  ASSERT_TRUE(session.waitForRow(MESSAGE,
+                                 "CLUB.DTA was changed by another program: read again, "
+                                 "the change not made"))
+      << shown(session.screen());
+  EXPECT_EQ(theirs.dataBytes(), readFile(dirs.db / "CLUB.DTA"));
+  EXPECT_EQ(std::vector<std::string>{}, asideFiles(dirs.db));
   session.type("q");
   EXPECT_EQ(0, session.waitForExit()) << shown(session.screenWithHistory());
 }
