@@ -175,7 +175,7 @@ void CsvReader::parse(std::string_view bytes) {
         break;
       case State::unquoted: {
         const char* run = p;
-        const auto at = [&](int k) { return special[static_cast<unsigned char>(p[k])]; };
+        const auto at = [&](int k) -> int { return special[static_cast<unsigned char>(p[k])]; };
         while (end - p >= 4 && !(at(0) | at(1) | at(2) | at(3))) p += 4;
         while (p < end && !special[static_cast<unsigned char>(*p)]) ++p;
         // A whole value inside the block goes on as it stands there, without a copy.

@@ -179,6 +179,7 @@ class Importer : public CsvSink {
   void readBy(const CsvReader& reader) { reader_ = &reader; }
 
   void value(int column, std::string_view text, bool cut, int line) override {
+    if (stopped_) return;
     if (!resolved_) {
       firstRow_.push_back({std::string(text), cut, line});
       return;
@@ -241,6 +242,9 @@ class Importer : public CsvSink {
   }
 
   void fault(int line, const std::string& text) override {
+    // Once stopped, the rest of the block the reader is in is not looked at, as the blocks
+    // after it are not read.
+    if (stopped_) return;
     addFault(line, "line " + std::to_string(line) + ": " + text);
     rowFault_ = true;
   }

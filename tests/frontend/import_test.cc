@@ -527,6 +527,32 @@ TEST(Import, EndlessInputStopsAtTheDataLimit) {
   EXPECT_TRUE(disk.files.empty());
 }
 
+// A fault that stops the reading ends it where it stands, not at the end of the block read:
+// the same input in one block or in many gives the same faults.
+TEST(Import, AStopEndsTheReadingWhereverTheBlockEnds) {
+  const std::string csv = "A,B\r\nx\"y,z\r\n";
+  const Lines expected = {
+      "field A:3=3: line 1 has 2 columns (delimiter: comma; --delimiter gives another)",
+      "1 fault, nothing written (lines counted from 1 at the top of the input)"};
+  for (const size_t block : {csv.size(), size_t{3}}) {
+    class Blocks : public InputBlocks {
+     public:
+      Blocks(std::string_view text, size_t size) : text_(text), size_(size) {}
+      std::string_view next() override {
+        const std::string_view b = text_.substr(0, size_);
+        text_.remove_prefix(b.size());
+        return b;
+      }
+
+     private:
+      std::string_view text_;
+      size_t size_;
+    } input(csv, block);
+    fakes::FakeDisk disk;
+    EXPECT_EQ(expected, planImport(disk, "S", {"A:3=3"}, input, {}).faults) << block;
+  }
+}
+
 TEST(Import, AReadErrorEndsTheImportAndWritesNothing) {
   class FailingInput : public InputBlocks {
    public:
