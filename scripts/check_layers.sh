@@ -13,7 +13,7 @@
 #   src/frontend   run and everything below it (the front end's work, under its main)
 #   src/browser    frontend and everything below it (the main module's own screen)
 #   app            every folder of src/; bench every one but frontend; fuzz as bench, and its
-#                  own support and the test fakes
+#                  own support, the test fakes and the front end (whose import it fuzzes)
 # Usage: check_layers.sh [source root]
 set -euo pipefail
 cd "${1:-$(dirname "$0")/..}"
@@ -29,7 +29,7 @@ may_include() {
     src/frontend) echo "platform base screen sort dbfiles run frontend" ;;
     src/browser) echo "platform base screen sort dbfiles run frontend browser" ;;
     app) echo "platform base screen sort dbfiles run frontend browser" ;;
-    fuzz) echo "platform base screen sort dbfiles run fuzz fakes" ;;
+    fuzz) echo "platform base screen sort dbfiles run frontend fuzz fakes" ;;
     *) echo "" ;;
   esac
 }
