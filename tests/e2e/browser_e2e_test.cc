@@ -96,16 +96,16 @@ TEST(BrowserEndToEnd, AWholeVisitKeepsTheFilesAndTheIndexInStepAndLeavesTheTermi
     expected.push_back(listRow(record == 3, record, db.records[static_cast<size_t>(record - 1)]));
   expected.resize(KEYS - 1);
   expected.push_back(KEY_LINE);
-  ASSERT_TRUE(session.waitForRow(STATUS, expected[0])) << shown(session.screen());
-  EXPECT_EQ(expected, session.screen());
+  EXPECT_TRUE(session.waitForScreen(expected)) << shown(session.screen());
   EXPECT_FALSE(session.alternateOn());
 
   // Edit: record 6 moves from Alta to Bergen.
   session.press("Down");
   session.press("Enter");
   ASSERT_TRUE(session.waitForRow(STATUS, "Record 6 of CLUB")) << shown(session.screen());
-  EXPECT_EQ("\u25BANAME                    (10) Flo_______", session.screen()[FIRST_RECORD - 1]);
-  EXPECT_NE(std::string::npos, session.terminalModes().find("cursor 1")) << "the caret shows";
+  EXPECT_TRUE(session.waitForRow(FIRST_RECORD, "\u25BANAME                    (10) Flo_______"))
+      << shown(session.screen());
+  EXPECT_TRUE(session.waitForModes("cursor 1")) << "the caret shows";
   session.press("Tab");
   for (int i = 0; i < 4; ++i) session.press("BSpace");
   session.type("Bergen");
@@ -123,7 +123,8 @@ TEST(BrowserEndToEnd, AWholeVisitKeepsTheFilesAndTheIndexInStepAndLeavesTheTermi
     EXPECT_TRUE(before[i] == (*data)[i] || (i >= 120 && i < 126)) << "byte " << i;
   EXPECT_EQ("", firstDifference(db.expectedIndex({BY_CITY}, true, INDEX_LENGTH),
                                 readFile(dirs.db / "CLUB.INX")));
-  EXPECT_EQ(listRow(true, 6, db.records[5]), session.screen()[FIRST_RECORD + 2]);
+  EXPECT_TRUE(session.waitForRow(FIRST_RECORD + 3, listRow(true, 6, db.records[5])))
+      << shown(session.screen());
 
   // Add a seventh record, then delete record 2: the records after it move up.
   session.type("a");
@@ -149,15 +150,17 @@ TEST(BrowserEndToEnd, AWholeVisitKeepsTheFilesAndTheIndexInStepAndLeavesTheTermi
   EXPECT_EQ(db.dataBytes(), readFile(dirs.db / "CLUB.DTA"));
   EXPECT_EQ("", firstDifference(db.expectedIndex({BY_CITY}, true, INDEX_LENGTH),
                                 readFile(dirs.db / "CLUB.INX")));
-  EXPECT_EQ("CLUB: 6 records, 6 in the index; CITY:8 ascending; index checks",
-            session.screen()[STATUS - 1]);
+  EXPECT_TRUE(
+      session.waitForRow(STATUS, "CLUB: 6 records, 6 in the index; CITY:8 ascending; index checks"))
+      << shown(session.screen());
 
   // Find: Alta (2, 6), Bergen (4, 5), Oslo (1, 3); the cursor stayed on the deleted record's
   // row, now record 4's; the next record holding "berg" is 5.
   session.type("/bErg");
   session.press("Enter");
   ASSERT_TRUE(session.waitForRow(MESSAGE, "found \"bErg\"")) << shown(session.screen());
-  EXPECT_EQ(listRow(true, 5, db.records[4]), session.screen()[FIRST_RECORD + 2]);
+  EXPECT_TRUE(session.waitForRow(FIRST_RECORD + 3, listRow(true, 5, db.records[4])))
+      << shown(session.screen());
 
   // Sort through the module, by age descending, and come back on record 5.
   session.type("s");
@@ -173,17 +176,14 @@ TEST(BrowserEndToEnd, AWholeVisitKeepsTheFilesAndTheIndexInStepAndLeavesTheTermi
       << shown(session.screen());
   session.type("D");
   session.press("Enter");
-  ASSERT_TRUE(session.waitForRow(STATUS,
-                                 "CLUB: 6 records, 6 in the index; AGE#:3 descending; "
-                                 "index checks"))
-      << shown(session.screen());
   // Ages 42, 19, 7, 33, 61, 5 for records 1 to 6.
-  std::vector<std::string> sorted = {session.screen()[0], session.screen()[1]};
+  std::vector<std::string> sorted = {
+      "CLUB: 6 records, 6 in the index; AGE#:3 descending; index checks", expected[1]};
   for (int record : {5, 1, 4, 2, 3, 6})
     sorted.push_back(listRow(record == 5, record, db.records[static_cast<size_t>(record - 1)]));
   sorted.resize(KEYS - 1);
   sorted.push_back(KEY_LINE);
-  EXPECT_EQ(sorted, session.screen());
+  ASSERT_TRUE(session.waitForScreen(sorted)) << shown(session.screen());
   EXPECT_EQ("", firstDifference(db.expectedIndex({BY_AGE}, false, INDEX_LENGTH),
                                 readFile(dirs.db / "CLUB.INX")));
 
@@ -220,7 +220,8 @@ TEST(BrowserEndToEnd, AFullDiskLeavesTheOldDataFileSaysSoAndKeepsTheBrowserOpen)
   EXPECT_EQ(data, readFile(dirs.db / "CLUB.DTA"));
   EXPECT_EQ(index, readFile(dirs.db / "CLUB.INX"));
   EXPECT_EQ(std::vector<std::string>{}, asideFiles(dirs.db));
-  EXPECT_EQ(listRow(true, 3, db.records[2]), session.screen()[FIRST_RECORD - 1]);
+  EXPECT_TRUE(session.waitForRow(FIRST_RECORD, listRow(true, 3, db.records[2])))
+      << shown(session.screen());
   session.type("q");
   EXPECT_EQ(0, session.waitForExit()) << shown(session.screenWithHistory());
 }
@@ -246,8 +247,9 @@ TEST(BrowserEndToEnd, AChangeByAnotherProgramIsNotOverwrittenButReadAgain) {
       << shown(session.screen());
   EXPECT_EQ(theirs.dataBytes(), readFile(dirs.db / "CLUB.DTA"));
   EXPECT_EQ(db.expectedIndex({BY_CITY}, true, INDEX_LENGTH), readFile(dirs.db / "CLUB.INX"));
-  EXPECT_EQ("CLUB: 7 records, 6 in the index; record order; index does not check",
-            session.screen()[STATUS - 1]);
+  EXPECT_TRUE(session.waitForRow(
+      STATUS, "CLUB: 7 records, 6 in the index; record order; index does not check"))
+      << shown(session.screen());
   session.type("q");
   EXPECT_EQ(0, session.waitForExit()) << shown(session.screenWithHistory());
 }
@@ -312,7 +314,7 @@ TEST(BrowserEndToEnd, ASmallWindowShowsTheSizeNeededUntilItIsMadeLarger) {
   TmuxSession session(dirs.db, browserOn("CLUB"), dirs.side / "status", 60, ROWS);
   ASSERT_TRUE(session.waitForRow(1, "This window is 60x24; vellumo needs 80x24 or more. Make the"))
       << shown(session.screen());
-  EXPECT_EQ("window larger to go on.", session.screen()[1]);
+  EXPECT_TRUE(session.waitForRow(2, "window larger to go on.")) << shown(session.screen());
   // A key typed meanwhile waits.
   session.press("Down");
   session.resize(80, ROWS);
@@ -338,8 +340,9 @@ TEST(BrowserEndToEnd, TheGlyphsOfCodePage437ShowAsTheModuleShowsThem) {
   TmuxSession session(dirs.db, browserOn("CLUB"), dirs.side / "status", 80, ROWS);
   ASSERT_TRUE(session.waitForText("; CITY:8 ascending; index checks")) << shown(session.screen());
   // Record 1's city sorts first: code 1 before every letter.
-  EXPECT_EQ("\u25BA   1  Ren\u00E9       \u263A\u2588\u00B6        42",
-            session.screen()[FIRST_RECORD - 1]);
+  EXPECT_TRUE(
+      session.waitForRow(FIRST_RECORD, "\u25BA   1  Ren\u00E9       \u263A\u2588\u00B6        42"))
+      << shown(session.screen());
   session.type("q");
   EXPECT_EQ(0, session.waitForExit()) << shown(session.screenWithHistory());
 }
@@ -350,14 +353,13 @@ TEST(BrowserEndToEnd, WithoutCHAINEZTheDatabasesHereAreListedAndEnterOpensOne) {
   writeSortedByCity(dirs, club());
   peopleDatabase(3).writeTo(dirs.db);
   TmuxSession session(dirs.db, "'" + mainModule() + "'", dirs.side / "status", 80, ROWS);
-  const std::vector<std::string> expected = {
-      "The databases here: Enter opens the one under the cursor",
-      "  NAME       FIELDS  RECORDS  INDEX", "\u25BA CLUB            3        6  index checks",
-      "  PEOPLE          4        3  index checks"};
-  ASSERT_TRUE(session.waitForRow(STATUS, expected[0])) << shown(session.screen());
-  const std::vector<std::string> rows = session.screen();
-  EXPECT_EQ(expected, std::vector<std::string>(rows.begin(), rows.begin() + 4)) << shown(rows);
-  EXPECT_EQ("Up Down PgUp PgDn Home End move  Enter open  q quit", rows[KEYS - 1]);
+  std::vector<std::string> expected = {"The databases here: Enter opens the one under the cursor",
+                                       "  NAME       FIELDS  RECORDS  INDEX",
+                                       "\u25BA CLUB            3        6  index checks",
+                                       "  PEOPLE          4        3  index checks"};
+  expected.resize(KEYS - 1);
+  expected.push_back("Up Down PgUp PgDn Home End move  Enter open  q quit");
+  ASSERT_TRUE(session.waitForScreen(expected)) << shown(session.screen());
   session.press("Down");
   session.press("Enter");
   ASSERT_TRUE(session.waitForText("PEOPLE: 3 records, 3 in the index; record order; index checks"))

@@ -65,8 +65,9 @@ TEST(DemoEndToEnd, StandInChainsToTheModuleAndFindsTheIndexInOrder) {
   // The 40 records sorted by name as far as the window holds them, each as its number and its
   // four field texts in columns under the names (AGE# is right-justified under its name); the
   // cursor on record 6 where it was.
-  std::vector<std::string> expected = {"", session.screen()[1],
-                                       "       NAME                 CITY            AGE# ZIP"};
+  std::vector<std::string> expected = {
+      "", "PEOPLE: 40 records, 40 in the index; NAME:20 ascending; index checks",
+      "       NAME                 CITY            AGE# ZIP"};
   std::vector<int> byName;
   for (int r = 1; r <= 40; ++r) byName.push_back(r);
   std::stable_sort(byName.begin(), byName.end(), [&](int a, int b) {
@@ -87,7 +88,7 @@ TEST(DemoEndToEnd, StandInChainsToTheModuleAndFindsTheIndexInOrder) {
   expected.push_back("Enter edit  a add  d delete  / find  n next  g go to  s sort  ? keys  q quit");
   ASSERT_LT(std::find(byName.begin(), byName.end(), 6) - byName.begin(), 20)
       << "record 6 is on the first window";
-  EXPECT_EQ(expected, session.screen()) << shown(session.screenWithHistory());
+  EXPECT_TRUE(session.waitForScreen(expected)) << shown(session.screenWithHistory());
   EXPECT_FALSE(session.alternateOn());
   session.type("q");
   ASSERT_EQ(0, session.waitForExit()) << shown(session.screenWithHistory());

@@ -234,8 +234,7 @@ TEST(FrontEndEndToEnd, TheBrowserAfterTheDialogueFitsAWindowOf80By24) {
   }
   expected.push_back("");
   expected.push_back("Enter edit  a add  d delete  / find  n next  g go to  s sort  ? keys  q quit");
-  ASSERT_TRUE(session.waitForRow(1, expected[0])) << shown(session.screen());
-  EXPECT_EQ(expected, session.screen()) << shown(session.screenWithHistory());
+  EXPECT_TRUE(session.waitForScreen(expected)) << shown(session.screenWithHistory());
   EXPECT_FALSE(session.alternateOn());
   EXPECT_EQ(returnedHandoffBytes("CLUB", 21), readFile(dirs.db / "CHAIN.EZ"));
   // q leaves a blank window, the shell's line at its top.

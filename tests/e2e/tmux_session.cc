@@ -240,6 +240,15 @@ bool TmuxSession::waitForRow(int row, const std::string& text,
   return pollUntil(limit, [&] { return screen()[static_cast<size_t>(row - 1)] == text; });
 }
 
+bool TmuxSession::waitForScreen(const std::vector<std::string>& rows,
+                                std::chrono::milliseconds limit) const {
+  return pollUntil(limit, [&] { return screen() == rows; });
+}
+
+bool TmuxSession::waitForModes(const std::string& text, std::chrono::milliseconds limit) const {
+  return pollUntil(limit, [&] { return terminalModes().find(text) != std::string::npos; });
+}
+
 std::optional<int> TmuxSession::waitForExit(std::chrono::milliseconds limit) const {
   std::optional<int> status;
   pollUntil(limit, [&] {

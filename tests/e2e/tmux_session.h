@@ -85,6 +85,12 @@ class TmuxSession {
   // Waits until row `row` (1-based) reads exactly `text` once trailing blanks are removed.
   bool waitForRow(int row, const std::string& text,
                   std::chrono::milliseconds limit = WAIT_LIMIT) const;
+  // Waits until the screen reads exactly `rows` (each without its trailing blanks): a program
+  // paints a screen in more than one write, so a row seen is no sign the others are there.
+  bool waitForScreen(const std::vector<std::string>& rows,
+                     std::chrono::milliseconds limit = WAIT_LIMIT) const;
+  // Waits until terminalModes() holds `text`.
+  bool waitForModes(const std::string& text, std::chrono::milliseconds limit = WAIT_LIMIT) const;
   // The command's exit status, or nothing when it has not ended within the limit.
   std::optional<int> waitForExit(std::chrono::milliseconds limit = WAIT_LIMIT) const;
 
