@@ -176,6 +176,7 @@ void KeyDecoder::takeWhileIdle(unsigned char byte) {
   } else if (continuationsAfter(byte) > 0) {
     state_ = State::utf8;
     continuationsLeft_ = continuationsAfter(byte);
+    character_.assign(1, static_cast<char>(byte));
   } else if (byte >= 0x80 || byte == 0) {
     refuse();
   } else if (byte == DELETE_CHARACTER || byte == KEY_BACKSPACE) {
@@ -203,7 +204,9 @@ void KeyDecoder::take(unsigned char byte) {
         // rxvt sends Alt with a cursor key as ESC and the key's own sequence.
         state_ = State::altEscape;
       } else if (continuationsAfter(byte) > 0) {
+        // Alt with a character: refused, whatever the characters are taken as.
         state_ = State::utf8;
+        alt_ = true;
         continuationsLeft_ = continuationsAfter(byte);
       } else {
         refuse();
@@ -259,7 +262,14 @@ void KeyDecoder::take(unsigned char byte) {
       return;
     case State::utf8:
       if (byte >= 0x80 && byte <= 0xBF) {
-        if (--continuationsLeft_ == 0) refuse();
+        character_ += static_cast<char>(byte);
+        if (--continuationsLeft_ == 0) {
+          if (characters_ && !alt_) {
+            finish(character_);
+          } else {
+            refuse();
+          }
+        }
       } else {
         refuse();
         takeWhileIdle(byte);

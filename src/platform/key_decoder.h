@@ -28,11 +28,17 @@ inline constexpr std::chrono::milliseconds ESCAPE_TIME_LIMIT{25};
 // (xterm, VT220, the Linux console, rxvt, screen, tmux) are those keys in their (0, scan code)
 // form; the keypad's digits, point, operators and Enter in application mode are their
 // characters and 13. Every other sequence, a key with Ctrl, Shift or Alt among them, and
-// every character outside ASCII, is one key (0, 0), which no question accepts. Delete (127)
+// every character outside ASCII, is one key (0, 0), which no question accepts; a screen that
+// takes text (the browser's form) can have the characters outside ASCII instead, see
+// takeCharacters. Delete (127)
 // and Ctrl-H (8) are backspace (8); a line feed (10), the keypad's Enter in numeric mode as
 // tmux sends it, is Enter (13).
 class KeyDecoder {
  public:
+  // From now on a character outside ASCII, with nothing held down, is handed over as its
+  // UTF-8 bytes: a key of 2 to 4 characters whose first is 0xC2 to 0xF4, which no module
+  // question accepts either. Off at the start, as the module's keyboard has it.
+  void takeCharacters(bool on) { characters_ = on; }
   // Takes the next byte from the terminal.
   void take(unsigned char byte);
   // ESCAPE_TIME_LIMIT has passed since the last byte while a sequence was begun: a lone
@@ -58,6 +64,8 @@ class KeyDecoder {
   std::string parameters_;     // of the sequence being read: its parameter bytes
   bool namesNoKey_ = false;    // it has intermediate bytes, or more parameters than any key
   int continuationsLeft_ = 0;  // of a UTF-8 character
+  std::string character_;      // the UTF-8 bytes read of it
+  bool characters_ = false;    // see takeCharacters
   std::deque<Key> keys_;
 };
 

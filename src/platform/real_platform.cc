@@ -44,6 +44,8 @@ RealPlatform::RealPlatform(char** argv, const GlyphTable& glyphs) {
 
 RealPlatform::~RealPlatform() = default;
 
+void RealPlatform::keyboardTakesCharacters() { adapters_->keyboard.takeCharacters(true); }
+
 std::string RealPlatform::takeTerminal() {
   std::string problem = adapters_->terminal.start();
   if (!problem.empty()) restoreStopSignals();

@@ -24,6 +24,9 @@ class RealPlatform {
   // platform was made: the caller reports it and ends, and nothing else of the platform is
   // used.
   std::string takeTerminal();
+  // The keyboard hands characters outside ASCII over as text (see KeyDecoder::takeCharacters),
+  // for a screen that edits text.
+  void keyboardTakesCharacters();
   Platform& get() { return *platform_; }
 
  private:

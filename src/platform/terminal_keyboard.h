@@ -14,6 +14,8 @@ namespace vellumo::platform {
 class TerminalKeyboard : public Keyboard {
  public:
   explicit TerminalKeyboard(NcursesTerminal& terminal) : terminal_(terminal) {}
+  // See KeyDecoder::takeCharacters.
+  void takeCharacters(bool on) { decoder_.takeCharacters(on); }
   Key next() override;
   // A key decoded, a sequence begun or a byte readable on standard input, while the screen
   // shows (while it does not, what is typed waits).

@@ -17,8 +17,9 @@ std::string codes(const Key& key) {
 
 // The keys that `bytes`, arriving together and followed by a pause, decode into: each key's
 // codes, keys apart by " | ".
-std::string decoded(const std::string& bytes) {
+std::string decoded(const std::string& bytes, bool characters = false) {
   KeyDecoder decoder;
+  decoder.takeCharacters(characters);
   for (unsigned char byte : bytes) decoder.take(byte);
   decoder.timeOut();
   std::string text;
@@ -201,6 +202,35 @@ TEST(KeyDecoder, KeysMatchTheModuleConstants) {
   EXPECT_EQ(codes(Key(1, KEY_ESCAPE)), decoded("\x1b"));
   EXPECT_EQ(codes(extendedKey(SCAN_LEFT)), decoded("\x1b[D"));
   EXPECT_EQ(codes(extendedKey(SCAN_F1)), decoded("\x1bOP"));
+}
+
+}  // namespace
+}  // namespace vellumo::platform
+
+namespace vellumo::platform {
+namespace {
+
+// A screen that takes text has the characters outside ASCII as their UTF-8 bytes; everything
+// else decodes as for the module.
+TEST(KeyDecoder, TakingCharactersHandsThemOverAsUtf8) {
+  const struct {
+    std::string bytes;
+    const char* keys;
+  } cases[] = {
+      {"\xc3\xa9", "195 169"},
+      {"\xe2\x96\x88", "226 150 136"},
+      {"\xf0\x9f\x98\x80", "240 159 152 128"},
+      {"a\xc3\xa5" "b", "97 | 195 165 | 98"},
+      // Alt with a character, a byte that begins none, one cut short: refused as before.
+      {"\x1b\xc3\xa9", "0 0"},
+      {"\x80", "0 0"},
+      {"\xe2\x96" "A", "0 0 | 65"},
+      {"\xc3", "0 0"},
+      {"\x1b[D", "0 75"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.keys, decoded(c.bytes, true)) << codes(c.bytes);
+  // Not taking them, as the module does not, each of them is one refused key.
+  EXPECT_EQ("0 0 | 0 0", decoded("\xc3\xa9\xe2\x96\x88"));
 }
 
 }  // namespace
