@@ -249,6 +249,7 @@ int browseCommand(std::string name, int startRecord,
     platform::RealPlatform real(argv, cp437Glyphs());
     const std::string problem = real.takeTerminal();
     if (!problem.empty()) throw FrontEndError{"the browser needs a terminal: " + problem};
+    real.keyboardTakesCharacters();
     platform::Platform& io = real.get();
     if (!choices.empty()) {
       const std::optional<std::string> chosen = browser::chooseDatabase(

@@ -157,9 +157,10 @@ class Browser {
       if (isCharacter(key, platform::KEY_ENTER)) return answer;
       if (isCharacter(key, platform::KEY_BACKSPACE) || isExtended(key, platform::SCAN_LEFT)) {
         if (!answer.empty()) answer.pop_back();
-      } else if (key.size() == 1 && key[0] >= ' ' && key[0] <= '~' &&
-                 answer.size() < LONGEST_ANSWER) {
-        answer += key[0];
+      } else if (answer.size() < LONGEST_ANSWER) {
+        // A character outside ASCII is taken by its code page 437 byte, as a field takes it.
+        std::string refusal;
+        if (const std::optional<char> byte = typedByte(key, refusal)) answer += *byte;
       }
     }
   }

@@ -1,9 +1,12 @@
 #include "browser/record_form.h"
 
 #include <algorithm>
+#include <cstdio>
 
+#include "base/code_page.h"
 #include "base/field_rules.h"
 #include "base/file_layout.h"
+#include "frontend/text_codes.h"
 
 namespace vellumo::browser {
 
@@ -18,6 +21,26 @@ bool isExtended(const platform::Key& key, unsigned char scan) {
 }
 
 }  // namespace
+
+std::optional<char> typedByte(const platform::Key& key, std::string& refusal) {
+  refusal.clear();
+  if (key.size() == 1) {
+    if (key[0] >= ' ' && key[0] <= '~') return key[0];
+    return std::nullopt;
+  }
+  if (key.empty() || static_cast<unsigned char>(key[0]) < 0xC2) return std::nullopt;
+  const std::optional<std::u32string> text = frontend::decodeUtf8(key);
+  if (!text || text->size() != 1) {
+    refusal = "that key is no character of code page 437";
+    return std::nullopt;
+  }
+  if (const std::optional<unsigned char> code = cp437Code((*text)[0]))
+    return static_cast<char>(*code);
+  char number[16];
+  std::snprintf(number, sizeof number, "U+%04X", static_cast<unsigned>((*text)[0]));
+  refusal = std::string("the character ") + number + " has no code in code page 437";
+  return std::nullopt;
+}
 
 std::string formValue(std::string_view fieldText, bool rightJustified) {
   return std::string(unpadded(fieldText, rightJustified));
@@ -51,6 +74,16 @@ void RecordForm::goToField(int field) {
   current_ = std::clamp(field, 0, std::max(static_cast<int>(fields_.size()) - 1, 0));
   caret_ =
       fields_.empty() ? 0 : static_cast<int>(fields_[static_cast<size_t>(current_)].value.size());
+}
+
+void RecordForm::type(char byte) {
+  FormField& field = fields_[static_cast<size_t>(current_)];
+  if (static_cast<int>(field.value.size()) >= field.length) {
+    message_ = field.name + " holds at most " + std::to_string(field.length) +
+               (field.length == 1 ? " character" : " characters");
+  } else {
+    field.value.insert(static_cast<size_t>(caret_++), 1, byte);
+  }
 }
 
 std::string RecordForm::recordText() const {
@@ -89,15 +122,19 @@ FormResult RecordForm::press(const platform::Key& key) {
     } else if (c == platform::KEY_BACKSPACE) {
       if (caret_ > 0) value.erase(static_cast<size_t>(--caret_), 1);
     } else if (c >= ' ' && c <= '~') {
-      if (static_cast<int>(value.size()) >= field.length) {
-        message_ = field.name + " holds at most " + std::to_string(field.length) +
-                   (field.length == 1 ? " character" : " characters");
-      } else {
-        value.insert(static_cast<size_t>(caret_++), 1, c);
-      }
+      type(c);
     } else {
       message_ = "that key does not go in a field";
     }
+    return FormResult::editing;
+  }
+  std::string refusal;
+  if (const std::optional<char> byte = typedByte(key, refusal)) {
+    type(*byte);
+    return FormResult::editing;
+  }
+  if (!refusal.empty()) {
+    message_ = refusal;
     return FormResult::editing;
   }
   if (isExtended(key, platform::SCAN_LEFT)) {

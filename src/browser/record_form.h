@@ -1,14 +1,16 @@
 // The form in which the browser edits one record, or a new one: one field per line, the field
 // under the caret edited as a line of text. A pure model: keys in, the values and a line
 // saying why a key or the save was refused out.
-// A field takes the characters from ' ' to '~' that the keyboard delivers (all of them in code
-// page 437) and at most its length of them; the record's characters that a user cannot type
-// stay as they are unless deleted. On save each value is padded to its field's length with
-// blanks, on the left for a field whose name ends in '#' (stored right-justified, as import
-// stores it), and a record that would begin with the end marker is refused. A field whose
-// value was not changed keeps the bytes it had, padding and all.
+// A field takes the characters of code page 437 as the keyboard hands them over (' ' to '~'
+// as they stand, those outside ASCII in UTF-8, see platform/key_decoder.h) and at most its
+// length of them; a character the code page lacks is refused with a line naming it. On save
+// each value is padded to its field's length with blanks, on the left for a field whose name
+// ends in '#' (stored right-justified, as import stores it), and a record that would begin
+// with the end marker is refused. A field whose value was not changed keeps the bytes it had,
+// padding and all.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,12 +52,18 @@ class RecordForm {
 
  private:
   void goToField(int field);
+  // Puts the byte in at the caret when the field has room, else says it has none.
+  void type(char byte);
 
   std::vector<FormField> fields_;
   int current_ = 0;
   int caret_ = 0;
   std::string message_;
 };
+
+// The code page 437 byte that `key` types, or nothing for a key that types none; `refusal`
+// then says why when the key is a character (one the code page lacks), else it is left empty.
+std::optional<char> typedByte(const platform::Key& key, std::string& refusal);
 
 // The value of a field as the form shows it, and back.
 std::string formValue(std::string_view fieldText, bool rightJustified);

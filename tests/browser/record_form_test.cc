@@ -129,6 +129,38 @@ TEST(RecordForm, ARecordBeginningWithTheEndMarkerIsRefused) {
   EXPECT_EQ(" \\x" + std::string(10, ' '), form.recordText());
 }
 
+// Characters outside ASCII arrive as their UTF-8 bytes (see KeyDecoder::takeCharacters).
+TEST(RecordForm, ACharacterOfCodePage437GoesInByItsCodeAnyOtherIsRefused) {
+  const struct {
+    const char* what;
+    std::string key;
+    std::string text;
+    std::string message;
+  } cases[] = {
+      {"e acute is 130", "\xc3\xa9", "Ann\x82   42Oslo", ""},
+      {"a ring is 134", "\xc3\xa5", "Ann\x86   42Oslo", ""},
+      {"a full block is 219", "\xe2\x96\x88", "Ann\xdb   42Oslo", ""},
+      {"o slash is not in the code page", "\xc3\xb8", "Ann    42Oslo",
+       "the character U+00F8 has no code in code page 437"},
+      {"nor is an emoji", "\xf0\x9f\x98\x80", "Ann    42Oslo",
+       "the character U+1F600 has no code in code page 437"},
+      {"an overlong form is no character", "\xe0\x80\xa9", "Ann    42Oslo",
+       "that key is no character of code page 437"},
+  };
+  for (const auto& c : cases) {
+    RecordForm form(threeFields(), "Ann    42Oslo");
+    EXPECT_EQ(FormResult::editing, form.press(c.key)) << c.what;
+    EXPECT_EQ(c.text, form.recordText()) << c.what;
+    EXPECT_EQ(c.message, form.message()) << c.what;
+  }
+  // Such a character counts as one against the field's length.
+  RecordForm full(threeFields(), "Annie  42Oslo");
+  full.press("\xc3\xa9");
+  full.press("\xc3\xa9");
+  EXPECT_EQ("Annie\x82 42Oslo", full.recordText());
+  EXPECT_EQ("NAME holds at most 6 characters", full.message());
+}
+
 TEST(RecordForm, AFieldNotChangedKeepsItsBytes) {
   // AGE# written on the left by hand, and a byte nobody can type in CITY.
   RecordForm form(threeFields(), "Ann   7  \x82sa ");

@@ -330,7 +330,7 @@ TEST(BrowserEndToEnd, ASmallWindowShowsTheSizeNeededUntilItIsMadeLarger) {
   EXPECT_EQ(std::vector<std::string>(ROWS, ""), session.screen());
 }
 
-TEST(BrowserEndToEnd, TheGlyphsOfCodePage437ShowAsTheModuleShowsThem) {
+TEST(BrowserEndToEnd, TheGlyphsOfCodePage437ShowAndAreTypedAsTheModuleShowsThem) {
   SKIP_WITHOUT_TMUX();
   RunDirectories dirs;
   TestDatabase db = club();
@@ -343,6 +343,18 @@ TEST(BrowserEndToEnd, TheGlyphsOfCodePage437ShowAsTheModuleShowsThem) {
   EXPECT_TRUE(
       session.waitForRow(FIRST_RECORD, "\u25BA   1  Ren\u00E9       \u263A\u2588\u00B6        42"))
       << shown(session.screen());
+  // Typed in the form: a character of the code page goes in by its code, another is refused.
+  session.press("Enter");
+  ASSERT_TRUE(session.waitForRow(STATUS, "Record 1 of CLUB")) << shown(session.screen());
+  session.type("\u00F8");
+  ASSERT_TRUE(session.waitForRow(MESSAGE, "the character U+00F8 has no code in code page 437"))
+      << shown(session.screen());
+  session.type("\u00E5");
+  for (int i = 0; i < 3; ++i) session.press("Enter");
+  ASSERT_TRUE(session.waitForRow(MESSAGE, "record 1 saved; index rebuilt"))
+      << shown(session.screen());
+  db.records[0] = clubRecord("Ren\x82\x86", "\x01\xdb\x14", 42);
+  EXPECT_EQ(db.dataBytes(), readFile(dirs.db / "CLUB.DTA"));
   session.type("q");
   EXPECT_EQ(0, session.waitForExit()) << shown(session.screenWithHistory());
 }
