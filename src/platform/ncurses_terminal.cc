@@ -19,6 +19,10 @@
 
 #include "platform/stop_signals.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 // Last: <term.h> defines capability names such as `lines` and `columns` as macros.
 #include <curses.h>
 #include <term.h>
@@ -197,7 +201,14 @@ std::string NcursesTerminal::start() {
     return terminalProblem();
   useUtf8Characters();
   watchWindowSize();
-  screen_ = newterm(nullptr, stdout, stdin);
+  {
+#if defined(__SANITIZE_ADDRESS__)
+    // A newterm() that fails keeps the screen it began to allocate, which only ends with the
+    // process; the leak check is told to leave it to ncurses.
+    __lsan::ScopedDisabler ncursesKeepsAFailedScreen;
+#endif
+    screen_ = newterm(nullptr, stdout, stdin);
+  }
   if (screen_ == nullptr) {
     // ncurses refuses a type it has no description of and a hard-copy one alike; reading the
     // description again tells which.
