@@ -19,7 +19,15 @@
 
 #include "platform/stop_signals.h"
 
+// GCC says so by a macro, clang by a feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define VELLUMO_LEAK_CHECK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELLUMO_LEAK_CHECK 1
+#endif
+#endif
+#if defined(VELLUMO_LEAK_CHECK)
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -202,7 +210,7 @@ std::string NcursesTerminal::start() {
   useUtf8Characters();
   watchWindowSize();
   {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VELLUMO_LEAK_CHECK)
     // A newterm() that fails keeps the screen it began to allocate, which only ends with the
     // process; the leak check is told to leave it to ncurses.
     __lsan::ScopedDisabler ncursesKeepsAFailedScreen;
