@@ -10,10 +10,10 @@
 //
 // With --sort it also does what the module's sort method costs, on the same records: the
 // module's own shellSort of one key per record (the bytes of the slices copied as they
-// stand, and the record number) and, with the records taken again in file order, of the
-// batches of BATCH_SIZE entries (the rank, the first two bytes at each pair column, and the
-// record number), each key and entry copied into its slot with no check, no justification
-// and no text store.
+// stand, and the record number), built as the first read of the data file passes each record,
+// and, as the second read passes them again in file order, of the batches of BATCH_SIZE
+// entries (the rank, the first two bytes at each pair column, and the record number), each
+// key and entry copied into its slot with no check, no justification and no text store.
 //
 //   vellumo-floor NAME INDEXBYTES                         in the database directory; NAME as
 //   vellumo-floor NAME INDEXBYTES --sort RECORDBYTES SLICES PAIRS           in CHAIN.EZ
@@ -31,6 +31,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
@@ -79,21 +80,40 @@ struct Failed {
 
 [[noreturn]] void fail(const std::string& what) { throw Failed{what}; }
 
-// Reads the whole file from its start, as often as asked; a copy of the bytes goes to `copy`
-// when one is given.
+// Hands on each record of `recordBytes` bytes in the file, the pass and its number (from 1),
+// straight from the window it lies in, or from a copy of its two parts when it spans two.
+using RecordVisitor = std::function<void(int pass, int record, const char* text)>;
+
+// Reads the whole file from its start, as often as asked; with a visitor, its records too.
 void readWhole(vellumo::platform::Disk& disk, const std::string& name, int times,
-               std::string* copy = nullptr) {
+               size_t recordBytes = 0, const RecordVisitor& visit = nullptr) {
   std::unique_ptr<DiskFile> file;
   if (disk.open(name, file) != DiskResult::ok) fail("opening " + name);
+  std::string spanning;
   for (int t = 0; t < times; ++t) {
     uint64_t at = 0;
+    int record = 0;
+    spanning.clear();
     for (;;) {
       std::string_view bytes;
       DiskResult result = DiskResult::ok;
       if (!file->viewAt(at, READ_BYTES, bytes, result) || result != DiskResult::ok)
         fail("reading " + name);
       at += bytes.size();
-      if (copy != nullptr && t == 0) copy->append(bytes);
+      if (visit) {
+        size_t from = 0;
+        if (!spanning.empty()) {
+          from = std::min(recordBytes - spanning.size(), bytes.size());
+          spanning.append(bytes.substr(0, from));
+          if (spanning.size() == recordBytes) {
+            visit(t + 1, ++record, spanning.data());
+            spanning.clear();
+          }
+        }
+        for (; from + recordBytes <= bytes.size(); from += recordBytes)
+          visit(t + 1, ++record, bytes.data() + from);
+        if (from < bytes.size()) spanning.assign(bytes.substr(from));
+      }
       if (bytes.size() < READ_BYTES) break;
     }
   }
@@ -154,54 +174,67 @@ int fourDigits(std::string_view text) {
   return value;
 }
 
-// The records up to the end marker (a record that begins with a backslash) or the end.
-int countRecords(const std::string& data, size_t recordBytes) {
-  int count = 0;
-  while ((static_cast<size_t>(count) + 1) * recordBytes <= data.size() &&
-         data[static_cast<size_t>(count) * recordBytes] != '\\' && count < vellumo::MAX_RECORDS)
-    ++count;
-  return count;
-}
+// Builds each key as its record is read, sorts them once the data file has been read, then
+// builds the batch entries over the keys' slots as the records are read again, in file order,
+// and sorts each batch, as the module does. Records past the end marker (a record that begins
+// with a backslash) are left out.
+class SortAsTheModule {
+ public:
+  explicit SortAsTheModule(const SortWork& work) : work_(work) {
+    keyLength_ = 4;
+    for (const auto& slice : work.slices) keyLength_ += slice.second;
+    entryLength_ = 4 + 2 * work.pairs.size() + 4;
+  }
 
-// The keys sorted, then the records in file order in batches: entries built over the keys'
-// slots, as the module builds them.
-void sortAsTheModule(const std::string& data, const SortWork& work, vellumo::KeyArray& keys) {
-  NoProgress progress;
-  const int count = countRecords(data, work.recordBytes);
-  size_t keyLength = 4;
-  for (const auto& slice : work.slices) keyLength += slice.second;
-  for (int r = 1; r <= count; ++r) {
-    const char* record = data.data() + static_cast<size_t>(r - 1) * work.recordBytes;
-    char* out = keys.resize(static_cast<size_t>(r), keyLength);
-    for (const auto& [start, length] : work.slices) {
-      std::memcpy(out, record + start, length);
-      out += length;
+  void record(int pass, int r, const char* text) {
+    if (r > vellumo::MAX_RECORDS || ended_[pass - 1] || text[0] == '\\') {
+      ended_[pass - 1] = true;
+      return;
     }
-    putFourDigits(out, r);
-  }
-  vellumo::shellSort(keys, count, progress);
-  std::vector<int> rank(static_cast<size_t>(count) + 1);
-  for (int slot = 1; slot <= count; ++slot) {
-    const std::string_view key = keys[static_cast<size_t>(slot)];
-    rank[static_cast<size_t>(fourDigits(key.substr(key.size() - 4)))] = slot;
-  }
-  const size_t entryLength = 4 + 2 * work.pairs.size() + 4;
-  int pending = 0;
-  for (int r = 1; r <= count; ++r) {
-    const char* record = data.data() + static_cast<size_t>(r - 1) * work.recordBytes;
-    char* out = putFourDigits(keys.resize(static_cast<size_t>(++pending), entryLength),
-                              rank[static_cast<size_t>(r)]);
-    for (const size_t start : work.pairs) {
-      std::memcpy(out, record + start, 2);
+    if (pass == 1) {
+      char* out = keys_->resize(static_cast<size_t>(r), keyLength_);
+      for (const auto& [start, length] : work_.slices) {
+        std::memcpy(out, text + start, length);
+        out += length;
+      }
+      putFourDigits(out, r);
+      count_ = r;
+      return;
+    }
+    if (r == 1) rankTheKeys();
+    char* out = putFourDigits(keys_->resize(static_cast<size_t>(++pending_), entryLength_),
+                              rank_[static_cast<size_t>(r)]);
+    for (const size_t start : work_.pairs) {
+      std::memcpy(out, text + start, 2);
       out += 2;
     }
     putFourDigits(out, r);
-    if (pending == vellumo::BATCH_SIZE || r == count) {
-      vellumo::shellSort(keys, pending, progress);
-      pending = 0;
+    if (pending_ == vellumo::BATCH_SIZE || r == count_) {
+      vellumo::shellSort(*keys_, pending_, progress_);
+      pending_ = 0;
     }
   }
-}
+
+ private:
+  void rankTheKeys() {
+    vellumo::shellSort(*keys_, count_, progress_);
+    rank_.assign(static_cast<size_t>(count_) + 1, 0);
+    for (int slot = 1; slot <= count_; ++slot) {
+      const std::string_view key = (*keys_)[static_cast<size_t>(slot)];
+      rank_[static_cast<size_t>(fourDigits(key.substr(key.size() - 4)))] = slot;
+    }
+  }
+
+  const SortWork& work_;
+  std::unique_ptr<vellumo::KeyArray> keys_ = std::make_unique<vellumo::KeyArray>();
+  NoProgress progress_;
+  size_t keyLength_ = 0;
+  size_t entryLength_ = 0;
+  int count_ = 0;
+  int pending_ = 0;
+  bool ended_[2] = {false, false};
+  std::vector<int> rank_;
+};
 
 }  // namespace
 
@@ -245,11 +278,12 @@ int main(int argc, char** argv) {
     vellumo::platform::PosixDisk disk;
     readWhole(disk, "CHAIN.EZ", 1);
     readWhole(disk, name + ".HDR", 1);
-    std::string data;
-    readWhole(disk, name + ".DTA", 2, sorting ? &data : nullptr);
     if (sorting) {
-      auto keys = std::make_unique<vellumo::KeyArray>();
-      sortAsTheModule(data, work, *keys);
+      SortAsTheModule sort(work);
+      readWhole(disk, name + ".DTA", 2, work.recordBytes,
+                [&](int pass, int record, const char* text) { sort.record(pass, record, text); });
+    } else {
+      readWhole(disk, name + ".DTA", 2);
     }
     disk.lockDirectory();
     replaceDurably(disk, name + ".INX", std::string(indexBytes, ' '));
