@@ -366,7 +366,16 @@ void NcursesTerminal::paint(bool everything) {
     std::string& painted = painted_.rows[static_cast<size_t>(r)];
     if (!everything && row == painted) continue;
     const int line = r - first;
-    const int n = std::min(static_cast<int>(row.size()), COLS);
+    int n = std::min(static_cast<int>(row.size()), COLS);
+    // The window's row holds only blanks on a first paint (the row was never painted: the
+    // notice, which the rows are painted over, clears every row's record but always leads to
+    // a paint of everything) and after the erase of a paint of everything: its trailing
+    // blanks are there already, and adding them would cost ncurses a cell each to compare.
+    const bool blankBefore = everything || painted.empty();
+    if (blankBefore)
+      while (n > 0 && glyphs_[static_cast<unsigned char>(row[static_cast<size_t>(n - 1)])]
+                              .character == U' ')
+        --n;
     cells.assign(static_cast<size_t>(n), cchar_t{});
     for (int c = 0; c < n; ++c) {
       const auto code = static_cast<unsigned char>(row[static_cast<size_t>(c)]);
@@ -375,7 +384,7 @@ void NcursesTerminal::paint(bool everything) {
     }
     if (n > 0) mvwadd_wchnstr(stdscr, line, 0, cells.data(), n);
     // A narrower image (40 columns after 80) leaves nothing of the wider one beside it.
-    if (n < COLS) {
+    if (!blankBefore && n < COLS) {
       wmove(stdscr, line, n);
       wclrtoeol(stdscr);
     }
