@@ -5,25 +5,20 @@
 // lock, never by timing. The invariant is checked through the programs alone: whenever a
 // command exits 0, check and export find files that describe each other, and whatever
 // moment a reader comes at, it reads one whole set, the old one or the new one.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <sys/types.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "e2e/database_fixture.h"
+#include "e2e/held_processes.h"
 #include "e2e/programs.h"
 #include "e2e/tmux_session.h"
 
@@ -31,12 +26,6 @@ namespace vellumo::e2e {
 namespace {
 
 namespace fs = std::filesystem;
-using std::chrono::steady_clock;
-
-bool haveStrace() { return std::system("strace -V > /dev/null 2>&1") == 0; }
-
-#define SKIP_WITHOUT_STRACE() \
-  if (!haveStrace()) GTEST_SKIP() << "strace is not installed: it holds the runs at chosen points"
 
 // The two layouts the database P takes: the old set and the new one, as CSV rows. Export
 // gives back exactly these rows, in index order, under the header row.
@@ -60,129 +49,6 @@ Layout newLayout() {
     l.rows.push_back("M" + std::to_string(i) + ",T" + std::to_string(i % 5) + "," +
                      std::to_string(i % 80) + "," + std::to_string(10000 + i));
   return l;
-}
-
-struct Outcome {
-  int status = -1;  // 128 + N for signal N
-  std::string out;
-  std::string err;
-};
-
-struct Started {
-  pid_t pid = -1;
-  fs::path out;
-  fs::path err;
-};
-
-// Starts `argv` in `dir` with standard input from `in` (or /dev/null) and the outputs to files
-// in `side`.
-Started start(const fs::path& dir, const fs::path& side, const std::vector<std::string>& argv,
-              const std::optional<fs::path>& in = std::nullopt) {
-  static int count = 0;
-  Started s;
-  s.out = side / ("out" + std::to_string(++count));
-  s.err = side / ("err" + std::to_string(count));
-  std::vector<const char*> args;
-  for (const std::string& a : argv) args.push_back(a.c_str());
-  args.push_back(nullptr);
-  const std::string input = in ? in->string() : "/dev/null";
-  const std::string out = s.out.string();
-  const std::string err = s.err.string();
-  s.pid = fork();
-  if (s.pid == 0) {
-    dup2(open(input.c_str(), O_RDONLY), STDIN_FILENO);
-    dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDOUT_FILENO);
-    dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDERR_FILENO);
-    if (chdir(dir.c_str()) != 0) _exit(126);
-    execvp(args[0], const_cast<char* const*>(args.data()));
-    _exit(127);
-  }
-  return s;
-}
-
-Outcome finish(const Started& s) {
-  const auto deadline = steady_clock::now() + 4 * WAIT_LIMIT;
-  int status = 0;
-  while (waitpid(s.pid, &status, WNOHANG) == 0) {
-    if (steady_clock::now() > deadline) {
-      kill(s.pid, SIGKILL);
-      waitpid(s.pid, &status, 0);
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  Outcome o;
-  o.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  o.out = readFile(s.out).value_or("");
-  o.err = readFile(s.err).value_or("");
-  return o;
-}
-
-Outcome run(const fs::path& dir, const fs::path& side, const std::vector<std::string>& argv,
-            const std::optional<fs::path>& in = std::nullopt) {
-  return finish(start(dir, side, argv, in));
-}
-
-// The first line of /proc/<pid>/<file>, or "".
-std::string procLine(pid_t pid, const char* file) {
-  const int fd = open(("/proc/" + std::to_string(pid) + "/" + file).c_str(), O_RDONLY);
-  if (fd < 0) return "";
-  char buffer[4096];
-  const ssize_t got = read(fd, buffer, sizeof buffer);
-  close(fd);
-  const std::string text(buffer, got > 0 ? static_cast<size_t>(got) : 0);
-  return text.substr(0, text.find('\n'));
-}
-
-// Waits (bounded) until `done` holds; returns whether it did.
-template <typename Condition>
-bool waitUntil(Condition done) {
-  const auto deadline = steady_clock::now() + WAIT_LIMIT;
-  while (!done()) {
-    if (steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
-
-// The command line of a process, its arguments joined by NUL bytes.
-std::string commandLine(pid_t pid) {
-  // Read with read(2): a process that ends meanwhile gives an error, not an exception.
-  const int fd = open(("/proc/" + std::to_string(pid) + "/cmdline").c_str(), O_RDONLY);
-  if (fd < 0) return "";
-  std::string line;
-  char buffer[512];
-  for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;)
-    line.append(buffer, static_cast<size_t>(got));
-  close(fd);
-  return line;
-}
-
-// The program strace runs: the child of strace that runs the main module (strace may start
-// other children of its own first).
-pid_t traced(pid_t strace) {
-  pid_t found = -1;
-  waitUntil([&] {
-    std::istringstream children(
-        procLine(strace, ("task/" + std::to_string(strace) + "/children").c_str()));
-    for (pid_t child; children >> child;)
-      if (commandLine(child).starts_with(mainModule() + '\0')) found = child;
-    return found > 0;
-  });
-  return found;
-}
-
-// The process is stopped (by the signal strace delivered).
-bool stopped(pid_t pid) {
-  const std::string stat = procLine(pid, "stat");
-  const size_t close = stat.rfind(')');
-  return close != std::string::npos && close + 2 < stat.size() &&
-         (stat[close + 2] == 't' || stat[close + 2] == 'T');
-}
-
-// The process waits in flock(2): for the directory another run holds.
-bool waitsForTheDirectory(pid_t pid) {
-  return procLine(pid, "syscall").starts_with(std::to_string(SYS_flock) + " ");
 }
 
 std::vector<std::string> lines(const std::string& text) {
@@ -259,20 +125,6 @@ struct Directory {
   std::string seen() { return setSeen(dirs.db, dirs.side); }
 };
 
-// `argv` run under strace with `injection`. LeakSanitizer cannot run under a tracer, so a
-// sanitizer build's leak check is left to the runs that are not traced.
-std::vector<std::string> traced(const std::string& injection, std::vector<std::string> argv) {
-  const char* sanitizer = std::getenv("ASAN_OPTIONS");
-  std::vector<std::string> all = {"env",
-                                  "ASAN_OPTIONS=" + std::string(sanitizer ? sanitizer : "") +
-                                      ":detect_leaks=0",
-                                  "strace", "-f", "-o", "/dev/null", "-e",
-                                  "trace=rename,fsync,write,pwrite64", "-e",
-                                  "inject=" + injection};
-  all.insert(all.end(), argv.begin(), argv.end());
-  return all;
-}
-
 // The replacement by another layout, killed at each of its steps: the aside files flushed
 // (fsync 1 to 3), the record of the replacement written (its one write) and flushed (fsync 4,
 // then the directory's, 5), its three renames, the directory flushed after them (6). The next
@@ -293,7 +145,7 @@ TEST(MixedCommandsEndToEnd, AReplacementKilledAtEachStepLeavesOneWholeSet) {
     SCOPED_TRACE(c.injection);
     Directory d;
     const Outcome killed =
-        run(d.dirs.db, d.dirs.side, traced(c.injection, d.replaceCommand()), d.newCsv);
+        run(d.dirs.db, d.dirs.side, underStrace(c.injection, d.replaceCommand()), d.newCsv);
     EXPECT_EQ(128 + SIGKILL, killed.status) << killed.err;
     EXPECT_EQ(c.set, d.seen());
     EXPECT_EQ(std::vector<std::string>{}, leftOver(d.dirs.db));
@@ -327,9 +179,9 @@ TEST(MixedCommandsEndToEnd, ACommandThatComesDuringAReplacementWaitsAndReadsOneW
     SCOPED_TRACE(c.what);
     Directory d;
     const Started holder = start(d.dirs.db, d.dirs.side,
-                                 traced("rename:signal=SIGSTOP:when=2", d.replaceCommand()),
+                                 underStrace("rename:signal=SIGSTOP:when=2", d.replaceCommand()),
                                  d.newCsv);
-    const pid_t import = traced(holder.pid);
+    const pid_t import = tracedChild(holder.pid, mainModule());
     // Held after its second rename: the data file is renamed, the header still aside, and the
     // stopped import cannot rename it.
     const std::string id = std::to_string(import);
@@ -451,14 +303,11 @@ TEST(MixedCommandsEndToEnd, TwoDialoguesInOneDirectorySortTheDatabaseEachNamed) 
                     dirs.side / "first status");
   pid_t frontEnd = -1;
   ASSERT_TRUE(waitUntil([&] {
-    for (const auto& entry : fs::directory_iterator("/proc", fs::directory_options::skip_permission_denied)) {
-      const std::string name = entry.path().filename().string();
-      if (!std::all_of(name.begin(), name.end(), ::isdigit)) continue;
-      const pid_t pid = std::stoi(name);
+    for (const pid_t pid : processIds()) {
       const std::string line = commandLine(pid);
       // Still the front end, its hold already on the descriptor it passes on, and stopped.
       if (line == mainModule() + std::string(1, '\0') + "sort" + '\0' + "AONE" + '\0' &&
-          fs::exists("/proc/" + name + "/fd/63") && stopped(pid)) {
+          fs::exists("/proc/" + std::to_string(pid) + "/fd/63") && stopped(pid)) {
         frontEnd = pid;
         return true;
       }
@@ -470,12 +319,10 @@ TEST(MixedCommandsEndToEnd, TwoDialoguesInOneDirectorySortTheDatabaseEachNamed) 
   // The second front end waits for the directory that the first holds; its CHAIN.EZ is not
   // written.
   ASSERT_TRUE(waitUntil([&] {
-    for (const auto& entry : fs::directory_iterator("/proc", fs::directory_options::skip_permission_denied)) {
-      const std::string name = entry.path().filename().string();
-      if (!std::all_of(name.begin(), name.end(), ::isdigit)) continue;
-      const std::string line = commandLine(std::stoi(name));
+    for (const pid_t pid : processIds()) {
+      const std::string line = commandLine(pid);
       if (line == mainModule() + std::string(1, '\0') + "sort" + '\0' + "BTWO" + '\0')
-        return waitsForTheDirectory(std::stoi(name));
+        return waitsForTheDirectory(pid);
     }
     return false;
   }));

@@ -1,0 +1,87 @@
+// Programs a test starts as its child processes and holds at chosen points, never by timing:
+// under strace, whose fault injection delivers a signal at the n-th call of a system call, by
+// a signal of the test's own, or by the directory's lock; and what /proc tells of them.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e/tmux_session.h"
+
+// Skips the test that calls it when strace cannot be run (see SKIP_WITHOUT_TMUX).
+#define SKIP_WITHOUT_STRACE()         \
+  if (!::vellumo::e2e::haveStrace()) \
+  GTEST_SKIP() << "strace is not installed: it holds the runs at chosen points"
+
+namespace vellumo::e2e {
+
+bool haveStrace();
+
+struct Outcome {
+  int status = -1;  // 128 + N for signal N
+  std::string out;
+  std::string err;
+};
+
+struct Started {
+  pid_t pid = -1;
+  std::filesystem::path out;
+  std::filesystem::path err;
+};
+
+// Starts `argv` in `dir` with standard input from `in` (or /dev/null) and the outputs to files
+// in `side`.
+Started start(const std::filesystem::path& dir, const std::filesystem::path& side,
+              const std::vector<std::string>& argv,
+              const std::optional<std::filesystem::path>& in = std::nullopt);
+// Waits for it to end (killing it after four wait limits) and reads what it wrote.
+Outcome finish(const Started& s);
+Outcome run(const std::filesystem::path& dir, const std::filesystem::path& side,
+            const std::vector<std::string>& argv,
+            const std::optional<std::filesystem::path>& in = std::nullopt);
+// It has ended (it is not waited for yet: finish still gives its outcome).
+bool hasEnded(const Started& s);
+
+// `argv` run under strace with `injection`, such as "rename:signal=SIGKILL:when=2", counted
+// among the calls of rename, fsync, write and pwrite64. LeakSanitizer cannot run under a
+// tracer, so a sanitizer build's leak check is left to the runs that are not traced.
+std::vector<std::string> underStrace(const std::string& injection, std::vector<std::string> argv);
+// The process that strace (started with underStrace) runs `program` in, or -1 when none does
+// within the wait limit (strace may start other children of its own first).
+pid_t tracedChild(pid_t strace, const std::string& program);
+
+// Waits (bounded by the wait limit) until `done` holds; returns whether it did.
+template <typename Condition>
+bool waitUntil(Condition done) {
+  const auto deadline = std::chrono::steady_clock::now() + WAIT_LIMIT;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+// The first line of /proc/<pid>/<file>, or "".
+std::string procLine(pid_t pid, const char* file);
+// The command line of a process, its arguments joined (and ended) by NUL bytes, or "".
+std::string commandLine(pid_t pid);
+// Every process /proc lists.
+std::vector<pid_t> processIds();
+
+// The process is stopped (by a signal, or by strace delivering one).
+bool stopped(pid_t pid);
+// The process waits in flock(2): for the directory another run holds.
+bool waitsForTheDirectory(pid_t pid);
+
+// How a process stands to the lock on `directory`, as /proc/locks shows it: holding it, queued
+// for it (a stopped process has left the queue), or neither.
+enum class LockRole { NONE, HOLDS, WAITS };
+LockRole lockRole(pid_t pid, const std::filesystem::path& directory);
+
+}  // namespace vellumo::e2e
