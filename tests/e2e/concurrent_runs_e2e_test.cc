@@ -1,23 +1,23 @@
-// Two batch runs at once in one directory, one ascending and one descending, the second
-// started at a random moment of the first, and in half of the pairs one of them killed
-// outright at a random moment. Whatever happened, NAME.INX is byte for byte the index of a run
-// that ended well or was killed (as the independent model of the fixture works it out), and
-// the old index only when no run ended well; CHAIN.EZ likewise; a run that ends well has its
-// files in place unless the other run came after it; an aside file is left only by a killed
-// run, and the next run removes it.
+// Two batch runs at once in one directory, one ascending and one descending, held at chosen
+// points, never by timing. Both read the old CHAIN.EZ, sort, and queue for the directory
+// behind the test, which holds it; the test then lets them take it one after the other in a
+// chosen order, and strace's fault injection kills one of them, or the test kills the second
+// while it waits, at a chosen step. Whatever happened, NAME.INX is the old index or byte for
+// byte the complete index of one run (as the independent model of the fixture works it out),
+// and CHAIN.EZ the old one or the one a run writes back: each case writes out which. A run
+// that ends well has its index in place unless the other run came after it; an aside file is
+// left only by a killed run, and the next run removes it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <optional>
-#include <random>
 #include <string>
 #include <thread>
 #include <utility>
@@ -25,6 +25,7 @@
 
 #include "e2e/batch_process.h"
 #include "e2e/database_fixture.h"
+#include "e2e/held_processes.h"
 #include "e2e/programs.h"
 #include "e2e/tmux_session.h"
 #include "fakes/text_shapes.h"
@@ -32,24 +33,19 @@
 namespace vellumo::e2e {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-using std::chrono::microseconds;
+namespace fs = std::filesystem;
 
 constexpr int RECORDS = 2000;
-// Large enough that writing the index takes a while, small enough for many pairs.
+// 2001 records of 256 bytes: the index goes to its aside file in 16 writes of at most 32 KiB,
+// so a run can be killed part of the way through it.
 constexpr int INDEX_RECORD_LENGTH = 256;
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int PAIRS = 12;
-#else
-constexpr int PAIRS = 40;
-#endif
 
 const std::vector<TestSortField> SORT_FIELDS = {{1, 8}, {2, 3}};  // CITY 8, AGE# 3
 const std::vector<std::string> ASCENDING = {"CITY:8", "AGE#:3", "A"};
 const std::vector<std::string> DESCENDING = {"CITY:8", "AGE#:3", "D"};
 
-// The only stop a run of a pair may make: it read CHAIN.EZ after the other run had put the
-// one it writes back in place, which ends before its third item.
+// The stop of a run that read CHAIN.EZ after the other run had put the one it writes back in
+// place, which ends before its third item.
 const std::string LATE_START = "Input past end at address 0002:000D\n";
 
 struct Files {
@@ -61,6 +57,7 @@ struct Files {
   RunDirectories dirs;
   TestDatabase db = peopleDatabase(RECORDS);
   std::string handoff = handoffBytes("PEOPLE", db.dataRecordLength(), INDEX_RECORD_LENGTH, 80);
+  std::string returned = returnedHandoffBytes("PEOPLE", db.dataRecordLength());
   std::string oldIndex;
 };
 
@@ -75,154 +72,240 @@ const std::string& indexOf(bool ascending) {
   return ascending ? up : down;
 }
 
-struct Run {
-  bool ascending = true;
-  pid_t pid = -1;
-  int status = -1;
-  bool killed = false;  // by the test, before it ended
-  std::string errors;
+// The directory's lock, held by the test itself. Close-on-exec: a copy in a child would hold
+// the lock past release().
+class HeldDirectory {
+ public:
+  explicit HeldDirectory(const fs::path& directory)
+      : fd_(open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    EXPECT_EQ(0, flock(fd_, LOCK_EX)) << directory;
+  }
+  ~HeldDirectory() { release(); }
+  HeldDirectory(const HeldDirectory&) = delete;
+  HeldDirectory& operator=(const HeldDirectory&) = delete;
+  void release() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_;
 };
 
-BatchStart startOf(const Files& f, bool ascending, int number) {
-  return {f.dirs.db, ascending ? ASCENDING : DESCENDING,
-          f.dirs.side / ("errors" + std::to_string(number)), false, ""};
-}
-
-// How long one run takes from its start to its end, the median of a few.
-microseconds oneRunTime() {
-  std::vector<microseconds> times;
-  for (int i = 0; i < 5; ++i) {
-    Files f;
-    const Clock::time_point start = Clock::now();
-    const int status = waitForBatch(startBatch(startOf(f, true, 0)));
-    times.push_back(std::chrono::duration_cast<microseconds>(Clock::now() - start));
-    EXPECT_EQ(0, status);
-    EXPECT_EQ("", firstDifference(indexOf(true), readFile(f.dirs.db / "PEOPLE.INX")));
+// One batch run, untraced or under strace with an injection; killed and waited for when a
+// failed assertion leaves the test before it has ended.
+class BatchRun {
+ public:
+  BatchRun(const Files& f, bool ascending, const std::string& injection) {
+    std::vector<std::string> argv = {batchRunner()};
+    const std::vector<std::string>& answers = ascending ? ASCENDING : DESCENDING;
+    argv.insert(argv.end(), answers.begin(), answers.end());
+    traced_ = !injection.empty();
+    static int count = 0;
+    log_ = f.dirs.side / ("trace" + std::to_string(++count));
+    started_ = start(f.dirs.db, f.dirs.side, traced_ ? underStrace(injection, argv, log_) : argv);
+    pid_ = traced_ ? tracedChild(started_.pid, batchRunner()) : started_.pid;
   }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
-}
+  ~BatchRun() {
+    if (outcome_) return;
+    if (pid_ > 0) kill(pid_, SIGKILL);
+    kill(started_.pid, SIGKILL);
+    finish(started_);
+  }
+  BatchRun(const BatchRun&) = delete;
+  BatchRun& operator=(const BatchRun&) = delete;
 
-struct Pair {
-  bool ascendingFirst;
-  microseconds secondAfter;
-  int killed;  // -1: none, else which run (0 the first, 1 the second)
-  microseconds killAfter;
+  // The batch runner's own process (under strace, strace's child): -1 when none was found.
+  pid_t pid() const { return pid_; }
+  bool hasEnded() const { return e2e::hasEnded(started_); }
+  // Stopped by a SIGSTOP, so that a SIGCONT resumes it.
+  bool isStopped() const { return traced_ ? stoppedUnderStrace(log_) : stopped(pid_); }
+  const Outcome& end() {
+    if (!outcome_) outcome_ = finish(started_);
+    return *outcome_;
+  }
+  // Where it is, for a failure message.
+  std::string state(const fs::path& directory) const {
+    const LockRole role = lockRole(pid_, directory);
+    return "process " + std::to_string(pid_) + " (" + procLine(pid_, "stat") + ") " +
+           (role == LockRole::HOLDS ? "holds" : role == LockRole::WAITS ? "waits for" : "has not") +
+           " the lock; ";
+  }
+
+ private:
+  bool traced_ = false;
+  fs::path log_;
+  Started started_;
+  pid_t pid_ = -1;
+  std::optional<Outcome> outcome_;
 };
 
-struct Figures {
-  int pairs = 0, bothEndedWell = 0, oneStartedLate = 0, killedBeforeItEnded = 0, asideLeft = 0;
+enum class Whose { OLD, FIRST, SECOND };
+
+// What the directory holds: whose index NAME.INX is, whether CHAIN.EZ is the one a run writes
+// back (else the old one), and the file whose aside file a killed run left, if any.
+struct Holding {
+  Whose index;
+  bool returned;
+  const char* aside;  // "PEOPLE.INX", "CHAIN.EZ" or nullptr
 };
 
-void runPair(const Pair& p, Figures& figures) {
-  Files f;
-  Run runs[2];
-  runs[0].ascending = p.ascendingFirst;
-  runs[1].ascending = !p.ascendingFirst;
-  const Clock::time_point start = Clock::now();
-  runs[0].pid = startBatch(startOf(f, runs[0].ascending, 0));
-  const Clock::time_point killAt = start + p.killAfter;
-  std::this_thread::sleep_until(start + p.secondAfter);
-  runs[1].pid = startBatch(startOf(f, runs[1].ascending, 1));
-  if (p.killed >= 0) {
-    std::this_thread::sleep_until(killAt);
-    Run& victim = runs[p.killed];
-    // Killed only while it runs: a run that has ended is a zombie until waited for.
-    victim.killed = kill(victim.pid, SIGKILL) == 0;
-  }
-  for (int i = 0; i < 2; ++i) {
-    runs[i].status = waitForBatch(runs[i].pid);
-    runs[i].errors = readFile(f.dirs.side / ("errors" + std::to_string(i))).value_or("");
-    if (runs[i].killed && runs[i].status != 128 + SIGKILL) runs[i].killed = false;
-  }
-
-  const std::optional<std::string> index = readFile(f.dirs.db / "PEOPLE.INX");
-  const std::optional<std::string> handoff = readFile(f.dirs.db / "CHAIN.EZ");
-  const std::string returned = returnedHandoffBytes("PEOPLE", f.db.dataRecordLength());
-  bool someEndedWell = false;
-  bool indexAllowed = false;
-  for (const Run& r : runs) {
-    SCOPED_TRACE(r.ascending ? "the ascending run" : "the descending run");
-    if (!r.killed) {
-      EXPECT_TRUE(r.status == 0 || r.status == 1) << r.status;
-      EXPECT_TRUE(r.status == 0 ? r.errors.empty() : r.errors == LATE_START) << r.errors;
-    }
-    if (r.status == 0) someEndedWell = true;
-    if ((r.status == 0 || r.killed) && index == indexOf(r.ascending)) indexAllowed = true;
-  }
-  if (!someEndedWell && index == f.oldIndex) indexAllowed = true;
-  EXPECT_TRUE(indexAllowed) << "NAME.INX is " << (index ? index->size() : 0)
-                            << " bytes and no index it may be: statuses " << runs[0].status
-                            << " and " << runs[1].status;
-  EXPECT_TRUE(handoff == f.handoff || handoff == returned) << "CHAIN.EZ is neither";
-  if (someEndedWell) {
-    EXPECT_EQ(returned, handoff);
-  }
-  // CHAIN.EZ is written back only after an index.
-  if (handoff == returned) {
-    EXPECT_NE(f.oldIndex, index);
-  }
+// `asideOwner`: the run whose aside file `h` may name.
+void expectHolding(const Files& f, const Holding& h, bool ascendingFirst, pid_t asideOwner) {
+  const std::string& index = h.index == Whose::OLD     ? f.oldIndex
+                             : h.index == Whose::FIRST ? indexOf(ascendingFirst)
+                                                       : indexOf(!ascendingFirst);
+  EXPECT_EQ("", firstDifference(index, readFile(f.dirs.db / "PEOPLE.INX")))
+      << "NAME.INX is not the index of the " << (h.index == Whose::OLD ? "old database" : "run")
+      << " it should be";
+  EXPECT_EQ(h.returned ? f.returned : f.handoff, readFile(f.dirs.db / "CHAIN.EZ"));
   EXPECT_EQ(f.db.headerBytes(), readFile(f.dirs.db / "PEOPLE.HDR"));
   EXPECT_EQ(f.db.dataBytes(), readFile(f.dirs.db / "PEOPLE.DTA"));
+  std::vector<std::string> asides;
+  if (h.aside) asides.push_back(std::string(h.aside) + "." + std::to_string(asideOwner) + ".tmp");
+  EXPECT_EQ(asides, asideFiles(f.dirs.db));
+}
 
-  const std::vector<std::string> asides = asideFiles(f.dirs.db);
-  const bool someKilled = runs[0].killed || runs[1].killed;
-  if (!someKilled) {
-    EXPECT_EQ(std::vector<std::string>{}, asides);
+struct PairCase {
+  const char* what;
+  bool ascendingFirst;
+  // For strace ("" runs the batch runner untraced): the first is the run that takes the
+  // directory first, the second queues behind it.
+  const char* firstInjection;
+  const char* secondInjection;
+  bool secondKilledWaiting;
+  // With a value, the second stays stopped until the first has ended, and the directory then
+  // holds this; without, the second queues for the directory while the first writes.
+  std::optional<Holding> afterFirst;
+  int firstStatus;
+  int secondStatus;
+  Holding afterBoth;
+};
+
+void runPair(const PairCase& c) {
+  Files f;
+  const fs::path& db = f.dirs.db;
+  HeldDirectory held(db);
+  BatchRun first(f, c.ascendingFirst, c.firstInjection);
+  BatchRun second(f, !c.ascendingFirst, c.secondInjection);
+  ASSERT_GT(first.pid(), 0);
+  ASSERT_GT(second.pid(), 0);
+  // Both have read the old CHAIN.EZ and the database, and wait for the directory together.
+  ASSERT_TRUE(waitUntil([&] {
+    return lockRole(first.pid(), db) == LockRole::WAITS &&
+           lockRole(second.pid(), db) == LockRole::WAITS;
+  })) << first.state(db) << second.state(db);
+  // Stopped, the second leaves the queue, so the first takes the directory once the test gives
+  // it up; resumed, the second queues again behind the first.
+  kill(second.pid(), SIGSTOP);
+  ASSERT_TRUE(waitUntil([&] {
+    return second.isStopped() && lockRole(second.pid(), db) == LockRole::NONE;
+  })) << second.state(db);
+  held.release();
+  ASSERT_TRUE(waitUntil([&] {
+    return lockRole(first.pid(), db) == LockRole::HOLDS || first.hasEnded();
+  })) << first.state(db);
+  if (c.afterFirst) {
+    EXPECT_EQ(c.firstStatus, first.end().status) << first.end().err;
+    SCOPED_TRACE("once the first has ended");
+    expectHolding(f, *c.afterFirst, c.ascendingFirst, first.pid());
   }
-  ++figures.pairs;
-  if (runs[0].status == 0 && runs[1].status == 0) ++figures.bothEndedWell;
-  if (runs[0].errors == LATE_START || runs[1].errors == LATE_START) ++figures.oneStartedLate;
-  if (someKilled) ++figures.killedBeforeItEnded;
-  if (!asides.empty()) {
-    ++figures.asideLeft;
+  kill(second.pid(), c.secondKilledWaiting ? SIGKILL : SIGCONT);
+  EXPECT_EQ(c.firstStatus, first.end().status) << first.end().err;
+  EXPECT_EQ(c.secondStatus, second.end().status) << second.end().err;
+  for (BatchRun* r : {&first, &second}) {
+    if (r->end().status == 0) {
+      EXPECT_EQ("", r->end().err);
+    }
+  }
+  {
+    SCOPED_TRACE("once both have ended");
+    expectHolding(f, c.afterBoth, c.ascendingFirst, second.pid());
+  }
+  if (c.afterBoth.aside) {
     // The next run, alone, removes what the killed one left and ends well.
     SCOPED_TRACE("the run after the kill");
-    writeFile(f.dirs.db / "CHAIN.EZ", f.handoff);
-    EXPECT_EQ(0, waitForBatch(startBatch(startOf(f, true, 2))));
-    EXPECT_EQ("", firstDifference(indexOf(true), readFile(f.dirs.db / "PEOPLE.INX")));
-    EXPECT_EQ(returned, readFile(f.dirs.db / "CHAIN.EZ"));
-    EXPECT_EQ(std::vector<std::string>{}, asideFiles(f.dirs.db));
+    writeFile(db / "CHAIN.EZ", f.handoff);
+    BatchRun next(f, true, "");
+    EXPECT_EQ(0, next.end().status) << next.end().err;
+    EXPECT_EQ("", firstDifference(indexOf(true), readFile(db / "PEOPLE.INX")));
+    EXPECT_EQ(f.returned, readFile(db / "CHAIN.EZ"));
+    EXPECT_EQ(std::vector<std::string>{}, asideFiles(db));
   }
 }
 
 TEST(ConcurrentRunsEndToEnd, TwoRunsInOneDirectoryLeaveTheIndexOfARunThatEndedWell) {
-  const microseconds t = oneRunTime();
-  ASSERT_FALSE(::testing::Test::HasFailure());
-  std::mt19937 random(11);
-  const auto within = [&](microseconds span) {
-    return microseconds(std::uniform_int_distribution<long long>(0, span.count())(random));
+  constexpr int KILLED = 128 + SIGKILL;
+  const char* const none = "";
+  // The injections count a run's calls under the hold: its index's 16 writes (pwrite64) and
+  // its CHAIN.EZ's one, a flush of each aside file, the index renamed (rename 1), then
+  // CHAIN.EZ (rename 2), each rename followed by a flush of the directory.
+  const PairCase cases[] = {
+      {"ascending first, both end well", true, none, none, false, std::nullopt, 0, 0,
+       {Whose::SECOND, true, nullptr}},
+      {"descending first, both end well, the second held until the first has ended", false,
+       none, none, false, Holding{Whose::FIRST, true, nullptr}, 0, 0,
+       {Whose::SECOND, true, nullptr}},
+      {"the first killed with its index aside half written", true,
+       "pwrite64:signal=SIGKILL:when=8", none, false, Holding{Whose::OLD, false, "PEOPLE.INX"},
+       KILLED, 0, {Whose::SECOND, true, nullptr}},
+      {"the first killed with its index aside whole and flushed", false,
+       "rename:signal=SIGKILL:when=1", none, false, Holding{Whose::OLD, false, "PEOPLE.INX"},
+       KILLED, 0, {Whose::SECOND, true, nullptr}},
+      {"the first killed with its index in place and its CHAIN.EZ aside", true,
+       "rename:signal=SIGKILL:when=2", none, false, Holding{Whose::FIRST, false, "CHAIN.EZ"},
+       KILLED, 0, {Whose::SECOND, true, nullptr}},
+      {"the second killed while it waits", false, none, none, true, std::nullopt, 0, KILLED,
+       {Whose::FIRST, true, nullptr}},
+      {"the second killed with its index aside half written", true, none,
+       "pwrite64:signal=SIGKILL:when=8", false, std::nullopt, 0, KILLED,
+       {Whose::FIRST, true, "PEOPLE.INX"}},
+      {"the second killed with its index in place and its CHAIN.EZ aside", false, none,
+       "rename:signal=SIGKILL:when=2", false, Holding{Whose::FIRST, true, nullptr}, 0, KILLED,
+       {Whose::SECOND, true, "CHAIN.EZ"}},
   };
-  // The second run starts at any moment of the first; a kill comes at any moment of the pair.
-  std::vector<Pair> pairs;
-  for (int i = 0; i < PAIRS; ++i) {
-    const bool kill = i % 2 == 1;
-    pairs.push_back({random() % 2 == 0, within(t), kill ? static_cast<int>(random() % 2) : -1,
-                     kill ? within(t * 2) : microseconds(0)});
+  int needStrace = 0;
+  for (const PairCase& c : cases) {
+    if (!haveStrace() && (*c.firstInjection || *c.secondInjection)) {
+      ++needStrace;
+      continue;
+    }
+    SCOPED_TRACE(c.what);
+    runPair(c);
   }
-  Figures figures;
-  for (const Pair& p : pairs) {
-    SCOPED_TRACE("second run after " + std::to_string(p.secondAfter.count()) + " us" +
-                 (p.killed < 0 ? std::string()
-                               : ", run " + std::to_string(p.killed + 1) + " killed after " +
-                                     std::to_string(p.killAfter.count()) + " us"));
-    runPair(p, figures);
-    if (::testing::Test::HasFailure()) break;
-  }
-  std::printf(
-      "[ figures  ] one run %lld us; %d pairs (half with a kill): both ended well %d, one "
-      "started after the other's CHAIN.EZ %d, one killed before it ended %d, an aside file "
-      "left (removed by the next run) %d\n",
-      static_cast<long long>(t.count()), figures.pairs, figures.bothEndedWell,
-      figures.oneStartedLate, figures.killedBeforeItEnded, figures.asideLeft);
-  // The pairs must have overlapped, or they proved nothing about runs at once.
-  EXPECT_GT(figures.bothEndedWell, 0);
+  if (needStrace > 0)
+    GTEST_SKIP() << needStrace << " cases need strace, which is not installed: it holds the runs";
+}
+
+// A run that reads CHAIN.EZ once the other has put back its own, while the other still holds
+// the directory, stops at its third item and changes nothing; the other ends well.
+TEST(ConcurrentRunsEndToEnd, ARunThatReadsTheHandOffAnotherPutBackStopsAndChangesNothing) {
+  SKIP_WITHOUT_STRACE();
+  Files f;
+  const fs::path& db = f.dirs.db;
+  // Stopped at its last call, the flush of the directory after CHAIN.EZ is renamed.
+  BatchRun first(f, true, "fsync:signal=SIGSTOP:when=4");
+  ASSERT_GT(first.pid(), 0);
+  ASSERT_TRUE(waitUntil([&] {
+    return first.isStopped() && lockRole(first.pid(), db) == LockRole::HOLDS;
+  })) << first.state(db);
+  BatchRun second(f, false, "");
+  // Whether the second reads CHAIN.EZ before it takes the directory or after, it reads the one
+  // the first put back.
+  ASSERT_TRUE(waitUntil([&] {
+    return second.hasEnded() || lockRole(second.pid(), db) == LockRole::WAITS;
+  })) << second.state(db);
+  kill(first.pid(), SIGCONT);
+  EXPECT_EQ(0, first.end().status) << first.end().err;
+  EXPECT_EQ(1, second.end().status);
+  EXPECT_EQ(LATE_START, second.end().err);
+  expectHolding(f, {Whose::FIRST, true, nullptr}, true, -1);
 }
 
 // While another run holds the directory, the module (after its dialogue, in a real terminal)
 // and the batch runner both wait without a word and change nothing; once it is given up, both
-// end well, one after the other. The test holds the lock itself, so nothing here is timed: a
-// run that did not wait could only make the checks pass by luck, never fail them.
+// end well, one after the other. The test holds the lock itself and looks once both are
+// queued for it (as /proc/locks shows), so nothing here is timed.
 TEST(ConcurrentRunsEndToEnd, RunsWaitSilentlyWhileAnotherHoldsTheDirectory) {
   SKIP_WITHOUT_TMUX();
   RunDirectories dirs;
@@ -234,9 +317,7 @@ TEST(ConcurrentRunsEndToEnd, RunsWaitSilentlyWhileAnotherHoldsTheDirectory) {
   // the dialogue: the directory is taken once the first question shows.
   ASSERT_TRUE(session.waitForRow(SCREEN_ROWS, "SORT FIELD # 1:____________"))
       << shown(session.screen());
-  // Close-on-exec: a copy in a child would hold the lock past close().
-  const int held = open(dirs.db.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  ASSERT_EQ(0, flock(held, LOCK_EX));
+  HeldDirectory held(dirs.db);
   const pid_t batch = startBatch({dirs.db, DESCENDING, dirs.side / "batch errors", false, ""});
   for (const auto& [prompt, typed] :
        {std::pair<std::string, std::string>{"SORT FIELD # 1:____________", "NAME"},
@@ -248,7 +329,16 @@ TEST(ConcurrentRunsEndToEnd, RunsWaitSilentlyWhileAnotherHoldsTheDirectory) {
     session.press("Enter");
   }
   ASSERT_TRUE(session.waitForText("BUILDING INDEX")) << shown(session.screen());
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // Both queue for the directory, the module after its building line and the batch runner
+  // after its sort: whatever they do before they wait is done.
+  pid_t module = -1;
+  ASSERT_TRUE(waitUntil([&] {
+    for (const pid_t pid : processIds())
+      if (commandLine(pid) == sortModule() + '\0') module = pid;
+    return module > 0 && lockRole(module, dirs.db) == LockRole::WAITS &&
+           lockRole(batch, dirs.db) == LockRole::WAITS;
+  })) << "the module (process " << module << ") or the batch runner did not wait\n"
+      << shown(session.screen());
   const std::vector<std::string> waiting = session.screen();
   EXPECT_EQ(oldIndex, readFile(dirs.db / "PEOPLE.INX"));
   EXPECT_EQ(handoff, readFile(dirs.db / "CHAIN.EZ"));
@@ -259,7 +349,7 @@ TEST(ConcurrentRunsEndToEnd, RunsWaitSilentlyWhileAnotherHoldsTheDirectory) {
   for (const std::string& row : waiting) EXPECT_FALSE(fakes::isAnyStopLine(row)) << row;
   EXPECT_EQ("", readFile(dirs.side / "batch errors").value_or(""));
 
-  close(held);
+  held.release();
   EXPECT_EQ(0, waitForBatch(batch)) << readFile(dirs.side / "batch errors").value_or("");
   EXPECT_EQ(0, session.waitForExit()) << shown(session.screen());
   // Whichever took the directory last left its index; both wrote back the same CHAIN.EZ.

@@ -75,16 +75,22 @@ bool hasEnded(const Started& s) {
          info.si_pid == s.pid;
 }
 
-std::vector<std::string> underStrace(const std::string& injection, std::vector<std::string> argv) {
+std::vector<std::string> underStrace(const std::string& injection, std::vector<std::string> argv,
+                                     const fs::path& log) {
   const char* sanitizer = std::getenv("ASAN_OPTIONS");
   std::vector<std::string> all = {"env",
                                   "ASAN_OPTIONS=" + std::string(sanitizer ? sanitizer : "") +
                                       ":detect_leaks=0",
-                                  "strace", "-f", "-o", "/dev/null", "-e",
+                                  "strace", "-f", "-o", log.string(), "-e",
                                   "trace=rename,fsync,write,pwrite64", "-e",
                                   "inject=" + injection};
   all.insert(all.end(), argv.begin(), argv.end());
   return all;
+}
+
+bool stoppedUnderStrace(const fs::path& log) {
+  // strace writes each line whole as it ends; this one once the process has stopped.
+  return readFile(log).value_or("").find("--- stopped by SIGSTOP ---") != std::string::npos;
 }
 
 pid_t tracedChild(pid_t strace, const std::string& program) {

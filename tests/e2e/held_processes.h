@@ -49,9 +49,15 @@ Outcome run(const std::filesystem::path& dir, const std::filesystem::path& side,
 bool hasEnded(const Started& s);
 
 // `argv` run under strace with `injection`, such as "rename:signal=SIGKILL:when=2", counted
-// among the calls of rename, fsync, write and pwrite64. LeakSanitizer cannot run under a
-// tracer, so a sanitizer build's leak check is left to the runs that are not traced.
-std::vector<std::string> underStrace(const std::string& injection, std::vector<std::string> argv);
+// among the calls of rename, fsync, write and pwrite64; strace writes what it sees to `log`.
+// LeakSanitizer cannot run under a tracer, so a sanitizer build's leak check is left to the
+// runs that are not traced.
+std::vector<std::string> underStrace(const std::string& injection, std::vector<std::string> argv,
+                                     const std::filesystem::path& log = "/dev/null");
+// The process strace logs to `log` has come to a stop by a SIGSTOP (injected or sent to it),
+// as strace saw it. Only from then on does a SIGCONT resume it: one sent earlier, while the
+// process shows as stopped for strace's look at a call or at the signal, is lost.
+bool stoppedUnderStrace(const std::filesystem::path& log);
 // The process that strace (started with underStrace) runs `program` in, or -1 when none does
 // within the wait limit (strace may start other children of its own first).
 pid_t tracedChild(pid_t strace, const std::string& program);
@@ -74,7 +80,8 @@ std::string commandLine(pid_t pid);
 // Every process /proc lists.
 std::vector<pid_t> processIds();
 
-// The process is stopped (by a signal, or by strace delivering one).
+// The process is stopped: by a signal, or (under strace, see stoppedUnderStrace) for a look
+// of strace's.
 bool stopped(pid_t pid);
 // The process waits in flock(2): for the directory another run holds.
 bool waitsForTheDirectory(pid_t pid);

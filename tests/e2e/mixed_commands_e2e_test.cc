@@ -178,9 +178,10 @@ TEST(MixedCommandsEndToEnd, ACommandThatComesDuringAReplacementWaitsAndReadsOneW
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Directory d;
-    const Started holder = start(d.dirs.db, d.dirs.side,
-                                 underStrace("rename:signal=SIGSTOP:when=2", d.replaceCommand()),
-                                 d.newCsv);
+    const fs::path log = d.dirs.side / "trace";
+    const Started holder =
+        start(d.dirs.db, d.dirs.side,
+              underStrace("rename:signal=SIGSTOP:when=2", d.replaceCommand(), log), d.newCsv);
     const pid_t import = tracedChild(holder.pid, mainModule());
     // Held after its second rename: the data file is renamed, the header still aside, and the
     // stopped import cannot rename it.
@@ -200,6 +201,8 @@ TEST(MixedCommandsEndToEnd, ACommandThatComesDuringAReplacementWaitsAndReadsOneW
     const Started second = start(d.dirs.db, d.dirs.side, argv, d.newCsv);
     ASSERT_TRUE(waitUntil([&] { return waitsForTheDirectory(second.pid); }))
         << procLine(second.pid, "syscall") << " " << readFile(second.err).value_or("");
+    // Until strace has seen it stop, a SIGCONT would be lost.
+    ASSERT_TRUE(waitUntil([&] { return stoppedUnderStrace(log); })) << readFile(log).value_or("");
     if (c.killHolder) {
       kill(import, SIGKILL);
       EXPECT_EQ(128 + SIGKILL, finish(holder).status);
