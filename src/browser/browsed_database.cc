@@ -190,12 +190,9 @@ ChangeOutcome changeDatabase(platform::Disk& disk, BrowsedDatabase& database,
         outcome.message = "the index is not rebuilt, " + dataName +
                           " holds the change: vellumo sort " + name + " (" + error.line + ")";
       }
-      disk.lockDirectory();
       database = readUnderHold(disk, name);
       return outcome;
     }
-    // The batch phases give the hold up with their CHAIN.EZ in place.
-    disk.lockDirectory();
   }
   database = readUnderHold(disk, name);
   outcome.made = true;

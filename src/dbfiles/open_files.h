@@ -25,7 +25,8 @@ struct OpenFiles {
   // Closes the data and the index file. An index that was not finished is discarded, the old
   // one kept.
   void closeFiles();
-  // closeFiles, then gives the hold up: a run that holds the directory removes the aside files
+  // closeFiles, then ends the hold (which gives the directory up unless a caller's hold is
+  // still alive on the disk): a run that holds the directory removes the aside files
   // it finds, so no other run may take it while this one's are still there.
   void closeAll();
   bool empty() const { return !data && !index && !hold; }

@@ -105,10 +105,9 @@ std::string sortInBatch(platform::Disk& disk, const std::string& name,
   } catch (const BatchRefusal& refusal) {
     throw FrontEndError{refusal.line, EXIT_BAD_ARGUMENTS};
   }
-  // Held from the reading of the files to the end of the batch phases, which give it up once
-  // CHAIN.EZ is in place; given up by the hold on every other way out. The index is then built
-  // for the header and data read here, and no other run can put its CHAIN.EZ between the one
-  // written here and its reading.
+  // Held from the reading of the files to the end of the batch phases (whose own hold nests in
+  // this one) on every way out. The index is then built for the header and data read here,
+  // and no other run can put its CHAIN.EZ between the one written here and its reading.
   const platform::DirectoryHold hold(disk);
   const Prepared prepared = checkDatabase(disk, name);
   const Database& db = prepared.db;

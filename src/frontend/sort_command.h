@@ -30,9 +30,11 @@ std::string sortInBatch(platform::Disk& disk, const std::string& name,
 
 // The batch phases on NAME with `spec` as the dialogue's answers (a count of 0 sorts by the
 // record number alone: record order), from a new hand-off file to the one the phases write
-// back, with the directory held throughout. For a caller that works the order out itself and
-// has checked that the keys fit (see keyRoom). Returns the records sorted. Throws
-// FrontEndError: 1 for a database that cannot be used or a stop of the run (its line).
+// back. For a caller that works the order out itself and has checked that the keys fit (see
+// keyRoom). Returns the records sorted. Throws FrontEndError: 1 for a database that cannot be
+// used or a stop of the run (its line).
+// Requires: the directory is held (see platform::DirectoryHold); the phases' own hold nests
+// in the caller's, so it is still held when this returns or throws.
 int sortBySpec(platform::Disk& disk, const std::string& name, const SortSpec& spec);
 
 }  // namespace vellumo::frontend

@@ -84,15 +84,24 @@ class Disk {
   // whose first lockDirectory takes it over without a moment in which another run could take
   // the directory. Until then it stays held here.
   virtual void keepHoldAcrossExec() = 0;
+
+ private:
+  friend class DirectoryHold;
+  int holds_ = 0;  // the DirectoryHolds alive on this disk
 };
 
 // The directory held (see Disk::lockDirectory) from its making to its end: the way every
-// program takes it, the module and the front end alike. Holds on one disk do not nest: the
-// first to end gives the directory up.
+// program takes it, the module and the front end alike. Holds on one disk nest: the first
+// takes the directory and the last to end gives it up, so that a step which holds it for
+// itself (the batch phases) runs inside a caller's hold without ending it.
 class DirectoryHold {
  public:
-  explicit DirectoryHold(Disk& disk) : disk_(disk) { disk_.lockDirectory(); }
-  ~DirectoryHold() { disk_.unlockDirectory(); }
+  explicit DirectoryHold(Disk& disk) : disk_(disk) {
+    if (disk_.holds_++ == 0) disk_.lockDirectory();
+  }
+  ~DirectoryHold() {
+    if (--disk_.holds_ == 0) disk_.unlockDirectory();
+  }
   DirectoryHold(const DirectoryHold&) = delete;
   DirectoryHold& operator=(const DirectoryHold&) = delete;
 

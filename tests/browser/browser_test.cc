@@ -90,8 +90,10 @@ class OneFailedCommit : public platform::Disk {
 
   platform::DiskResult open(const std::string& name,
                             std::unique_ptr<platform::DiskFile>& file) override {
+    if (!disk_.locked) unheldOpens.push_back(name);
     return disk_.open(name, file);
   }
+  std::vector<std::string> unheldOpens;  // files opened while the directory was not held
   bool exists(const std::string& name) override { return disk_.exists(name); }
   platform::DiskResult createAside(const std::string& target,
                                    std::unique_ptr<platform::DiskFile>& file) override {
@@ -389,6 +391,42 @@ TEST(Browser, TheDirectoryIsHeldFromTheReadingAgainToTheNewIndex) {
   EXPECT_LT(at("commitAside P.DTA"), at("commitAside P.INX"));
   // The first unlock comes once the index and CHAIN.EZ are in place.
   EXPECT_GT(at("unlock"), at("commitAside P.INX"));
+}
+
+// One hold from the reading again to the database read once more, whatever the rebuild does:
+// the batch phases' hold nests in the browser's, so another run can come in neither before
+// the old records are put back nor before they are read again.
+TEST(Browser, OneHoldCoversTheChangeTheRebuildAndTheReadingAfter) {
+  const struct {
+    const char* what;
+    int failingCommit;  // 0: none
+    const char* message;
+  } cases[] = {
+      {"rebuilt", 0, "record 3 saved; index rebuilt"},
+      {"taken back", 3, "the change is taken back: the index could not be rebuilt ("},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Visit visit;
+    visit.keyboard.press({ENTER, Key(1, 'X'), TAB});
+    visit.keyboard.beforeNextKey([&] {
+      visit.disk.events.clear();
+      if (c.failingCommit > 0) visit.failing.arm(c.failingCommit);
+    });
+    visit.keyboard.press(ENTER);
+    visit.keyboard.type("q");
+    visit.run();
+    EXPECT_EQ(0u, visit.row(24).find(c.message)) << visit.row(24);
+    std::vector<std::string> holds;
+    for (const std::string& event : visit.disk.events)
+      if (event == "lock" || event == "unlock") holds.push_back(event);
+    EXPECT_EQ((std::vector<std::string>{"lock", "unlock"}), holds);
+    ASSERT_FALSE(visit.disk.events.empty());
+    EXPECT_EQ("lock", visit.disk.events.front());
+    EXPECT_EQ("unlock", visit.disk.events.back());
+    EXPECT_EQ(std::vector<std::string>{}, visit.failing.unheldOpens);
+    EXPECT_FALSE(visit.disk.locked);
+  }
 }
 
 TEST(Browser, SortLeavesWithTheRecordUnderTheCursorAndStartsOnItAgain) {
