@@ -109,6 +109,21 @@ void appendUtf8(std::string& out, char32_t c) {
   }
 }
 
+unsigned char cp437Lower(unsigned char code) {
+  static const std::array<unsigned char, 256> lower = [] {
+    std::array<unsigned char, 256> table{};
+    for (size_t c = 0; c < table.size(); ++c) table[c] = static_cast<unsigned char>(c);
+    for (unsigned char c = 'A'; c <= 'Z'; ++c) table[c] = static_cast<unsigned char>(c - 'A' + 'a');
+    // Capital, small: the pairs that have both letters in the code page.
+    constexpr std::pair<unsigned char, unsigned char> pairs[] = {
+        {0x80, 0x87}, {0x9A, 0x81}, {0x90, 0x82}, {0x8E, 0x84}, {0x8F, 0x86},
+        {0x92, 0x91}, {0x99, 0x94}, {0xA5, 0xA4}, {0xE4, 0xE5}, {0xE8, 0xED}};
+    for (const auto& [capital, small] : pairs) table[capital] = small;
+    return table;
+  }();
+  return lower[code];
+}
+
 std::string utf8Of(char32_t c) {
   std::string out;
   appendUtf8(out, c);

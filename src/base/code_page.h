@@ -20,6 +20,11 @@ char32_t cp437ToUnicode(unsigned char code);
 // includes every control character.
 std::optional<unsigned char> cp437Code(char32_t c);
 
+// The small letter of a capital letter's code, each of them in the code page: A-Z, the eight
+// accented pairs (Ç/ç, Ü/ü, É/é, Ä/ä, Å/å, Æ/æ, Ö/ö, Ñ/ñ) and the Greek Σ/σ and Φ/φ. Every other
+// code, a small letter without its capital here (â, ÿ, ß) included, is itself.
+unsigned char cp437Lower(unsigned char code);
+
 // Appends `c` as UTF-8. Requires: c is at most U+10FFFF.
 void appendUtf8(std::string& out, char32_t c);
 

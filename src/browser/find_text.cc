@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "base/code_page.h"
+
 namespace vellumo::browser {
 
 namespace {
 
-char folded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+unsigned char folded(char c) { return cp437Lower(static_cast<unsigned char>(c)); }
 
 bool recordHolds(const FieldTable& fields, const std::string& record, const std::string& text) {
   for (int k = 1; k <= fields.fieldCount; ++k) {

@@ -1,6 +1,6 @@
 // Finding a text in the records as the browser lists them: the next row, after a given one and
-// round from the top, whose record holds the text within one of its fields, letters A to Z
-// compared without case.
+// round from the top, whose record holds the text within one of its fields, letters compared
+// without case (A-Z and the code page's accented and Greek capitals with their small letters).
 #pragma once
 
 #include <optional>
@@ -11,7 +11,7 @@
 
 namespace vellumo::browser {
 
-// The field `fieldText` holds `text`, a-z and A-Z the same.
+// The field `fieldText` holds `text`, a capital and its small letter the same (see cp437Lower).
 bool holdsText(const std::string& fieldText, const std::string& text);
 
 struct Found {

@@ -126,5 +126,27 @@ TEST(CodePage, OneOtherByteAnywhereInARunOfAscii) {
   }
 }
 
+// The letters that come in both cases within the code page, written out as characters.
+TEST(CodePage, CapitalsFoldToTheirSmallLettersAndNothingElseMoves) {
+  const std::pair<char32_t, char32_t> pairs[] = {
+      {U'Ç', U'ç'}, {U'Ü', U'ü'}, {U'É', U'é'}, {U'Ä', U'ä'}, {U'Å', U'å'},
+      {U'Æ', U'æ'}, {U'Ö', U'ö'}, {U'Ñ', U'ñ'}, {U'Σ', U'σ'}, {U'Φ', U'φ'}};
+  int moved = 0;
+  for (int code = 0; code < 256; ++code)
+    if (cp437Lower(static_cast<unsigned char>(code)) != code) ++moved;
+  EXPECT_EQ(26 + 10, moved);
+  for (char c = 'A'; c <= 'Z'; ++c)
+    EXPECT_EQ(c - 'A' + 'a', cp437Lower(static_cast<unsigned char>(c))) << c;
+  for (const auto& [capital, small] : pairs) {
+    const unsigned char big = cp437Code(capital).value();
+    const unsigned char little = cp437Code(small).value();
+    EXPECT_EQ(little, cp437Lower(big)) << static_cast<int>(big);
+    EXPECT_EQ(little, cp437Lower(little)) << static_cast<int>(little);
+  }
+  // Small letters whose capitals the code page lacks, and a sign that looks like a letter.
+  for (const char32_t alone : {U'â', U'ÿ', U'ß', U'µ', U'α', U'ƒ', U'a'})
+    EXPECT_EQ(cp437Code(alone).value(), cp437Lower(cp437Code(alone).value()));
+}
+
 }  // namespace
 }  // namespace vellumo

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/code_page.h"
+
 namespace vellumo::browser {
 namespace {
 
@@ -18,6 +20,13 @@ FieldTable twoFields() {
   return fields;
 }
 
+// A text typed in UTF-8 as its code page 437 bytes, as the browser's Find takes it.
+std::string cp437(std::u32string_view text) {
+  std::string bytes;
+  for (const char32_t c : text) bytes += static_cast<char>(cp437Code(c).value());
+  return bytes;
+}
+
 TEST(FindText, LettersMatchWithoutCaseOtherCharactersExactly) {
   const struct {
     const char* field;
@@ -25,9 +34,21 @@ TEST(FindText, LettersMatchWithoutCaseOtherCharactersExactly) {
     bool holds;
   } cases[] = {{"Bergen", "erg", true},      {"Bergen", "ERG", true},  {"BERGEN", "bergen", true},
                {"Bergen", "Bergenx", false}, {"A-1", "a-1", true},     {"A-1", "a_1", false},
-               {"\x82t", "\x90t", false},    {"x\x82T", "\x82t", true}};
+               {"\x82t", "\x90t", true},     {"x\x82T", "\x82t", true}};
   for (const auto& c : cases)
     EXPECT_EQ(c.holds, holdsText(c.field, c.text)) << c.field << " / " << c.text;
+  const struct {
+    std::u32string_view field;
+    std::u32string_view text;
+    bool holds;
+  } accented[] = {
+      {U"Åsa", U"åsa", true},         {U"ÄLVSJÖ", U"älvsjö", true}, {U"Müller", U"MÜLLER", true},
+      {U"Ça ÆNEAS", U"ça æneas", true}, {U"Señor", U"SEÑOR", true},   {U"ΣΦ", U"σφ", true},
+      {U"Åsa", U"asa", false},          {U"âge", U"Age", false},      {U"ß", U"ss", false},
+  };
+  for (const auto& c : accented)
+    EXPECT_EQ(c.holds, holdsText(cp437(c.field), cp437(c.text)))
+        << cp437ToUtf8(cp437(c.field)) << " / " << cp437ToUtf8(cp437(c.text));
 }
 
 TEST(FindText, FindsTheNextRowInListOrderAndGoesRound) {
