@@ -140,6 +140,11 @@ ChangeOutcome changeDatabase(platform::Disk& disk, BrowsedDatabase& database,
     outcome.message = dataName + " was changed by another program: read again, the change not made";
     return outcome;
   }
+  if (!disk.mayWrite(dataName)) {
+    outcome.message =
+        dataName + " is read-only, nothing was changed: chmod u+w " + dataName + " first";
+    return outcome;
+  }
   const bool rebuild = database.sorted() && !database.check.noEntries;
   SortSpec spec;
   if (rebuild) {

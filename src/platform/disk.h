@@ -49,6 +49,10 @@ class Disk {
   // written in place: every new file is written aside.
   virtual DiskResult open(const std::string& name, std::unique_ptr<DiskFile>& file) = 0;
   virtual bool exists(const std::string& name) = 0;
+  // Whether the existing file `name` may be replaced as its permission bits stand: not when
+  // they give this process no write permission, nor when they give nobody any (chmod a-w,
+  // which even root is taken to mean); true for a name with no file.
+  virtual bool mayWrite(const std::string& name) = 0;
 
   // A new, empty file written beside `target` in the same directory. Nobody sees it under
   // target's name until commitAside: that flushes it, renames it over target in one step

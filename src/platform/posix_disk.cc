@@ -277,6 +277,15 @@ DiskResult PosixDisk::open(const std::string& name, std::unique_ptr<DiskFile>& f
 
 bool PosixDisk::exists(const std::string& name) { return !existingName(name).empty(); }
 
+bool PosixDisk::mayWrite(const std::string& name) {
+  const std::string real = existingName(name);
+  if (real.empty()) return true;
+  struct stat st;
+  if (::stat(pathOf(real).c_str(), &st) < 0) return true;
+  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return false;
+  return ::access(pathOf(real).c_str(), W_OK) == 0 || errno != EACCES;
+}
+
 DiskResult PosixDisk::createAside(const std::string& target, std::unique_ptr<DiskFile>& file) {
   file.reset();
   discardAside(target);

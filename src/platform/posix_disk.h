@@ -27,6 +27,7 @@ class PosixDisk : public Disk {
 
   DiskResult open(const std::string& name, std::unique_ptr<DiskFile>& file) override;
   bool exists(const std::string& name) override;
+  bool mayWrite(const std::string& name) override;
   DiskResult createAside(const std::string& target, std::unique_ptr<DiskFile>& file) override;
   DiskResult commitAside(const std::string& target) override;
   void discardAside(const std::string& target) override;

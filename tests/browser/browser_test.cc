@@ -95,6 +95,7 @@ class OneFailedCommit : public platform::Disk {
   }
   std::vector<std::string> unheldOpens;  // files opened while the directory was not held
   bool exists(const std::string& name) override { return disk_.exists(name); }
+  bool mayWrite(const std::string& name) override { return disk_.mayWrite(name); }
   platform::DiskResult createAside(const std::string& target,
                                    std::unique_ptr<platform::DiskFile>& file) override {
     return disk_.createAside(target, file);
@@ -352,6 +353,30 @@ TEST(Browser, AFailedWriteLeavesTheOldDataFileAndSaysSo) {
       EXPECT_EQ(std::string::npos, message.find("taken back")) << message;
     }
     ASSERT_LT(n, 50);
+  }
+}
+
+TEST(Browser, AReadOnlyDataFileIsNotReplacedAndTheBrowserStaysOpen) {
+  // An edit, an addition and a deletion, each refused while P.DTA is read-only; once it may
+  // be written again, the same edit goes through.
+  const std::vector<std::vector<Key>> changes = {{ENTER, Key(1, 'X'), TAB, ENTER},
+                                                 {Key(1, 'a'), Key(1, 'X'), TAB, ENTER},
+                                                 {Key(1, 'd'), Key(1, 'y')}};
+  for (const std::vector<Key>& change : changes) {
+    Visit visit;
+    visit.disk.readOnly.insert("P.DTA");
+    visit.keyboard.press(change);
+    visit.keyboard.beforeNextKey([&] {
+      EXPECT_EQ("P.DTA is read-only, nothing was changed: chmod u+w P.DTA first", visit.row(24));
+      EXPECT_EQ(sortedDatabase().files, visit.disk.files);
+      EXPECT_TRUE(visit.disk.created.empty());
+      visit.disk.readOnly.clear();
+    });
+    visit.keyboard.press({ENTER, Key(1, 'X'), TAB, ENTER});
+    visit.keyboard.type("q");
+    visit.run();
+    EXPECT_EQ("record 3 saved; index rebuilt", visit.row(24));
+    EXPECT_EQ("ZED 42 BEA 19 ANNX 7 CY  42 BO  19 \\      ", visit.disk.files["P.DTA"]);
   }
 }
 

@@ -150,6 +150,8 @@ DiskResult FakeDisk::open(const std::string& name, std::unique_ptr<platform::Dis
   return DiskResult::ok;
 }
 
+bool FakeDisk::mayWrite(const std::string& name) { return readOnly.count(name) == 0; }
+
 bool FakeDisk::exists(const std::string& name) {
   events.push_back("exists " + name);
   return find(name) != nullptr;

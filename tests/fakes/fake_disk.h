@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,8 @@ class FakeDisk : public platform::Disk {
   void failCommitNumber(int n, platform::DiskResult result = platform::DiskResult::diskFull);
   // Creating any new file fails.
   bool refuseCreate = false;
+  // Files made read-only (mayWrite says false for them); writing them aside still works.
+  std::set<std::string> readOnly;
   // The directory's lock as the run took and gave it up, and what the run did to files,
   // in order: "lock", "unlock", "exists NAME", "createAside NAME", "commitAside NAME",
   // "commitAsides NAME NAME ...", "discardAside NAME", "removeDeadAsides NAME",
@@ -54,6 +57,7 @@ class FakeDisk : public platform::Disk {
   platform::DiskResult open(const std::string& name,
                             std::unique_ptr<platform::DiskFile>& file) override;
   bool exists(const std::string& name) override;
+  bool mayWrite(const std::string& name) override;
   platform::DiskResult createAside(const std::string& target,
                                    std::unique_ptr<platform::DiskFile>& file) override;
   platform::DiskResult commitAside(const std::string& target) override;

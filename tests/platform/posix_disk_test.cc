@@ -393,6 +393,30 @@ TEST_F(PosixDiskTest, ReplacedFileKeepsItsPermissionBits) {
   ::umask(mask);
 }
 
+// A file whose bits give nobody write permission may not be replaced, root or not; one this
+// process may not write neither (where the process is not root).
+TEST_F(PosixDiskTest, AFileMadeReadOnlyMayNotBeWritten) {
+  const struct {
+    const char* what;
+    mode_t mode;
+    bool mayWrite;
+  } cases[] = {{"the owner's", 0644, true},
+               {"read-only", 0444, false},
+               {"no bits", 0, false},
+               {"others' only", 0402, ::geteuid() == 0},
+               {"the owner's only", 0200, true}};
+  PosixDisk disk(dir_.string());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    put("PEOPLE.DTA", "old");
+    ASSERT_EQ(0, ::chmod((dir_ / "PEOPLE.DTA").c_str(), c.mode));
+    EXPECT_EQ(c.mayWrite, disk.mayWrite("PEOPLE.DTA"));
+    EXPECT_EQ(c.mayWrite, disk.mayWrite("people.dta"));
+    ASSERT_EQ(0, ::chmod((dir_ / "PEOPLE.DTA").c_str(), 0644));
+  }
+  EXPECT_TRUE(disk.mayWrite("CLUB.DTA"));
+}
+
 // The owner and group of a replaced file pass to the new one where the process may set them
 // (always for root, which these tests may or may not be).
 TEST_F(PosixDiskTest, ReplacedFileKeepsItsOwnerWherePermitted) {

@@ -74,6 +74,7 @@ class TracingDisk : public platform::Disk {
     return result;
   }
   bool exists(const std::string& name) override { return inner_.exists(name); }
+  bool mayWrite(const std::string& name) override { return inner_.mayWrite(name); }
   DiskResult createAside(const std::string& target,
                          std::unique_ptr<platform::DiskFile>& file) override {
     const DiskResult result = inner_.createAside(target, file);
