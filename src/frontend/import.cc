@@ -1,7 +1,9 @@
 #include "frontend/import.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
+#include <cstring>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -29,6 +31,11 @@ namespace {
 constexpr size_t LONGEST_VALUE = 4 * MAX_RECORD_LENGTH + 4;
 // Characters without a code are counted one by one up to this many different ones.
 constexpr size_t MOST_MISSING_KINDS = 1000;
+// The most a data file takes: records up to the data limit, the end marker record, the last
+// block's padding. Its room is taken once, so the data is never copied as it grows; only the
+// part written is ever in memory.
+constexpr size_t DATA_ROOM =
+    static_cast<size_t>(MAX_RECORD_OFFSET) + MAX_RECORD_LENGTH + 1 + BLOCK_SIZE;
 
 [[noreturn]] void refuse(const std::string& line) { throw FrontEndError{line}; }
 
@@ -55,6 +62,11 @@ bool parseNumber(std::string_view text, int& number) {
   }
   return true;
 }
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// In the lengths of kept values: the length, blanks and zeros follow spelled out.
+constexpr unsigned char SPELLED_OUT = 255;
 
 bool allDigits(std::string_view text) {
   return !text.empty() &&
@@ -375,6 +387,7 @@ class Importer : public CsvSink {
       }
       buildTable();
     }
+    data_.reserve(DATA_ROOM);
     if (inferred_) {
       cells_.resize(plans_.size());
       return;
@@ -589,9 +602,54 @@ class Importer : public CsvSink {
         addFault(line, "line " + std::to_string(cell.line) + ", field " + fieldName(k) +
                            ": a record cannot begin with \\, which ends the data");
       if (dataStopped_) continue;
-      store_.append(kept);
-      lengths_.push_back(static_cast<uint16_t>(std::min<size_t>(kept.size(), 65535)));
+      keepValue(kept);
     }
+  }
+
+  // The values of fields found from the data are kept end to end at the start of the data
+  // image, each in no more bytes than its field will take, whatever the column turns out to
+  // hold: leading blanks, and leading zeros before a digit or a point, are counted instead
+  // (in `lengths_`, beside each value's length). So the records can be laid out in place.
+  void keepValue(std::string_view kept) {
+    size_t blanks = 0;
+    while (blanks < kept.size() && kept[blanks] == ' ') ++blanks;
+    size_t zeros = 0;
+    while (blanks + zeros + 1 < kept.size() && kept[blanks + zeros] == '0' &&
+           (isDigit(kept[blanks + zeros + 1]) || kept[blanks + zeros + 1] == '.'))
+      ++zeros;
+    const std::string_view rest = kept.substr(blanks + zeros);
+    data_.append(rest);
+    // Read from the end: one byte for a short value as it stands, else the three numbers
+    // and SPELLED_OUT.
+    if (rest.size() < SPELLED_OUT && blanks == 0 && zeros == 0) {
+      lengths_ += static_cast<char>(rest.size());
+      return;
+    }
+    for (const size_t n : {rest.size(), blanks, zeros}) {
+      const auto number = static_cast<uint32_t>(n);
+      lengths_.append(reinterpret_cast<const char*>(&number), sizeof number);
+    }
+    lengths_ += static_cast<char>(SPELLED_OUT);
+  }
+
+  // The value kept last of those before `end` in `lengths_`, into `value_`; moves `end` and
+  // `from` (the end of the kept values) before it.
+  void takeValue(size_t& end, size_t& from) {
+    uint32_t length = static_cast<unsigned char>(lengths_[end - 1]);
+    uint32_t blanks = 0;
+    uint32_t zeros = 0;
+    if (length == SPELLED_OUT) {
+      end -= 1 + 3 * sizeof(uint32_t);
+      std::memcpy(&length, lengths_.data() + end, sizeof length);
+      std::memcpy(&blanks, lengths_.data() + end + sizeof length, sizeof blanks);
+      std::memcpy(&zeros, lengths_.data() + end + 2 * sizeof length, sizeof zeros);
+    } else {
+      --end;
+    }
+    from -= length;
+    value_.assign(blanks, ' ');
+    value_.append(zeros, '0');
+    value_.append(data_.data() + from, length);
   }
 
   // A column's name as letters, digits and '_' (for each run of anything else), without a
@@ -732,29 +790,33 @@ class Importer : public CsvSink {
           WriteFormLine().text(table_.fields[k].name).number(table_.fields[k].length).finished();
     files.header = closedTextFile(lines);
     if (inferred_) {
-      // Every record blank first, then each value copied to its place.
+      // The records laid out in place from the last value back: each value was kept in no
+      // more bytes than its field takes, so the values not yet moved all lie before the
+      // field a value goes to.
       const auto recordLength = static_cast<size_t>(recordLength_);
-      data_.assign(static_cast<size_t>(rows_) * recordLength, ' ');
-      size_t from = 0;
-      size_t value = 0;
-      char* record = data_.data();
-      for (int r = 0; r < rows_; ++r, record += recordLength) {
-        for (size_t k = 0; k < plans_.size(); ++k) {
+      size_t from = data_.size();
+      size_t end = lengths_.size();
+      data_.resize(static_cast<size_t>(rows_) * recordLength, ' ');
+      for (int r = rows_ - 1; r >= 0; --r) {
+        char* record = data_.data() + static_cast<size_t>(r) * recordLength;
+        record[recordLength - 1] = ' ';
+        for (size_t k = plans_.size(); k-- > 0;) {
           const FieldPlan& field = plans_[k];
           const auto length = static_cast<size_t>(field.choice.length);
-          std::string_view kept(store_.data() + from, lengths_[value]);
-          from += lengths_[value++];
+          takeValue(end, from);
+          std::string_view kept = value_;
           if (field.justified) kept = unpadded(kept, true);
           if (field.choice.decimals > 0 && !kept.empty()) {
             formatted_ = decimalForm(kept, field.choice.decimals).text;
             kept = formatted_;
           }
-          placeInField(record + (table_.fields[k + 1].startColumn - 1), length, kept,
-                       field.justified);
+          char* slot = record + (table_.fields[k + 1].startColumn - 1);
+          assert(from <= static_cast<size_t>(slot - data_.data()));
+          std::fill(slot, slot + length, ' ');
+          placeInField(slot, length, kept, field.justified);
         }
       }
-      std::string().swap(store_);
-      std::vector<uint16_t>().swap(lengths_);
+      std::string().swap(lengths_);
     }
     files.rows = rows_;
     files.data =
@@ -792,8 +854,8 @@ class Importer : public CsvSink {
   bool rowOpen_ = false;
   std::vector<std::pair<int, std::string>> rowFaults_;
   std::string data_;
-  std::string store_;
-  std::vector<uint16_t> lengths_;
+  std::string lengths_;  // of the values of fields found from the data, as keepValue keeps them
+  std::string value_;
   std::string scratch_;
   std::string formatted_;
   std::vector<std::pair<int, std::string>> faults_;

@@ -1,6 +1,7 @@
 // `vellumo import` as a plain command in a shell: standard input that cannot be read, endless
 // input, two imports of one new name held at the directory's hold, and a database whose
-// fields were found from the data going out through export and back in unchanged.
+// fields were found from the data going out through export and back in unchanged, and the
+// memory an import holds.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -203,6 +204,98 @@ TEST(ImportEndToEnd, FieldsFoundFromTheDataComeBackThroughExport) {
       readFile(out));
   EXPECT_EQ(readFile(dirs.db / "CLUB.HDR"), readFile(dirs.db / "COPY.HDR"));
   EXPECT_EQ(readFile(dirs.db / "CLUB.DTA"), readFile(dirs.db / "COPY.DTA"));
+}
+
+
+// The peak resident memory in KiB of `vellumo arguments < input` run in `directory`, read
+// from /proc while it is held at its first line of output: its standard output and error are
+// a pipe the test has filled, so that line waits until the test reads. Import has made its
+// files by then; only their writing follows. -1 when it cannot be measured.
+long peakKilobytes(const fs::path& directory, const std::string& arguments,
+                   const fs::path& input) {
+  int out[2];
+  if (pipe(out) != 0) return -1;
+  fcntl(out[1], F_SETFL, O_NONBLOCK);
+  const std::string filler(4096, 'x');
+  while (write(out[1], filler.data(), filler.size()) > 0) {
+  }
+  fcntl(out[1], F_SETFL, 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int in = open(input.c_str(), O_RDONLY);
+    if (chdir(directory.c_str()) != 0 || in < 0) _exit(127);
+    dup2(in, 0);
+    dup2(out[1], 1);
+    dup2(out[1], 2);
+    execl("/bin/sh", "sh", "-c", ("exec " + vellumo(arguments)).c_str(),
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(out[1]);
+  // Held at a write to the full pipe: /proc/PID/syscall names the write (1) it waits in.
+  const std::string proc = "/proc/" + std::to_string(pid) + "/";
+  long peak = -1;
+  for (;;) {
+    std::ifstream syscall(proc + "syscall");
+    std::string number;
+    if (!(syscall >> number)) break;  // the process has ended without any output
+    std::ifstream exe(proc + "cmdline");
+    std::string command;
+    std::getline(exe, command, '\0');
+    if (number == "1" && command.find("vellumo") != std::string::npos) {
+      std::ifstream status(proc + "status");
+      std::string line;
+      while (std::getline(status, line))
+        if (line.starts_with("VmHWM:")) peak = std::stol(line.substr(6));
+      break;
+    }
+    usleep(1000);
+  }
+  char drain[65536];
+  while (read(out[0], drain, sizeof drain) > 0) {
+  }
+  close(out[0]);
+  return exitStatus(pid) == 0 ? peak : -1;
+}
+
+// An import of about 6 MiB of rows holds the data file it writes and a little more: no second
+// copy of the values, whether the fields are given or found from the data. The measure is
+// the peak beside that of a one-row import, so the program's own size does not count.
+TEST(ImportEndToEnd, ImportHoldsTheDataFileAndALittleMore) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers' shadow memory is no measure of the program's";
+#endif
+  RunDirectories dirs;
+  std::string rows = "Name,City,Code,Amount\r\n";
+  for (int r = 0; rows.size() < 6 * 1024 * 1024; ++r)
+    rows += "Person number " + std::to_string(r) + ",Göteborg Nord " + std::to_string(r % 97) +
+            "," + std::to_string(r % 100000) + "," + std::to_string(r % 1000) + ".25\r\n";
+  writeFile(dirs.side / "big.csv", rows);
+  writeFile(dirs.side / "one.csv", "Name,City,Code,Amount\r\nA,B,1,2.25\r\n");
+  const struct {
+    const char* what;
+    const char* fields;
+  } cases[] = {
+      {"fields found from the data", ""},
+      {"fields given", " Name:20 City:16 Code#:5 Amount#:6.2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto import = [&](const char* name, const char* input) {
+      return peakKilobytes(dirs.db,
+                           std::string("import ") + name + c.fields + " --header --replace",
+                           dirs.side / input);
+    };
+    const long small = import("ONE", "one.csv");
+    const long big = import("BIG", "big.csv");
+    ASSERT_GT(small, 0);
+    ASSERT_GT(big, 0);
+    const auto dataKilobytes = static_cast<long>(fs::file_size(dirs.db / "BIG.DTA") / 1024);
+    EXPECT_GT(dataKilobytes, 5 * 1024);
+    EXPECT_LE(big - small, dataKilobytes + dataKilobytes / 4)
+        << "peak " << big << " KiB, one row " << small << " KiB, data file " << dataKilobytes
+        << " KiB";
+  }
 }
 
 }  // namespace

@@ -407,6 +407,18 @@ TEST(Import, RealLookingFilesGiveTheirFieldsFaultsAndFiles) {
        {},
        "",
        {}},
+      {"leading blanks and zeros: numbers without them, text with them, each in its field",
+       {},
+       {.headerRow = true},
+       "Qty,Price,Code,Note\r\n 12,007.50,007, 0.5\r\n3,3.5,  01,00\r\n,0.25,,x\r\n",
+       {"fields: Qty#:2 Price#:4.2 Code#:3 Note:4", "column 1 \"Qty\" is named Qty#",
+        "column 2 \"Price\" is named Price#", "column 3 \"Code\" is named Code#",
+        "read as utf-8, values separated by comma (found in the first row)",
+        "a sort of 3 records takes key lengths adding up to at most 990"},
+       {},
+       {},
+       "\"Qty#\",2\r\n\"Price#\",4\r\n\"Code#\",3\r\n\"Note\",4\r\n",
+       {"127.50007 0.5", " 33.50 0100  ", "  0.25   x   "}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
