@@ -130,6 +130,42 @@ std::string utf8Of(char32_t c) {
   return out;
 }
 
+char32_t nextUtf8(std::string_view bytes, size_t& i) {
+  const auto lead = static_cast<unsigned char>(bytes[i]);
+  int extra;
+  char32_t value;
+  char32_t least;
+  if (lead < 0x80) {
+    ++i;
+    return lead;
+  } else if ((lead & 0xE0) == 0xC0) {
+    extra = 1, value = lead & 0x1F, least = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    extra = 2, value = lead & 0x0F, least = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    extra = 3, value = lead & 0x07, least = 0x10000;
+  } else {
+    ++i;
+    return NO_CHARACTER;
+  }
+  if (i + static_cast<size_t>(extra) >= bytes.size()) {
+    ++i;
+    return NO_CHARACTER;
+  }
+  for (int k = 1; k <= extra; ++k) {
+    const auto next = static_cast<unsigned char>(bytes[i + static_cast<size_t>(k)]);
+    if ((next & 0xC0) != 0x80) {
+      ++i;
+      return NO_CHARACTER;
+    }
+    value = (value << 6) | (next & 0x3F);
+  }
+  i += static_cast<size_t>(extra) + 1;
+  if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+    return NO_CHARACTER;
+  return value;
+}
+
 std::string cp437ToUtf8(std::string_view bytes) {
   std::string out;
   appendCp437AsUtf8(out, bytes);

@@ -1,6 +1,6 @@
 // Code page 437, the database's character set, and UTF-8, the user's: the glyph each byte
 // shows (codes 0 to 31 and 127 show their graphic glyphs, not control codes), the byte that
-// shows a character, and the one UTF-8 encoder of the programs. The terminal adapter paints
+// shows a character, and the one UTF-8 encoder and decoder of the programs. The terminal adapter paints
 // the screen with cp437Glyphs(); the front end's texts come from the same table.
 #pragma once
 
@@ -30,6 +30,15 @@ void appendUtf8(std::string& out, char32_t c);
 
 // One code point as UTF-8.
 std::string utf8Of(char32_t c);
+
+// What nextUtf8 gives for bytes that begin no well-formed character.
+inline constexpr char32_t NO_CHARACTER = 0xFFFFFFFF;
+
+// Decodes the one UTF-8 character at bytes[i] and advances i past it. A byte that begins no
+// character, or a sequence cut short, gives NO_CHARACTER and i advances past that byte alone;
+// an overlong form, a surrogate or a value above U+10FFFF gives NO_CHARACTER and i advances
+// past the whole sequence. Requires: i < bytes.size().
+char32_t nextUtf8(std::string_view bytes, size_t& i);
 
 // Each byte as the UTF-8 of its glyph; a zero byte shows as a blank.
 std::string cp437ToUtf8(std::string_view bytes);

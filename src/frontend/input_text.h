@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/code_page.h"
+
 namespace vellumo::frontend {
 
 enum class Encoding { utf8, latin1, cp1252, cp437 };
@@ -59,12 +61,6 @@ class InputText {
   Encoding encoding_;
   bool transliterate_;
 };
-
-// Decodes one UTF-8 character at bytes[i]; advances i. Returns 0xFFFFFFFF for a byte that
-// begins no well-formed character (and advances past that byte).
-char32_t nextUtf8(std::string_view bytes, size_t& i);
-
-inline constexpr char32_t NO_CHARACTER = 0xFFFFFFFF;
 
 // How many bytes at the start of `bytes` are printable ASCII (0x20 to 0x7E), looked at eight
 // at a time.

@@ -47,18 +47,14 @@ std::string visibleText(std::string_view text) {
       ++i;
       continue;
     }
-    // The longest stretch from here that is one UTF-8 character.
-    const size_t length = (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3
-                          : (lead & 0xF8) == 0xF0 ? 4 : 0;
-    const std::optional<std::u32string> one =
-        length > 0 && i + length <= text.size() ? decodeUtf8(text.substr(i, length))
-                                                : std::nullopt;
-    if (!one || one->size() != 1) {
+    size_t next = i;
+    const char32_t c = nextUtf8(text, next);
+    if (c == NO_CHARACTER) {
       out += hexByte(lead);
       ++i;
       continue;
     }
-    const char32_t c = (*one)[0];
+    const size_t length = next - i;
     if (actsInsteadOfShowing(c)) {
       char code[16];
       std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
@@ -75,31 +71,9 @@ std::optional<std::u32string> decodeUtf8(std::string_view text) {
   std::u32string out;
   size_t i = 0;
   while (i < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    int extra;
-    char32_t value;
-    char32_t least;
-    if (lead < 0x80) {
-      extra = 0, value = lead, least = 0;
-    } else if ((lead & 0xE0) == 0xC0) {
-      extra = 1, value = lead & 0x1F, least = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-      extra = 2, value = lead & 0x0F, least = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-      extra = 3, value = lead & 0x07, least = 0x10000;
-    } else {
-      return std::nullopt;
-    }
-    if (i + static_cast<size_t>(extra) >= text.size()) return std::nullopt;
-    for (int k = 1; k <= extra; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + static_cast<size_t>(k)]);
-      if ((next & 0xC0) != 0x80) return std::nullopt;
-      value = (value << 6) | (next & 0x3F);
-    }
-    if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
-      return std::nullopt;
-    out.push_back(value);
-    i += static_cast<size_t>(extra) + 1;
+    const char32_t c = nextUtf8(text, i);
+    if (c == NO_CHARACTER) return std::nullopt;
+    out.push_back(c);
   }
   return out;
 }

@@ -12,7 +12,7 @@
 namespace vellumo::frontend {
 
 // The code points of a UTF-8 text, or nothing when it is not UTF-8 (a bad or overlong sequence,
-// a surrogate, a value above U+10FFFF).
+// a surrogate, a value above U+10FFFF), each decoded by base's nextUtf8.
 std::optional<std::u32string> decodeUtf8(std::string_view text);
 
 // A line for the terminal in which nothing acts instead of showing: control characters (C0,
