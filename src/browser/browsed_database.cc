@@ -39,6 +39,8 @@ BrowsedDatabase readUnderHold(platform::Disk& disk, const std::string& name) {
   browsed.check = frontend::checkIndex(browsed.db, disk);
   const std::string dataName = frontend::databaseFile(name, DATA_EXTENSION);
   browsed.dataBytes = fileBytes(disk, dataName).value_or("");
+  browsed.headerBytes = fileBytes(disk, frontend::databaseFile(name, HEADER_EXTENSION));
+  browsed.indexBytes = fileBytes(disk, frontend::databaseFile(name, INDEX_EXTENSION));
   const int indexed = browsed.db.indexedCount();
   if (browsed.sorted()) {
     browsed.rows = browsed.check.order;
@@ -135,9 +137,15 @@ ChangeOutcome changeDatabase(platform::Disk& disk, BrowsedDatabase& database,
     outcome.message = dataName + " cannot be read again: nothing was changed";
     return outcome;
   }
-  if (*now != database.dataBytes) {
+  const std::string headerName = frontend::databaseFile(name, HEADER_EXTENSION);
+  const std::string indexName = frontend::databaseFile(name, INDEX_EXTENSION);
+  const std::string changed = *now != database.dataBytes                             ? dataName
+                              : fileBytes(disk, headerName) != database.headerBytes ? headerName
+                              : fileBytes(disk, indexName) != database.indexBytes   ? indexName
+                                                                                    : "";
+  if (!changed.empty()) {
     database = readUnderHold(disk, name);
-    outcome.message = dataName + " was changed by another program: read again, the change not made";
+    outcome.message = changed + " was changed by another program: read again, the change not made";
     return outcome;
   }
   if (!disk.mayWrite(dataName)) {

@@ -1,7 +1,8 @@
 // The database the browser shows, read under the directory hold, and the changes it makes.
-// A change is made only while the directory is held: the data file is read again and compared
-// byte for byte with what the browser read, so that a change by another program since is
-// never overwritten (the browser reloads instead); the new data file goes aside, flushed and
+// A change is made only while the directory is held: the three files are read again and
+// compared byte for byte with what the browser read, so that a change by another program since
+// (new records, another header, a sort in another order) is never overwritten (the browser
+// reloads instead); the new data file goes aside, flushed and
 // renamed over the old one, which keeps its mode and owner; then the index is rebuilt at once
 // through the module's batch phases in the order it had, so it describes the data again.
 // An index with no entries yet, or none at all, is left so.
@@ -27,6 +28,10 @@ struct BrowsedDatabase {
   // The order as the index reads, when the index checks and has entries.
   std::optional<frontend::WorkedOutOrder> order;
   std::string dataBytes;  // the data file as read
+  // The header and the index as read (nothing for a file that is not there): a rebuild in
+  // this order must not undo another run's sort.
+  std::optional<std::string> headerBytes;
+  std::optional<std::string> indexBytes;
 
   bool sorted() const { return check.fault.empty(); }
   // What the status line says of the order: "NAME:20 ascending", "not sorted yet", ...

@@ -325,6 +325,43 @@ TEST(Browser, AChangeByAnotherProgramIsNotOverwrittenButReadAgain) {
   EXPECT_EQ("P: 6 records, 5 in the index; record order; index does not check", visit.row(2));
 }
 
+TEST(Browser, AnotherProgramsSortOrHeaderIsNotUndoneByTheRebuild) {
+  // The data file stays as the browser read it; another run sorted the records again (in
+  // record order: ZED, BEA, ANN, CY, BO) or renamed a field. The browser's edit of ANN would
+  // rebuild the index by age and so undo that sort.
+  const struct {
+    const char* file;
+    std::string theirs;
+    const char* status;
+    const char* names;
+    const char* first;
+  } cases[] = {
+      {"P.INX", "ZE420001BE190002AN 70003CY420004BO190005\\       ",
+       "P: 5 records, 5 in the index; record order; index checks", "NAME AGE#", "1  ZED    42"},
+      {"P.HDR", textBlock("\"WHO\",4\r\n\"AGE#\",2\r\n"),
+       "P: 5 records, 5 in the index; AGE#:2 ascending; index checks", "WHO  AGE#",
+       "3  ANN     7"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    Visit visit;
+    visit.keyboard.press({ENTER, Key(1, 'e')});
+    visit.keyboard.beforeNextKey([&] { visit.disk.replace(c.file, c.theirs); });
+    visit.keyboard.press({TAB, ENTER});
+    visit.keyboard.type("q");
+    visit.run();
+    fakes::FakeDisk expected = sortedDatabase();
+    expected.files[c.file] = c.theirs;
+    EXPECT_EQ(expected.files, visit.disk.files);
+    EXPECT_EQ(std::string(c.file) +
+                  " was changed by another program: read again, the change not made",
+              visit.row(24));
+    EXPECT_EQ(c.status, visit.row(2));
+    EXPECT_EQ(std::string("       ") + c.names, visit.row(3));
+    EXPECT_EQ(std::string("\x10   ") + c.first, visit.row(4));
+  }
+}
+
 TEST(Browser, AFailedWriteLeavesTheOldDataFileAndSaysSo) {
   // The n-th write from the save on fails, and every later one: the disk is full.
   for (int n = 1;; ++n) {
