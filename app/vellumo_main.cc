@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "base/code_page.h"
+#include "base/file_layout.h"
 #include "base/fatal_stop.h"
 #include "browser/browser.h"
 #include "browser/database_list.h"
@@ -97,7 +98,8 @@ constexpr const char* HELP =
     "  vellumo list NAME     the records in index order as a table under the field names\n"
     "  vellumo export NAME   the records in index order as CSV on standard output\n"
     "  vellumo               after the module has run: the browser on the database that\n"
-    "                        CHAIN.EZ names; else the databases here to choose from\n"
+    "                        CHAIN.EZ names; else (or when it is gone) the databases\n"
+    "                        here to choose from\n"
     "  vellumo --help | --version\n"
     "\n"
     "list and export show a database that is not sorted yet in record order; records past\n"
@@ -235,7 +237,7 @@ class StandardInput : public frontend::InputBlocks {
 // hands the database to the module, which passes control back to a `vellumo` with no
 // arguments.
 int browseCommand(std::string name, int startRecord,
-                  const std::vector<std::string>& choices = {}) {
+                  const std::vector<std::string>& choices = {}, const std::string& note = {}) {
   if (choices.empty()) {
     // A database that cannot be read is said so whether or not there is a terminal.
     platform::PosixDisk disk;
@@ -253,7 +255,7 @@ int browseCommand(std::string name, int startRecord,
     platform::Platform& io = real.get();
     if (!choices.empty()) {
       const std::optional<std::string> chosen = browser::chooseDatabase(
-          io.terminal, io.keyboard, browser::listDatabases(io.disk, choices));
+          io.terminal, io.keyboard, browser::listDatabases(io.disk, choices), note);
       if (!chosen) {
         browser::showBlank(io.terminal);
         io.terminal.release();
@@ -389,22 +391,34 @@ int listOrExport(const std::string& name, bool exporting) {
 
 // Control back from the module: the browser on the database CHAIN.EZ names, the cursor on the
 // record it was on when the browser handed the database over.
-// Without one, the databases of the current directory to choose from.
+// Without one, or when the database it names is gone (removed since), the databases of the
+// current directory to choose from.
 int returnCommand() {
   platform::PosixDisk disk;
   std::optional<ReturnedHandoff> handoff;
+  std::string gone;
   {
     // The module passes its hold on with control: the CHAIN.EZ it wrote is read before any
     // other run can replace it, and the hold is given up before the browser waits for keys.
     const platform::DirectoryHold hold(disk);
     handoff = readReturnedHandoff(disk);
+    if (handoff &&
+        !disk.exists(frontend::databaseFile(handoff->databaseName, HEADER_EXTENSION))) {
+      gone = handoff->databaseName;
+      handoff.reset();
+    }
   }
   if (!handoff) {
+    unsetenv(CURSOR_VARIABLE);
     const std::vector<std::string> names = browser::databaseNames(filesHere());
-    if (names.empty())
+    if (names.empty() && gone.empty())
       throw FrontEndError{"no database here, and no sort has passed control back: vellumo "
                           "import NAME FIELD:LENGTH... < rows.csv makes one"};
-    return browseCommand("", 0, names);
+    if (names.empty())
+      throw FrontEndError{"no database here: " + gone + ", which CHAIN.EZ names, is gone; "
+                          "vellumo import NAME FIELD:LENGTH... < rows.csv makes one"};
+    return browseCommand("", 0, names,
+                         gone.empty() ? "" : gone + ", which CHAIN.EZ names, is gone: choose one");
   }
   int record = 0;
   if (const char* at = std::getenv(CURSOR_VARIABLE)) {

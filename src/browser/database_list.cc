@@ -123,11 +123,12 @@ platform::ScreenImage databaseListImage(const std::vector<ListedDatabase>& datab
 
 std::optional<std::string> chooseDatabase(platform::Terminal& terminal,
                                           platform::Keyboard& keyboard,
-                                          const std::vector<ListedDatabase>& databases) {
+                                          const std::vector<ListedDatabase>& databases,
+                                          const std::string& note) {
   ListView view;
   view.rowCount = static_cast<int>(databases.size());
   view.pageRows = LIST_ROWS;
-  std::string message;
+  std::string message = note;
   for (;;) {
     terminal.show(databaseListImage(databases, view.cursor, message));
     const platform::Key key = keyboard.next();

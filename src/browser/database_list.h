@@ -36,9 +36,11 @@ platform::ScreenImage databaseListImage(const std::vector<ListedDatabase>& datab
                                         const std::string& message);
 
 // Up, Down, Page Up, Page Down, Home and End move; Enter on a database that can be read
-// returns its name; q and Ctrl-C return nothing.
+// returns its name; q and Ctrl-C return nothing. `note` stands on the message line until the
+// first key.
 std::optional<std::string> chooseDatabase(platform::Terminal& terminal,
                                           platform::Keyboard& keyboard,
-                                          const std::vector<ListedDatabase>& databases);
+                                          const std::vector<ListedDatabase>& databases,
+                                          const std::string& note = {});
 
 }  // namespace vellumo::browser

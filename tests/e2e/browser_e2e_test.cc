@@ -393,5 +393,40 @@ TEST(BrowserEndToEnd, WithoutCHAINEZTheDatabasesHereAreListedAndEnterOpensOne) {
   EXPECT_TRUE(fs::is_empty(empty.db));
 }
 
+// A CHAIN.EZ left by a sort of a database removed since: the databases here, saying so; with
+// none here, one line that says so and how to make one.
+TEST(BrowserEndToEnd, ACHAINEZNamingADatabaseThatIsGoneListsTheDatabasesHere) {
+  SKIP_WITHOUT_TMUX();
+  RunDirectories dirs;
+  writeSortedByCity(dirs, club());
+  writeFile(dirs.db / "CHAIN.EZ", returnedHandoffBytes("GONE", 21));
+  TmuxSession session(dirs.db, "'" + mainModule() + "'", dirs.side / "status", 80, ROWS);
+  std::vector<std::string> expected = {"The databases here: Enter opens the one under the cursor",
+                                       "  NAME       FIELDS  RECORDS  INDEX",
+                                       "\u25BA CLUB            3        6  index checks"};
+  expected.resize(MESSAGE - 1);
+  expected.push_back("GONE, which CHAIN.EZ names, is gone: choose one");
+  expected.push_back("Up Down PgUp PgDn Home End move  Enter open  q quit");
+  ASSERT_TRUE(session.waitForScreen(expected)) << shown(session.screen());
+  session.press("Enter");
+  ASSERT_TRUE(session.waitForText("CLUB: 6 records, 6 in the index; CITY:8 ascending"))
+      << shown(session.screen());
+  session.type("q");
+  EXPECT_EQ(0, session.waitForExit()) << shown(session.screenWithHistory());
+
+  RunDirectories alone;
+  writeFile(alone.db / "CHAIN.EZ", returnedHandoffBytes("GONE", 21));
+  TmuxSession none(alone.db, "'" + mainModule() + "'", alone.side / "status", 80, ROWS);
+  EXPECT_EQ(1, none.waitForExit()) << shown(none.screen());
+  std::string line;
+  for (const std::string& row : none.screen()) line += row;
+  EXPECT_EQ(
+      "vellumo: no database here: GONE, which CHAIN.EZ names, is gone; vellumo import NAME "
+      "FIELD:LENGTH... < rows.csv makes one",
+      line);
+  EXPECT_EQ(std::vector<fs::path>{alone.db / "CHAIN.EZ"},
+            std::vector<fs::path>(fs::directory_iterator(alone.db), fs::directory_iterator()));
+}
+
 }  // namespace
 }  // namespace vellumo::e2e
