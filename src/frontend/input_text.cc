@@ -77,8 +77,8 @@ struct Pair {
   unsigned char code;
 };
 
-// Every character that has a code or a near form, sorted by character: codes first looked up
-// here, in a table small enough to stay in the cache.
+// Every character that has a near form, sorted by character, in a table small enough to stay
+// in the cache.
 template <size_t N>
 struct SortedTable {
   std::array<Pair, N> pairs{};
@@ -91,21 +91,6 @@ struct SortedTable {
     return it->code;
   }
 };
-
-const SortedTable<256>& glyphTable() {
-  static const SortedTable<256> table = [] {
-    SortedTable<256> t;
-    for (int code = 1; code <= 255; ++code) {
-      const auto byte = static_cast<unsigned char>(code);
-      t.pairs[t.size++] = {cp437ToUnicode(byte), byte};
-    }
-    // A blank is stored as 32; code 255 shows a no-break space, code 0 nothing.
-    std::sort(t.pairs.begin(), t.pairs.begin() + static_cast<std::ptrdiff_t>(t.size),
-              [](const Pair& a, const Pair& b) { return a.c < b.c; });
-    return t;
-  }();
-  return table;
-}
 
 const SortedTable<256>& nearTable() {
   static const SortedTable<256> table = [] {
@@ -154,11 +139,6 @@ char nearForm(char32_t c) {
   return ascii ? static_cast<char>(*ascii) : '\0';
 }
 
-std::optional<unsigned char> glyphCode(char32_t c) {
-  if (c == U' ') return static_cast<unsigned char>(' ');
-  return glyphTable().find(c);
-}
-
 char32_t InputText::byteCharacter(unsigned char byte) const {
   if (encoding_ == Encoding::cp1252 && byte >= 0x80 && byte <= 0x9F) {
     const char32_t c = CP1252_HIGH[byte - 0x80];
@@ -168,7 +148,7 @@ char32_t InputText::byteCharacter(unsigned char byte) const {
 }
 
 bool InputText::store(char32_t c, std::string& out, Result& result) const {
-  if (const std::optional<unsigned char> code = glyphCode(c)) {
+  if (const std::optional<unsigned char> code = cp437Code(c)) {
     out += static_cast<char>(*code);
     return true;
   }

@@ -26,10 +26,6 @@ const char* encodingName(Encoding encoding);
 // The ASCII character that stands for `c` in transliteration, or 0 when the table has none.
 char nearForm(char32_t c);
 
-// The code page 437 byte whose glyph is `c` (a blank is 32), or nothing for a character that
-// the code page lacks, every control character among them.
-std::optional<unsigned char> glyphCode(char32_t c);
-
 class InputText {
  public:
   InputText(Encoding encoding, bool transliterate)
