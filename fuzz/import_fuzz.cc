@@ -12,6 +12,7 @@
 
 #include "base/file_layout.h"
 #include "fakes/fake_disk.h"
+#include "fakes/import_input.h"
 #include "frontend/front_end_error.h"
 #include "frontend/import.h"
 #include "fuzz/fuzz_support.h"
@@ -21,20 +22,6 @@ using namespace vellumo::frontend;
 
 namespace {
 
-class Blocks : public InputBlocks {
- public:
-  Blocks(std::string_view text, size_t size) : text_(text), size_(size) {}
-  std::string_view next() override {
-    const std::string_view block = text_.substr(0, size_);
-    text_.remove_prefix(block.size());
-    return block;
-  }
-
- private:
-  std::string_view text_;
-  size_t size_;
-};
-
 struct Outcome {
   std::string refused;
   ImportPlan plan;
@@ -43,7 +30,7 @@ struct Outcome {
 Outcome plan(std::string_view csv, size_t block, const std::vector<std::string>& fields,
              const ImportOptions& options) {
   fakes::FakeDisk disk;
-  Blocks input(csv, block);
+  fakes::TextInBlocks input(csv, block);
   Outcome out;
   try {
     out.plan = planImport(disk, "F", fields, input, options);

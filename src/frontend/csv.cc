@@ -305,38 +305,6 @@ void CsvReader::finish() {
   endRow();
 }
 
-namespace {
-
-class RowCollector : public CsvSink {
- public:
-  explicit RowCollector(std::vector<std::string>* faults) : faults_(faults) {}
-  std::vector<CsvRow> rows;
-  void value(int, std::string_view text, bool, int) override { values_.emplace_back(text); }
-  void rowEnd(int, int line) override {
-    rows.push_back({line, std::move(values_)});
-    values_.clear();
-  }
-  void fault(int line, const std::string& text) override {
-    if (faults_ != nullptr) faults_->push_back("line " + std::to_string(line) + ": " + text);
-  }
-
- private:
-  std::vector<std::string>* faults_;
-  std::vector<std::string> values_;
-};
-
-}  // namespace
-
-std::vector<CsvRow> readCsv(std::string_view text, char delimiter,
-                            std::vector<std::string>* faults) {
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-  RowCollector collector(faults);
-  CsvReader reader(collector, delimiter, LONGEST_LOOK);
-  reader.feed(text);
-  reader.finish();
-  return std::move(collector.rows);
-}
-
 std::string csvRow(const std::vector<std::string>& values) {
   if (values.size() == 1 && values[0].empty()) return "\"\"\r\n";
   size_t room = 2;

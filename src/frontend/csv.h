@@ -84,16 +84,6 @@ class CsvReader {
   bool quoteFault_ = false;  // the row's quotation mark fault is reported once
 };
 
-struct CsvRow {
-  int line = 0;  // where the row begins
-  std::vector<std::string> values;
-};
-
-// The rows of `text`, for tests and small inputs: a UTF-8 byte-order mark at the start is
-// dropped, faults are appended to `faults` as "line N: ...".
-std::vector<CsvRow> readCsv(std::string_view text, char delimiter,
-                            std::vector<std::string>* faults = nullptr);
-
 // One row with its CR LF; values are quoted only where they have to be, and a row of one
 // empty value as "", which a blank line would not be.
 std::string csvRow(const std::vector<std::string>& values);

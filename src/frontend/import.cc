@@ -876,19 +876,6 @@ void refuseExisting(platform::Disk& disk, const std::string& name) {
   }
 }
 
-class TextBlocks : public InputBlocks {
- public:
-  explicit TextBlocks(std::string_view text) : text_(text) {}
-  std::string_view next() override {
-    const std::string_view block = text_;
-    text_ = {};
-    return block;
-  }
-
- private:
-  std::string_view text_;
-};
-
 }  // namespace
 
 std::vector<FieldChoice> parseFieldArguments(const std::vector<std::string>& arguments) {
@@ -1027,15 +1014,6 @@ void writeImport(platform::Disk& disk, const std::string& name, const DatabaseFi
   written.add(data, files.data);
   written.add(header, files.header);
   written.commitAll();
-}
-
-ImportPlan importDatabase(platform::Disk& disk, const std::string& name,
-                          const std::vector<std::string>& fieldArguments, std::string_view csv,
-                          const ImportOptions& options) {
-  TextBlocks input(csv);
-  ImportPlan plan = planImport(disk, name, fieldArguments, input, options);
-  if (plan.faults.empty()) writeImport(disk, name, plan.files, options.replace);
-  return plan;
 }
 
 std::vector<std::string> importWarnings(const FieldTable& fields, int rows) {

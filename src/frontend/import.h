@@ -83,11 +83,6 @@ ImportPlan planImport(platform::Disk& disk, const std::string& name,
 void writeImport(platform::Disk& disk, const std::string& name, const DatabaseFiles& files,
                  bool replace);
 
-// planImport and, when no fault stands, writeImport, for an input held whole.
-ImportPlan importDatabase(platform::Disk& disk, const std::string& name,
-                          const std::vector<std::string>& fieldArguments, std::string_view csv,
-                          const ImportOptions& options);
-
 // Lines for standard error that do not stop the import: more rows than a sort indexes, field
 // names the sort dialogue cannot take.
 std::vector<std::string> importWarnings(const FieldTable& fields, int rows);

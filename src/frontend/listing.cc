@@ -21,19 +21,6 @@ std::string_view fieldText(const Database& db, int k, const std::string& record)
 
 }  // namespace
 
-std::vector<std::string> listLines(const Database& db, const std::vector<int>& order) {
-  std::vector<std::string> lines;
-  lines.reserve(order.size() + 1);
-  writeListLines(db, order, [&](std::string_view line) { lines.emplace_back(line); });
-  return lines;
-}
-
-std::string exportCsv(const Database& db, const std::vector<int>& order) {
-  std::string out;
-  writeExportCsv(db, order, [&](std::string_view row) { out += row; });
-  return out;
-}
-
 void writeListLines(const Database& db, const std::vector<int>& order, const TextSink& sink) {
   const auto fieldCount = static_cast<size_t>(db.fields.fieldCount);
   std::vector<size_t> widths;

@@ -8,11 +8,13 @@
 
 #include "fakes/fake_disk.h"
 #include "fakes/fixture_bytes.h"
+#include "fakes/import_input.h"
 #include "frontend/front_end_error.h"
 
 namespace vellumo::frontend {
 namespace {
 
+using fakes::importDatabase;
 using fakes::textBlock;
 
 using Lines = std::vector<std::string>;
@@ -547,19 +549,7 @@ TEST(Import, AStopEndsTheReadingWhereverTheBlockEnds) {
       "field A:3=3: line 1 has 2 columns (delimiter: comma; --delimiter gives another)",
       "1 fault, nothing written (lines counted from 1 at the top of the input)"};
   for (const size_t block : {csv.size(), size_t{3}}) {
-    class Blocks : public InputBlocks {
-     public:
-      Blocks(std::string_view text, size_t size) : text_(text), size_(size) {}
-      std::string_view next() override {
-        const std::string_view b = text_.substr(0, size_);
-        text_.remove_prefix(b.size());
-        return b;
-      }
-
-     private:
-      std::string_view text_;
-      size_t size_;
-    } input(csv, block);
+    fakes::TextInBlocks input(csv, block);
     fakes::FakeDisk disk;
     EXPECT_EQ(expected, planImport(disk, "S", {"A:3=3"}, input, {}).faults) << block;
   }

@@ -28,6 +28,19 @@ Database smallDatabase() {
   return db;
 }
 
+// The lines and the rows put together as main writes them out.
+std::vector<std::string> listLines(const Database& db, const std::vector<int>& order) {
+  std::vector<std::string> lines;
+  writeListLines(db, order, [&](std::string_view line) { lines.emplace_back(line); });
+  return lines;
+}
+
+std::string exportCsv(const Database& db, const std::vector<int>& order) {
+  std::string out;
+  writeExportCsv(db, order, [&](std::string_view row) { out += row; });
+  return out;
+}
+
 TEST(Listing, ColumnsInTheGivenOrderWithoutTrailingBlanks) {
   const std::vector<std::string> expected = {
       "FIRSTNAME AGE# CITY",
