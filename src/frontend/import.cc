@@ -586,9 +586,11 @@ class Importer : public CsvSink {
           else
             s.wholeDigits = std::max(s.wholeDigits, static_cast<int>(number.size()));
         } else {
+          // As decimalForm takes them: ".5" and "5." are numbers, "." is not.
           const std::string_view before = number.substr(0, point);
           const std::string_view after = number.substr(point + 1);
-          if (!allDigits(before) || !allDigits(after)) {
+          if ((!before.empty() && !allDigits(before)) || (!after.empty() && !allDigits(after)) ||
+              (before.empty() && after.empty())) {
             s.decimal = false;
           } else {
             std::string_view digits = before;
