@@ -50,6 +50,8 @@ std::string hex(char32_t c) {
 std::string shownCharacter(char32_t c) {
   const bool hidden = c < 0x20 || (c >= 0x7F && c < 0xA0) || (c >= 0x200B && c <= 0x200F) ||
                       (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF;
+  if (c == U'\n' || c == U'\r') return "(" + hex(c) + ", a line break)";
+  if (c == U'\t') return "(" + hex(c) + ", a tab)";
   return hidden ? "(" + hex(c) + ")" : "\"" + utf8Of(c) + "\" (" + hex(c) + ")";
 }
 
@@ -747,7 +749,8 @@ class Importer : public CsvSink {
       if (near != '\0' && !options_.transliterate)
         line += std::string(" (--translit stores it as ") + near + ")";
       else if (near == '\0')
-        line += ", and it has no near form";
+        line += ", and it has no near form: change it in the file, or leave its column out "
+                "(FIELD:LENGTH=COLUMN)";
       addFault(seen.line, line);
     }
     if (missingOthers_ > 0)
@@ -924,7 +927,7 @@ std::vector<FieldChoice> parseFieldArguments(const std::vector<std::string>& arg
     if (!result.encoded) refuse(place + ": not UTF-8 text");
     if (lacking != 0)
       refuse(place + ": the character " + shownCharacter(lacking) +
-             " has no code in code page 437");
+             " has no code in code page 437: name the field in characters it has");
     choice.name = converted;
     if (choice.name.empty()) refuse(place + ": the name is empty");
     if (choice.name.size() > MAX_ITEM_LENGTH)

@@ -125,7 +125,7 @@ TEST(FrontEndEndToEnd, ImportRefusalsNameThePlaceExitOneAndChangeNoFile) {
        "vellumo: 1 fault, nothing written (lines counted from 1 at the top of the input)"},
       {"character without a code, and a value too long, at once", "NEW NAME:5 CITY:5 --header",
        "NAME,CITY\r\nAnn,Oslo\r\nBo,\xE2\x82\xAC\r\nBeatrix,Roma\r\n",
-       "vellumo: the character \"\xE2\x82\xAC\" (U+20AC) has no code in code page 437: 1 time, first at line 3, field CITY, and it has no near form\n"
+       "vellumo: the character \"\xE2\x82\xAC\" (U+20AC) has no code in code page 437: 1 time, first at line 3, field CITY, and it has no near form: change it in the file, or leave its column out (FIELD:LENGTH=COLUMN)\n"
        "vellumo: line 4, field NAME: the value has 7 characters; the field holds 5\n"
        "vellumo: 2 faults, nothing written (lines counted from the top of the input: the header "
        "row is line 1)"},

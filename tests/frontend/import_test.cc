@@ -139,7 +139,7 @@ TEST(Import, ArgumentsThatCannotBeTakenAreRefusedWithOneLine) {
       {"a name without a code",
        {"PRI\xE2\x82\xAC:3"},
        "field 1 \"PRI\xE2\x82\xAC:3\": the character \"\xE2\x82\xAC\" (U+20AC) has no code in "
-       "code page 437"},
+       "code page 437: name the field in characters it has"},
       {"an empty column", {"A:3="}, "field 1 \"A:3=\": no column after ="},
       {"more than 42 fields", many,
        "43 fields given; a database holds at most 42 (FIELD:LENGTH=COLUMN chooses the columns "
@@ -259,7 +259,8 @@ TEST(Import, RealLookingFilesGiveTheirFieldsFaultsAndFiles) {
         "the character \"\xE2\x80\x9D\" (U+201D) has no code in code page 437: 1 time, first at "
         "line 1, field TITLE (--translit stores it as \")",
         "the character \"\xE2\x82\xAC\" (U+20AC) has no code in code page 437: 1 time, first at "
-        "line 1, field TITLE, and it has no near form",
+        "line 1, field TITLE, and it has no near form: change it in the file, or leave its "
+        "column out (FIELD:LENGTH=COLUMN)",
         "4 faults, nothing written (lines counted from 1 at the top of the input)"},
        {},
        "",
@@ -298,6 +299,23 @@ TEST(Import, RealLookingFilesGiveTheirFieldsFaultsAndFiles) {
         "whole numbers of 0 or more (NAME#:LENGTH.DECIMALS holds decimals of 0 or more)"},
        "\"ITEM\",3\r\n\"PRICE#\",8\r\n\"CHANGE#\",6\r\n",
        {"Tea   12.50-105.8", "Jam    0.40  12.5", "Oil    7.00     3"}},
+      {"a line break inside a quoted value is named as one",
+       {},
+       {.headerRow = true, .transliterate = true},
+       "Name,Address\r\nAnn,\"1 Main St\r\nApt 2\"\r\n",
+       {"fields: Name:3 Address:16",
+        "read as utf-8, values separated by comma (found in the first row)"},
+       {"the character (U+000A, a line break) has no code in code page 437: 1 time, first at "
+        "line 2, field Address, and it has no near form: change it in the file, or leave its "
+        "column out (FIELD:LENGTH=COLUMN)",
+        "the character (U+000D, a line break) has no code in code page 437: 1 time, first at "
+        "line 2, field Address, and it has no near form: change it in the file, or leave its "
+        "column out (FIELD:LENGTH=COLUMN)",
+        "2 faults, nothing written (lines counted from the top of the input: the header row is "
+        "line 1)"},
+       {},
+       "",
+       {}},
       {"a decimal form refuses what it cannot hold",
        {"PRICE#:6.2"},
        {},
