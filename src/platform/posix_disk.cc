@@ -533,6 +533,48 @@ void PosixDisk::keepHoldAcrossExec() {
   lockFd_ = HELD_DIRECTORY_FD;
 }
 
+namespace {
+
+// The renames a whole record `name` holding `record` stands for, or none when it is not a
+// record that commitAsides writes: named "<first target>.<pid>.set", every line "<target>.<pid>
+// .tmp TAB <target>", every target a file of the first target's database (the same name before
+// its last point, in any case) in this directory.
+// `folded` gives a name as the disk compares names.
+std::vector<std::pair<std::string, std::string>> renamesOfRecord(
+    const std::string& name, const std::string& record,
+    std::string (*folded)(const std::string&)) {
+  const std::string stem = name.substr(0, name.size() - std::strlen(RECORD_SUFFIX));
+  const size_t pidPoint = stem.rfind('.');
+  const std::string first = stem.substr(0, pidPoint);
+  const std::string asideEnd = stem.substr(pidPoint) + ASIDE_SUFFIX;
+  const size_t typePoint = first.rfind('.');
+  if (pidPoint + 1 == stem.size() || typePoint == std::string::npos || typePoint == 0) return {};
+  const std::string database = first.substr(0, typePoint + 1);
+  std::vector<std::pair<std::string, std::string>> renames;
+  size_t at = 0;
+  const size_t lines = record.size() - std::strlen(RECORD_END);
+  while (at < lines) {
+    const size_t end = record.find('\n', at);
+    const std::string line = record.substr(at, end - at);
+    at = end + 1;
+    const size_t tab = line.find('\t');
+    if (tab == std::string::npos) return {};
+    std::string aside = line.substr(0, tab);
+    std::string target = line.substr(tab + 1);
+    // Each file's name keeps the case it has on the disk, which may differ from the first's.
+    const bool ownTarget = folded(target).starts_with(folded(database)) &&
+                           target.size() > database.size() &&
+                           target.find('/') == std::string::npos &&
+                           target.find('.', database.size()) == std::string::npos;
+    if (!ownTarget || aside != target + asideEnd) return {};
+    renames.emplace_back(std::move(aside), std::move(target));
+  }
+  if (renames.empty() || renames.front().second != first) return {};
+  return renames;
+}
+
+}  // namespace
+
 void PosixDisk::completeReplacements() const {
   DIR* dir = ::opendir(directory_.c_str());
   if (dir == nullptr) return;
@@ -566,24 +608,20 @@ void PosixDisk::completeReplacements() const {
     ::close(fd);
     // Without its end line the record was cut short before anything was renamed: the aside
     // files are then those of a run that has ended, and go as such.
-    if (record.ends_with(RECORD_END)) {
-      size_t at = 0;
-      while (at < record.size()) {
-        const size_t end = record.find('\n', at);
-        const std::string line = record.substr(at, end - at);
-        at = end + 1;
-        const size_t tab = line.find('\t');
-        if (tab == std::string::npos) continue;
-        const std::string aside = line.substr(0, tab);
-        const std::string target = line.substr(tab + 1);
-        if (aside.find('/') != std::string::npos || target.find('/') != std::string::npos)
-          continue;
-        struct stat left;
-        if (::lstat(pathOf(aside).c_str(), &left) == 0 && S_ISREG(left.st_mode))
-          (void)::rename(pathOf(aside).c_str(), pathOf(target).c_str());
-      }
-      (void)syncDirectory();
+    if (!record.ends_with(RECORD_END)) {
+      ::unlink(path.c_str());
+      continue;
     }
+    const std::vector<std::pair<std::string, std::string>> renames = renamesOfRecord(name, record, &PosixDisk::folded);
+    // A record this program would not have written is no run's: it is left as it stands, and
+    // nothing it names is touched.
+    if (renames.empty()) continue;
+    for (const auto& [aside, target] : renames) {
+      struct stat left;
+      if (::lstat(pathOf(aside).c_str(), &left) == 0 && S_ISREG(left.st_mode))
+        (void)::rename(pathOf(aside).c_str(), pathOf(target).c_str());
+    }
+    (void)syncDirectory();
     ::unlink(path.c_str());
   }
   if (!records.empty()) (void)syncDirectory();

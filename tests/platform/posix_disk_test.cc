@@ -590,6 +590,54 @@ TEST_F(PosixDiskTest, TheNextLockCompletesAReplacementThatAKillCutShort) {
   }
 }
 
+// A record planted by someone else is carried out only where it is one that a replacement of
+// its own database would have written: anything else it names stays as it was, and so does the
+// record itself.
+TEST_F(PosixDiskTest, ARecordNamingFilesOtherThanItsDatabasesOwnAsidesIsLeftAlone) {
+  const std::string ended = std::to_string(endedProcess());
+  const std::string other = std::to_string(endedProcess());
+  const std::string set = "P.HDR." + ended + ".set";
+  const Files base = {{"P.HDR", "p h"}, {"P.DTA", "p d"}, {"Q.DTA", "q d"},
+                      {"P.DTA." + ended + ".tmp", "new d"}, {"Q.DTA." + ended + ".tmp", "new q"},
+                      {"P.DTA." + other + ".tmp", "their d"}, {"CHAIN.EZ", "chain"}};
+  const struct {
+    const char* what;
+    std::string record;
+  } cases[] = {
+      {"a database file as the aside", "P.HDR\tP.DTA\nend\n"},
+      {"another database's file as the target", "P.DTA\tQ.DTA\nend\n"},
+      {"another database's aside onto its target", "Q.DTA." + ended + ".tmp\tQ.DTA\nend\n"},
+      {"an aside of another process", "P.DTA." + other + ".tmp\tP.DTA\nend\n"},
+      {"an aside onto a file outside the database", "P.DTA." + ended + ".tmp\tCHAIN.EZ\nend\n"},
+      {"a path out of the directory", "../x." + ended + ".tmp\t../x\nend\n"},
+      {"an absolute path", "/etc/passwd." + ended + ".tmp\t/etc/passwd\nend\n"},
+      {"a good line after a bad one",
+       "P.DTA." + ended + ".tmp\tP.HDR\nP.HDR\tP.DTA\nend\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir_);
+    fs::create_directory(dir_);
+    Files left = base;
+    left[set] = c.record;
+    for (const auto& [name, bytes] : left) put(name, bytes);
+    PosixDisk disk(dir_.string());
+    disk.lockDirectory();
+    EXPECT_EQ(left, files());
+  }
+  // The record of a replacement of P.HDR and P.DTA, in the case each file has on the disk.
+  fs::remove_all(dir_);
+  fs::create_directory(dir_);
+  for (const auto& [name, bytes] : Files{{"P.HDR", "old h"}, {"p.dta", "old d"},
+                                         {"P.HDR." + ended + ".tmp", "new h"},
+                                         {"p.dta." + ended + ".tmp", "new d"}})
+    put(name, bytes);
+  put(set, "P.HDR." + ended + ".tmp\tP.HDR\np.dta." + ended + ".tmp\tp.dta\nend\n");
+  PosixDisk disk(dir_.string());
+  disk.lockDirectory();
+  EXPECT_EQ((Files{{"P.HDR", "new h"}, {"p.dta", "new d"}}), files());
+}
+
 // A file opened for reading is still the one named only until the name is given to another
 // file or the file is written.
 TEST_F(PosixDiskTest, AFileIsStillNamedUntilItIsReplacedOrWritten) {
