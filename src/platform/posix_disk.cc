@@ -477,6 +477,12 @@ namespace {
 // or -1. Taking the lock on it again returns at once when that program held it; a descriptor
 // that leads elsewhere, or that nobody locked, is left alone.
 int heldDescriptorFor(const std::string& directory) {
+  // Only a hold passed on in this very process counts: a child forked by whoever holds the
+  // lock shares its open directory, and flock would let it in beside its parent.
+  const char* heldBy = std::getenv(HELD_BY_VARIABLE);
+  const bool passedHere = heldBy != nullptr && heldBy == std::to_string(::getpid());
+  (void)::unsetenv(HELD_BY_VARIABLE);
+  if (!passedHere) return -1;
   struct stat passed;
   struct stat wanted;
   if (::fstat(HELD_DIRECTORY_FD, &passed) < 0 || !S_ISDIR(passed.st_mode) ||
@@ -522,15 +528,16 @@ void PosixDisk::removeDeadAsides(const std::string& target) {
 }
 
 void PosixDisk::keepHoldAcrossExec() {
-  if (lockFd_ < 0 || lockFd_ == HELD_DIRECTORY_FD) {
-    if (lockFd_ == HELD_DIRECTORY_FD) (void)::fcntl(lockFd_, F_SETFD, 0);
-    return;
+  if (lockFd_ < 0) return;
+  if (lockFd_ != HELD_DIRECTORY_FD) {
+    // Only a free descriptor is taken: dup2 would close whatever stands there.
+    if (::fcntl(HELD_DIRECTORY_FD, F_GETFD) >= 0 || errno != EBADF) return;
+    if (::dup2(lockFd_, HELD_DIRECTORY_FD) < 0) return;
+    ::close(lockFd_);
+    lockFd_ = HELD_DIRECTORY_FD;
   }
-  // Only a free descriptor is taken: dup2 would close whatever stands there.
-  if (::fcntl(HELD_DIRECTORY_FD, F_GETFD) >= 0 || errno != EBADF) return;
-  if (::dup2(lockFd_, HELD_DIRECTORY_FD) < 0) return;
-  ::close(lockFd_);
-  lockFd_ = HELD_DIRECTORY_FD;
+  if (::fcntl(lockFd_, F_SETFD, 0) < 0) return;
+  (void)::setenv(HELD_BY_VARIABLE, std::to_string(::getpid()).c_str(), 1);
 }
 
 namespace {

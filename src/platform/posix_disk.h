@@ -3,7 +3,9 @@
 // named after its target and the process that writes it ("PEOPLE.INX.4711.tmp"), so no two
 // runs ever share one; it is registered with the stop-signal handler while it exists, so a
 // SIGTERM or SIGHUP removes it. The directory's lock is flock on the directory itself, which
-// adds no file to it; it passes across an exec on descriptor HELD_DIRECTORY_FD.
+// adds no file to it; it passes across an exec on descriptor HELD_DIRECTORY_FD, and the
+// environment variable HELD_BY_VARIABLE names the process it passes in: a descriptor 63 that a
+// program inherits from anyone else, even one holding the lock, is never taken as its hold.
 //
 // A replacement of several files (commitAsides) first writes and flushes a record of it,
 // "<first target>.<process id>.set": one line "<aside file name> TAB <target name>" per file,
@@ -70,6 +72,7 @@ class PosixDisk : public Disk {
 
 // The descriptor on which a held directory passes across an exec (see keepHoldAcrossExec).
 inline constexpr int HELD_DIRECTORY_FD = 63;
+inline constexpr const char* HELD_BY_VARIABLE = "VELLUMO_HELD_BY";
 
 // How a failed call is reported, by errno. `creating`: the call would have made a new file,
 // so a refusal means that the file cannot be created.

@@ -6,8 +6,11 @@
 // command exits 0, check and export find files that describe each other, and whatever
 // moment a reader comes at, it reads one whole set, the old one or the new one.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -223,6 +226,34 @@ TEST(MixedCommandsEndToEnd, ACommandThatComesDuringAReplacementWaitsAndReadsOneW
                 o.out);
     }
     EXPECT_EQ("new", d.seen());
+    EXPECT_EQ(std::vector<std::string>{}, leftOver(d.dirs.db));
+  }
+}
+
+// A descriptor 63 that leads to the directory and holds its lock, inherited from whoever
+// started the command (a script that took the lock with flock, or any parent), is not the
+// command's own hold: each command waits until the lock is given up, as it waits for anyone.
+TEST(MixedCommandsEndToEnd, ADescriptor63InheritedFromTheHolderIsNotTakenAsTheHold) {
+  const std::vector<std::vector<std::string>> commands = {
+      {"check", "P"}, {"export", "P"}, {"sort", "P", "NAME:10", "A"}, {"import"}};
+  for (const auto& command : commands) {
+    SCOPED_TRACE(command[0]);
+    Directory d;
+    std::vector<std::string> argv = {mainModule()};
+    argv.insert(argv.end(), command.begin(), command.end());
+    if (command[0] == "import") argv = d.replaceCommand();
+    const int held = open(d.dirs.db.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_EQ(63, dup2(held, 63));
+    close(held);
+    ASSERT_EQ(0, flock(63, LOCK_EX));
+    const Started s = start(d.dirs.db, d.dirs.side, argv, d.newCsv);
+    ASSERT_TRUE(waitUntil([&] { return waitsForTheDirectory(s.pid) || hasEnded(s); }));
+    EXPECT_FALSE(hasEnded(s)) << readFile(s.err).value_or("");
+    flock(63, LOCK_UN);
+    close(63);
+    const Outcome o = finish(s);
+    EXPECT_EQ(0, o.status) << o.out << o.err;
+    EXPECT_EQ(command[0] == "import" ? "new" : "old", d.seen());
     EXPECT_EQ(std::vector<std::string>{}, leftOver(d.dirs.db));
   }
 }
