@@ -123,9 +123,7 @@ class Browser {
 
   std::string startNote() const {
     const int total = static_cast<int>(database_.db.records.size());
-    if (total > MAX_RECORDS)
-      return "* records " + std::to_string(MAX_RECORDS + 1) + " to " + std::to_string(total) +
-             " are in no index: they follow in record order";
+    if (total > MAX_RECORDS) return "* " + frontend::unindexedNote(total);
     if (database_.check.noEntries || database_.check.missing)
       return database_.db.name + " is not sorted yet: the records are in record order (s sorts)";
     if (!database_.sorted()) return database_.check.fault + ": record order (s sorts)";

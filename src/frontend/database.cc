@@ -1,6 +1,7 @@
 #include "frontend/database.h"
 
 #include <algorithm>
+#include <cassert>
 #include <climits>
 #include <memory>
 #include <optional>
@@ -243,6 +244,15 @@ IndexCheck checkIndex(const Database& db, platform::Disk& disk) {
   return check;
 }
 
+std::string unindexedNote(int total) {
+  assert(total > MAX_RECORDS);
+  const std::string first = std::to_string(MAX_RECORDS + 1);
+  if (total == MAX_RECORDS + 1)
+    return "record " + first + " is in no index: it follows in record order";
+  return "records " + first + " to " + std::to_string(total) +
+         " are in no index: they follow in record order";
+}
+
 std::vector<int> listingOrder(const Database& db, platform::Disk& disk,
                               std::vector<std::string>& notes) {
   const IndexCheck check = checkIndex(db, disk);
@@ -260,8 +270,7 @@ std::vector<int> listingOrder(const Database& db, platform::Disk& disk,
   }
   const int total = static_cast<int>(db.records.size());
   if (total > MAX_RECORDS) {
-    notes.push_back("records " + std::to_string(MAX_RECORDS + 1) + " to " +
-                    std::to_string(total) + " are in no index: they follow in record order");
+    notes.push_back(unindexedNote(total));
     for (int r = MAX_RECORDS + 1; r <= total; ++r) order.push_back(r);
   }
   return order;

@@ -54,6 +54,10 @@ struct IndexCheck {
 // the module writes it; record indexedCount + 1 the end marker.
 IndexCheck checkIndex(const Database& db, platform::Disk& disk);
 
+// The note for the records past MAX_RECORDS of `total`, which no index holds: "record 2001 is
+// in no index: ...", "records 2001 to 2002 are in no index: ...". Requires: total > MAX_RECORDS.
+std::string unindexedNote(int total);
+
 // The records in the order the front end lists and exports them: index order when the index
 // checks, record order while it holds no entries or is missing; records past MAX_RECORDS, which no index
 // holds, follow in record order. `notes` gets a line for either exception. Throws

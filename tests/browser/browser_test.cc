@@ -575,6 +575,12 @@ TEST(Browser, A2001stRecordIsAddedAfterTheIndexedOnesAndMarked) {
   const frontend::Database db = frontend::readDatabase(visit.disk, "P");
   EXPECT_EQ(2001u, db.records.size());
   EXPECT_EQ("", frontend::checkIndex(db, visit.disk).fault);
+  // Opened again, the browser says which record no index holds, in the singular.
+  Visit again;
+  again.disk.files = visit.disk.files;
+  again.keyboard.type("q");
+  again.run();
+  EXPECT_EQ("* record 2001 is in no index: it follows in record order", again.row(24));
 }
 
 // The index read as NAME:30, whose keys the text store cannot hold for 2000 records (18

@@ -139,6 +139,16 @@ TEST(Database, RecordsPastTheIndexedOnesFollowInRecordOrder) {
             notes);
 }
 
+TEST(Database, TheRecordsPastTheIndexedOnesAreNamedInOneNote) {
+  const struct {
+    int total;
+    const char* note;
+  } cases[] = {{2001, "record 2001 is in no index: it follows in record order"},
+               {2002, "records 2001 to 2002 are in no index: they follow in record order"},
+               {9999, "records 2001 to 9999 are in no index: they follow in record order"}};
+  for (const auto& c : cases) EXPECT_EQ(c.note, unindexedNote(c.total)) << c.total;
+}
+
 // The files of a database in several case variants, as a user may leave them: the module
 // and the front end pick the same three, so the front end checks the index the module wrote
 // from the data file it read.
