@@ -371,17 +371,47 @@ class Importer : public CsvSink {
                       " names its column, which takes --header (or give the column's number)");
           return;
         } else {
-          const auto it = std::find(headerNames.begin(), headerNames.end(), choice.column);
-          if (it == headerNames.end()) {
+          std::vector<int> named;
+          for (size_t k = 0; k < headerNames.size(); ++k)
+            if (headerNames[k] == choice.column) named.push_back(static_cast<int>(k) + 1);
+          if (named.empty()) {
             stop(line, "field " + choice.argument + ": no column of the header row (line " +
                            std::to_string(line) + ") is named \"" + choice.column + "\"");
             return;
           }
-          field.column = static_cast<int>(it - headerNames.begin()) + 1;
+          if (named.size() > 1) {
+            std::string columns;
+            std::string numbers;
+            for (size_t k = 0; k < named.size(); ++k) {
+              const std::string n = std::to_string(named[k]);
+              const char* between = k == 0 ? "" : k + 1 == named.size() ? " and " : ", ";
+              columns += between + n;
+              numbers += (k == 0 ? "=" : k + 1 == named.size() ? " or =" : ", =") + n;
+            }
+            stop(line, "field " + choice.argument + ": columns " + columns +
+                           " of the header row (line " + std::to_string(line) + ") are " +
+                           (named.size() == 2 ? "both" : "all") + " named \"" + choice.column +
+                           "\": give the column's number (" + numbers + ")");
+            return;
+          }
+          field.column = named.front();
         }
         if (chosen_ && (field.column < 1 || field.column > values)) {
-          stop(line, "field " + choice.argument + ": line " + std::to_string(line) + " has " +
-                         counted(values, "column", "columns") + " (" + delimiterNote() + ")");
+          const std::string rows = " (" + delimiterNote() + ")";
+          if (choice.column.empty())
+            stop(line, "field " + choice.argument + " takes column " +
+                           std::to_string(field.column) +
+                           ", the one after the previous field's, and line " +
+                           std::to_string(line) + " has " +
+                           counted(values, "column", "columns") + rows);
+          else
+            stop(line, "field " + choice.argument + " names column " +
+                           std::to_string(field.column) + ", and line " + std::to_string(line) +
+                           " has " +
+                           (values == 1   ? std::string("column 1 only")
+                            : values == 2 ? std::string("columns 1 and 2")
+                                          : "columns 1 to " + std::to_string(values)) +
+                           rows);
           return;
         }
         previous = field.column;

@@ -316,6 +316,42 @@ TEST(Import, RealLookingFilesGiveTheirFieldsFaultsAndFiles) {
        {},
        "",
        {}},
+      {"a field after the last column says which column it would take",
+       {"A:3=3", "B:2"},
+       {.headerRow = true},
+       "Town,Name,Town\r\na,b,c\r\n",
+       {"fields: A:3=3", "read as utf-8, values separated by comma (found in the first row)"},
+       {"field B:2 takes column 4, the one after the previous field's, and line 1 has 3 columns "
+        "(delimiter: comma; --delimiter gives another)",
+        "1 fault, nothing written (lines counted from the top of the input: the header row is "
+        "line 1)"},
+       {},
+       "",
+       {}},
+      {"a column number the rows do not have",
+       {"A:3=0"},
+       {.headerRow = true},
+       "Town,Name,Town\r\na,b,c\r\n",
+       {},
+       {"field A:3=0 names column 0, and line 1 has columns 1 to 3 (delimiter: comma; "
+        "--delimiter gives another)",
+        "1 fault, nothing written (lines counted from the top of the input: the header row is "
+        "line 1)"},
+       {},
+       "",
+       {}},
+      {"a column name the header row holds twice",
+       {"A:3=Town"},
+       {.headerRow = true},
+       "Town,Name,Town\r\na,b,c\r\n",
+       {},
+       {"field A:3=Town: columns 1 and 3 of the header row (line 1) are both named \"Town\": "
+        "give the column's number (=1 or =3)",
+        "1 fault, nothing written (lines counted from the top of the input: the header row is "
+        "line 1)"},
+       {},
+       "",
+       {}},
       {"a decimal form refuses what it cannot hold",
        {"PRICE#:6.2"},
        {},
@@ -575,7 +611,8 @@ TEST(Import, EndlessInputStopsAtTheDataLimit) {
 TEST(Import, AStopEndsTheReadingWhereverTheBlockEnds) {
   const std::string csv = "A,B\r\nx\"y,z\r\n";
   const Lines expected = {
-      "field A:3=3: line 1 has 2 columns (delimiter: comma; --delimiter gives another)",
+      "field A:3=3 names column 3, and line 1 has columns 1 and 2 (delimiter: comma; "
+      "--delimiter gives another)",
       "1 fault, nothing written (lines counted from 1 at the top of the input)"};
   for (const size_t block : {csv.size(), size_t{3}}) {
     fakes::TextInBlocks input(csv, block);
