@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "e2e/database_fixture.h"
+#include "e2e/dialogue_keys.h"
 #include "e2e/programs.h"
 #include "e2e/tmux_session.h"
 
@@ -124,11 +125,6 @@ const TestField& firstField(const TestDatabase& db, const std::string& name, int
     }
   }
   throw std::runtime_error("no field " + name);
-}
-
-void expectPrompt(const TmuxSession& session, const std::string& prompt) {
-  ASSERT_TRUE(session.waitForRow(SCREEN_ROWS, prompt)) << "waiting for '" << prompt << "'\n"
-                                                       << shown(session.screen());
 }
 
 // Types the answers into the module's dialogue as a user would, each after its question.

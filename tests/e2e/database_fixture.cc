@@ -172,6 +172,23 @@ TestDatabase peopleDatabase(int count) {
   return db;
 }
 
+int runCommand(const RunDirectories& dirs, const std::string& line,
+               std::vector<std::string>* rows) {
+  static int count = 0;
+  TmuxSession session(dirs.db, line, dirs.side / ("status" + std::to_string(++count)));
+  const std::optional<int> status = session.waitForExit();
+  if (rows != nullptr) *rows = session.screen();
+  return status.value_or(-1);
+}
+
+std::vector<std::string> directoryNames(const std::filesystem::path& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 std::vector<std::string> asideFiles(const std::filesystem::path& directory) {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(directory)) {

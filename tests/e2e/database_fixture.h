@@ -73,6 +73,13 @@ std::string prepareRun(const RunDirectories& dirs, const TestDatabase& db, int i
 // few cities and ages, so many records share their sort slices.
 TestDatabase peopleDatabase(int count);
 
+// Runs a shell command line in dirs.db in a terminal of its own; returns its exit status (-1
+// when it did not end in time) and leaves the screen in `rows`.
+int runCommand(const RunDirectories& dirs, const std::string& line,
+               std::vector<std::string>* rows = nullptr);
+
+// Names of the files in `directory`, sorted.
+std::vector<std::string> directoryNames(const std::filesystem::path& directory);
 // Names of the files in `directory` that end in ".tmp": aside files a run left, sorted.
 std::vector<std::string> asideFiles(const std::filesystem::path& directory);
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "e2e/database_fixture.h"
+#include "e2e/dialogue_keys.h"
 #include "e2e/programs.h"
 #include "e2e/tmux_session.h"
 
@@ -44,20 +45,10 @@ TEST(DemoEndToEnd, StandInChainsToTheModuleAndFindsTheIndexInOrder) {
   // The cursor on record 6, then the sort.
   for (int i = 0; i < 5; ++i) session.press("Down");
   session.type("s");
-  ASSERT_TRUE(session.waitForRow(SCREEN_ROWS, "SORT FIELD # 1:____________"))
-      << shown(session.screen());
-  session.type("NAME");
-  session.press("Enter");
-  ASSERT_TRUE(session.waitForRow(SCREEN_ROWS, " 20:LENGTH?__")) << shown(session.screen());
-  session.type("20");
-  session.press("Enter");
-  ASSERT_TRUE(session.waitForRow(SCREEN_ROWS, "SORT FIELD # 2:____________"))
-      << shown(session.screen());
-  session.press("Enter");
-  ASSERT_TRUE(session.waitForRow(SCREEN_ROWS, "Ascending or Descending(A or D):_"))
-      << shown(session.screen());
-  session.type("A");
-  session.press("Enter");
+  ASSERT_NO_FATAL_FAILURE(answerSteps(session, {{"SORT FIELD # 1:____________", "NAME"},
+                                                {" 20:LENGTH?__", "20"},
+                                                {"SORT FIELD # 2:____________", ""},
+                                                {"Ascending or Descending(A or D):_", "A"}}));
   ASSERT_TRUE(session.waitForRow(2, "PEOPLE: 40 records, 40 in the index; NAME:20 ascending; "
                                     "index checks"))
       << shown(session.screen());

@@ -18,29 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Runs a shell command line in the database directory; returns its exit status (-1 when it
-// did not end in time) and leaves the screen in `rows`.
-int runCommand(const RunDirectories& dirs, const std::string& line,
-               std::vector<std::string>* rows = nullptr) {
-  static int count = 0;
-  TmuxSession session(dirs.db, line, dirs.side / ("status" + std::to_string(++count)));
-  const std::optional<int> status = session.waitForExit();
-  if (rows != nullptr) *rows = session.screen();
-  return status.value_or(-1);
-}
-
-std::string vellumo(const std::string& arguments) {
-  return mainModule() + " " + arguments;
-}
-
-std::vector<std::string> directoryNames(const fs::path& directory) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(directory))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 TEST(FrontEndEndToEnd, ImportSortCheckAndExportGiveTheOrderWorkedOutByHand) {
   SKIP_WITHOUT_TMUX();
   RunDirectories dirs;
@@ -54,7 +31,7 @@ TEST(FrontEndEndToEnd, ImportSortCheckAndExportGiveTheOrderWorkedOutByHand) {
             "Zo\xC3\xAB,\xC3\x85lesund,1000\r\n");
   std::vector<std::string> rows;
   ASSERT_EQ(0, runCommand(dirs,
-                          vellumo("import CLUB NAME:14 CITY:18 SCORE#:4 --header < ") +
+                          vellumoLine("import CLUB NAME:14 CITY:18 SCORE#:4 --header < ") +
                               (dirs.side / "rows.csv").string(),
                           &rows))
       << shown(rows);
@@ -68,10 +45,10 @@ TEST(FrontEndEndToEnd, ImportSortCheckAndExportGiveTheOrderWorkedOutByHand) {
   data.resize(256, '\0');
   EXPECT_EQ(data, readFile(dirs.db / "CLUB.DTA"));
 
-  ASSERT_EQ(0, runCommand(dirs, vellumo("sort CLUB SCORE#:4 NAME:5 D"), &rows)) << shown(rows);
+  ASSERT_EQ(0, runCommand(dirs, vellumoLine("sort CLUB SCORE#:4 NAME:5 D"), &rows)) << shown(rows);
   EXPECT_EQ("CLUB: 5 records sorted by SCORE#:4, NAME:5 descending; index written", rows[0]);
   EXPECT_EQ(returnedHandoffBytes("CLUB", 36), readFile(dirs.db / "CHAIN.EZ"));
-  ASSERT_EQ(0, runCommand(dirs, vellumo("check CLUB"), &rows)) << shown(rows);
+  ASSERT_EQ(0, runCommand(dirs, vellumoLine("check CLUB"), &rows)) << shown(rows);
   EXPECT_EQ("CLUB: 5 records, index in order", rows[0]);
 
   // Ascending by the right-justified score ("   7" < "  42" < " 120" < "1000"), the two 42s
@@ -84,12 +61,12 @@ TEST(FrontEndEndToEnd, ImportSortCheckAndExportGiveTheOrderWorkedOutByHand) {
       "Bob,Oslo,42\r\n"
       "\"Ann \"\"Jr\"\"\",K\xC3\xB6ln,42\r\n"
       "\xC3\x89mile,\"Paris, \"\"Left Bank\"\"\",7\r\n";
-  ASSERT_EQ(0, runCommand(dirs, vellumo("export CLUB > ") + (dirs.side / "out.csv").string()));
+  ASSERT_EQ(0, runCommand(dirs, vellumoLine("export CLUB > ") + (dirs.side / "out.csv").string()));
   EXPECT_EQ(exported, readFile(dirs.side / "out.csv"));
 
   // Imported again, the export gives the same records in index order, byte for byte.
   ASSERT_EQ(0, runCommand(dirs,
-                          vellumo("import COPY NAME:14 CITY:18 SCORE#:4 --header < ") +
+                          vellumoLine("import COPY NAME:14 CITY:18 SCORE#:4 --header < ") +
                               (dirs.side / "out.csv").string()));
   std::string copy;
   for (const int r : {5, 1, 3, 4, 2}) copy += data.substr(static_cast<size_t>(r - 1) * 37, 37);
@@ -147,7 +124,7 @@ TEST(FrontEndEndToEnd, ImportRefusalsNameThePlaceExitOneAndChangeNoFile) {
     club.writeTo(dirs.db);
     const auto before = directoryFiles(dirs.db);
     writeFile(dirs.side / "rows.csv", c.csv);
-    EXPECT_EQ(1, runCommand(dirs, vellumo("import " + c.arguments + " < ") +
+    EXPECT_EQ(1, runCommand(dirs, vellumoLine("import " + c.arguments + " < ") +
                                       (dirs.side / "rows.csv").string() + " > " +
                                       (dirs.side / "out").string() + " 2> " +
                                       (dirs.side / "err").string()));
@@ -169,7 +146,7 @@ TEST(FrontEndEndToEnd, AFileSizeLimitIsAFullDiskAndLeavesNoAsideFile) {
     csv += "N" + std::to_string(i) + ",C" + std::to_string(i % 7) + "\r\n";
   writeFile(dirs.side / "rows.csv", csv);
   const std::string import =
-      vellumo("import CLUB NAME:10 CITY:8 < ") + (dirs.side / "rows.csv").string();
+      vellumoLine("import CLUB NAME:10 CITY:8 < ") + (dirs.side / "rows.csv").string();
   std::vector<std::string> rows;
   EXPECT_EQ(1, runCommand(dirs, "(ulimit -f 10; " + import + ")", &rows)) << shown(rows);
   EXPECT_EQ("vellumo: CLUB.DTA cannot be written: the disk is full", rows[0]) << shown(rows);
@@ -177,7 +154,7 @@ TEST(FrontEndEndToEnd, AFileSizeLimitIsAFullDiskAndLeavesNoAsideFile) {
 
   ASSERT_EQ(0, runCommand(dirs, import, &rows)) << shown(rows);
   const std::optional<std::string> index = readFile(dirs.db / "CLUB.INX");
-  EXPECT_EQ(1, runCommand(dirs, "(ulimit -f 10; " + vellumo("sort CLUB CITY:8 A") + ")", &rows))
+  EXPECT_EQ(1, runCommand(dirs, "(ulimit -f 10; " + vellumoLine("sort CLUB CITY:8 A") + ")", &rows))
       << shown(rows);
   EXPECT_EQ("vellumo: Disk full at address 0007:0005", rows[0]) << shown(rows);
   EXPECT_EQ((std::vector<std::string>{"CHAIN.EZ", "CLUB.DTA", "CLUB.HDR", "CLUB.INX"}),
@@ -200,7 +177,7 @@ TEST(FrontEndEndToEnd, TheBrowserAfterTheDialogueFitsAWindowOf80By24) {
                            std::string(8 - city.size(), ' ') + " " + age);
   }
   club.writeTo(dirs.db);
-  TmuxSession session(dirs.db, vellumo("sort CLUB"), dirs.side / "status", 80, 24);
+  TmuxSession session(dirs.db, vellumoLine("sort CLUB"), dirs.side / "status", 80, 24);
   // The module asks on the window's last row.
   ASSERT_TRUE(session.waitForRow(24, "SORT FIELD # 1:____________")) << shown(session.screen());
   session.type("CITY");
@@ -251,18 +228,18 @@ TEST(FrontEndEndToEnd, TheDialogueIsRefusedWithoutAUsableTerminalBeforeCHAINEZ) 
     std::string line;
     std::string message;
   } cases[] = {
-      {"dumb terminal", "TERM=dumb " + vellumo("sort PEOPLE"),
+      {"dumb terminal", "TERM=dumb " + vellumoLine("sort PEOPLE"),
        "vellumo: the sort dialogue needs a terminal: cannot use the terminal type \"dumb\": it "
        "cannot move the cursor; set TERM to your terminal's type (for example xterm)"},
-      {"input not a terminal", vellumo("sort PEOPLE < /dev/null"),
+      {"input not a terminal", vellumoLine("sort PEOPLE < /dev/null"),
        "vellumo: the sort dialogue needs a terminal: standard input and output must be a "
        "terminal"},
-      {"the browser, input not a terminal", vellumo("PEOPLE < /dev/null"),
+      {"the browser, input not a terminal", vellumoLine("PEOPLE < /dev/null"),
        "vellumo: the browser needs a terminal: standard input and output must be a terminal"},
       // A database that is not here is said so first, terminal or not.
-      {"the browser, no such database", "TERM=dumb " + vellumo("NONE"),
+      {"the browser, no such database", "TERM=dumb " + vellumoLine("NONE"),
        "vellumo: NONE.HDR not found: no database NONE here (vellumo import makes one)"},
-      {"the browser, dumb terminal", "TERM=dumb " + vellumo("PEOPLE"),
+      {"the browser, dumb terminal", "TERM=dumb " + vellumoLine("PEOPLE"),
        "vellumo: the browser needs a terminal: cannot use the terminal type \"dumb\": it cannot "
        "move the cursor; set TERM to your terminal's type (for example xterm)"},
   };
@@ -338,7 +315,7 @@ TEST(FrontEndEndToEnd, HelpAndVersionGoToStandardOutputAndTouchNothing) {
   const fs::path out = dirs.side / "out";
   const fs::path err = dirs.side / "err";
   const auto redirected = [&](const std::string& arguments) {
-    return vellumo(arguments) + " > " + out.string() + " 2> " + err.string();
+    return vellumoLine(arguments) + " > " + out.string() + " 2> " + err.string();
   };
   EXPECT_EQ(0, runCommand(dirs, redirected("--help")));
   EXPECT_EQ(0u, readFile(out).value_or("").find("vellumo: the databases of the current directory"));

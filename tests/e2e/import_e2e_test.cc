@@ -46,16 +46,6 @@ int shell(const fs::path& directory, const std::string& line) {
   return exitStatus(startShell(directory, line));
 }
 
-std::string vellumo(const std::string& arguments) { return mainModule() + " " + arguments; }
-
-std::vector<std::string> directoryNames(const fs::path& directory) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(directory))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 // `</` and `<&-`: the input cannot be read, which is no empty input: the old database stays.
 TEST(ImportEndToEnd, StandardInputThatCannotBeReadWritesNothing) {
   const struct {
@@ -77,7 +67,7 @@ TEST(ImportEndToEnd, StandardInputThatCannotBeReadWritesNothing) {
     club.writeTo(dirs.db);
     const std::optional<std::string> data = readFile(dirs.db / "T.DTA");
     const std::string err = (dirs.side / "err").string();
-    EXPECT_EQ(1, shell(dirs.db, vellumo("import T A:5 --replace ") + c.redirection + " 2> " + err));
+    EXPECT_EQ(1, shell(dirs.db, vellumoLine("import T A:5 --replace ") + c.redirection + " 2> " + err));
     EXPECT_EQ(c.line, readFile(err));
     EXPECT_EQ(data, readFile(dirs.db / "T.DTA"));
     EXPECT_EQ((std::vector<std::string>{"T.DTA", "T.HDR", "T.INX"}), directoryNames(dirs.db));
@@ -96,7 +86,7 @@ TEST(ImportEndToEnd, EndlessInputStopsAtTheDataLimitInBoundedMemory) {
   const std::string limit = "ulimit -v 65536; ";
 #endif
   EXPECT_EQ(1,
-            shell(dirs.db, "yes abc | (" + limit + vellumo("import U A:5") + " 2> " + err + ")"));
+            shell(dirs.db, "yes abc | (" + limit + vellumoLine("import U A:5") + " 2> " + err + ")"));
   EXPECT_EQ(
       "vellumo: line 1398102: the data file can hold at most 1398101 records of 6 bytes\n"
       "vellumo: 1 fault, nothing written (lines counted from 1 at the top of the input)\n",
@@ -133,7 +123,7 @@ TEST(ImportEndToEnd, OfTwoImportsOfOneNewNameOnlyOneWrites) {
   ASSERT_EQ(0, stat(dirs.db.c_str(), &info));
   std::vector<pid_t> imports;
   for (const char* input : {"x", "y"})
-    imports.push_back(startShell(dirs.db, "exec " + vellumo("import P NAME:3 < ") +
+    imports.push_back(startShell(dirs.db, "exec " + vellumoLine("import P NAME:3 < ") +
                                               (dirs.side / input).string() + ".csv > " +
                                               (dirs.side / input).string() + ".out 2> " +
                                               (dirs.side / input).string() + ".err"));
@@ -169,7 +159,7 @@ TEST(ImportEndToEnd, FieldsFoundFromTheDataComeBackThroughExport) {
       "\r\n";
   writeFile(dirs.side / "in.csv", csv);
   const std::string out = (dirs.side / "out").string();
-  ASSERT_EQ(0, shell(dirs.db, vellumo("import CLUB --header < ") + (dirs.side / "in.csv").string() +
+  ASSERT_EQ(0, shell(dirs.db, vellumoLine("import CLUB --header < ") + (dirs.side / "in.csv").string() +
                                   " > " + out));
   EXPECT_EQ(
       "fields: Name:12 Ville:13 Prix#:5.2 Qte#:2\n"
@@ -188,14 +178,14 @@ TEST(ImportEndToEnd, FieldsFoundFromTheDataComeBackThroughExport) {
   EXPECT_EQ(data, readFile(dirs.db / "CLUB.DTA"));
 
   const std::string exported = (dirs.side / "exported.csv").string();
-  ASSERT_EQ(0, shell(dirs.db, vellumo("export CLUB > ") + exported + " 2> /dev/null"));
+  ASSERT_EQ(0, shell(dirs.db, vellumoLine("export CLUB > ") + exported + " 2> /dev/null"));
   EXPECT_EQ(
       "Name,Ville,Prix#,Qte#\r\n"
       "Dupont; Ren\xC3\xA9,Besan\xC3\xA7on,12.50,3\r\n"
       "\xC3\x89lodie,Saint-\xC3\x89tienne,0.40,12\r\n"
       "Zo\xC3\xAB,Lyon,7.00,\r\n",
       readFile(exported));
-  ASSERT_EQ(0, shell(dirs.db, vellumo("import COPY --header < ") + exported + " > " + out));
+  ASSERT_EQ(0, shell(dirs.db, vellumoLine("import COPY --header < ") + exported + " > " + out));
   EXPECT_EQ(
       "fields: Name:12 Ville:13 Prix#:5.2 Qte#:2\n"
       "read as utf-8, values separated by comma (found in the first row)\n"
@@ -227,7 +217,7 @@ long peakKilobytes(const fs::path& directory, const std::string& arguments,
     dup2(in, 0);
     dup2(out[1], 1);
     dup2(out[1], 2);
-    execl("/bin/sh", "sh", "-c", ("exec " + vellumo(arguments)).c_str(),
+    execl("/bin/sh", "sh", "-c", ("exec " + vellumoLine(arguments)).c_str(),
           static_cast<char*>(nullptr));
     _exit(127);
   }

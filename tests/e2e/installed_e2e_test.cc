@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "e2e/database_fixture.h"
+#include "e2e/dialogue_keys.h"
 #include "e2e/programs.h"
 #include "e2e/tmux_session.h"
 
@@ -56,20 +57,10 @@ TEST(InstalledEndToEnd, ModuleHandsBackToTheMainModuleBesideItself) {
     TmuxSession session(dirs.db, "'" + (prefix.path() / c.program).string() + "' sort PEOPLE",
                         dirs.side / "status");
 
-    ASSERT_TRUE(session.waitForRow(SCREEN_ROWS, "SORT FIELD # 1:____________"))
-        << shown(session.screen());
-    session.type("CITY");
-    session.press("Enter");
-    ASSERT_TRUE(session.waitForRow(SCREEN_ROWS, " 15:LENGTH?__")) << shown(session.screen());
-    session.type("15");
-    session.press("Enter");
-    ASSERT_TRUE(session.waitForRow(SCREEN_ROWS, "SORT FIELD # 2:____________"))
-        << shown(session.screen());
-    session.press("Enter");
-    ASSERT_TRUE(session.waitForRow(SCREEN_ROWS, "Ascending or Descending(A or D):_"))
-        << shown(session.screen());
-    session.type("D");
-    session.press("Enter");
+    ASSERT_NO_FATAL_FAILURE(answerSteps(session, {{"SORT FIELD # 1:____________", "CITY"},
+                                                  {" 15:LENGTH?__", "15"},
+                                                  {"SORT FIELD # 2:____________", ""},
+                                                  {"Ascending or Descending(A or D):_", "D"}}));
     // The main module's browser: control came back to it, and it found the new index good.
     ASSERT_TRUE(session.waitForText("PEOPLE: 3 records, 3 in the index;")) << shown(session.screen());
     EXPECT_TRUE(session.waitForText("; index checks")) << shown(session.screen());

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "e2e/database_fixture.h"
+#include "e2e/dialogue_keys.h"
 #include "e2e/programs.h"
 #include "e2e/tmux_session.h"
 
@@ -86,19 +87,11 @@ const std::string& newIndex() {
 // Answers the dialogue (CITY 8, AGE# 3, ascending) up to the direction; the last Enter is
 // left to the caller, which times from it.
 void answerUpToTheDirection(TmuxSession& session) {
-  const struct {
-    const char* prompt;
-    const char* answer;
-  } steps[] = {{"SORT FIELD # 1:____________", "CITY"}, {" 15:LENGTH?__", "8"},
+  answerSteps(session,
+              {{"SORT FIELD # 1:____________", "CITY"}, {" 15:LENGTH?__", "8"},
                {"SORT FIELD # 2:____________", "AGE#"}, {" 3:LENGTH?__", "3"},
-               {"SORT FIELD # 3:____________", ""},     {"Ascending or Descending(A or D):_", "a"}};
-  for (const auto& step : steps) {
-    ASSERT_TRUE(session.waitForRow(SCREEN_ROWS, step.prompt))
-        << "waiting for '" << step.prompt << "'\n"
-        << shown(session.screen());
-    if (*step.answer != '\0') session.type(step.answer);
-    if (&step != &steps[std::size(steps) - 1]) session.press("Enter");
-  }
+               {"SORT FIELD # 3:____________", ""},     {"Ascending or Descending(A or D):_", "a"}},
+              false);
 }
 
 pid_t modulePid(const RunDirectories& dirs) {

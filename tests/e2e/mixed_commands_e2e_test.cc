@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "e2e/database_fixture.h"
+#include "e2e/dialogue_keys.h"
 #include "e2e/held_processes.h"
 #include "e2e/programs.h"
 #include "e2e/tmux_session.h"
@@ -258,23 +259,6 @@ TEST(MixedCommandsEndToEnd, ADescriptor63InheritedFromTheHolderIsNotTakenAsTheHo
   }
 }
 
-// Answers the module's dialogue up to the direction question.
-void answerUpToTheDirection(TmuxSession& session, const std::string& field,
-                            const std::string& length) {
-  ASSERT_TRUE(session.waitForRow(SCREEN_ROWS, "SORT FIELD # 1:____________"))
-      << shown(session.screen());
-  session.type(field);
-  session.press("Enter");
-  ASSERT_TRUE(session.waitForText(":LENGTH?")) << shown(session.screen());
-  session.type(length);
-  session.press("Enter");
-  ASSERT_TRUE(session.waitForRow(SCREEN_ROWS, "SORT FIELD # 2:____________"))
-      << shown(session.screen());
-  session.press("Enter");
-  ASSERT_TRUE(session.waitForRow(SCREEN_ROWS, "Ascending or Descending(A or D):_"))
-      << shown(session.screen());
-}
-
 // The dialogue waits at its last question while another import replaces the database: the
 // module's build finds the files are not the ones it read and stops with its line, leaving the
 // new set whole (its index with no entries, as import leaves it) and the old CHAIN.EZ; with no
@@ -285,7 +269,13 @@ TEST(MixedCommandsEndToEnd, AnInteractiveSortNeverIndexesADatabaseReplacedUnderI
     SCOPED_TRACE(replaced ? "replaced during the dialogue" : "left alone");
     Directory d;
     TmuxSession session(d.dirs.db, "'" + mainModule() + "' sort P", d.dirs.side / "status");
-    ASSERT_NO_FATAL_FAILURE(answerUpToTheDirection(session, "CITY", "8"));
+    // CITY (a field of 8) with all of it, up to the direction question.
+    ASSERT_NO_FATAL_FAILURE(answerSteps(session,
+                                        {{"SORT FIELD # 1:____________", "CITY"},
+                                         {" 8:LENGTH?__", "8"},
+                                         {"SORT FIELD # 2:____________", ""},
+                                         {"Ascending or Descending(A or D):_", ""}},
+                                        false));
     const std::optional<std::string> handoff = readFile(d.dirs.db / "CHAIN.EZ");
     if (replaced) {
       const Outcome o = run(d.dirs.db, d.dirs.side, d.replaceCommand(), d.newCsv);

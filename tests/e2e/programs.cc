@@ -31,6 +31,10 @@ const std::string& sortModule() {
 
 std::string mainModule() { return programFile("vellumo", VELLUMO_MAIN_BINARY).string(); }
 
+std::string vellumoLine(const std::string& arguments) {
+  return "'" + mainModule() + "' " + arguments;
+}
+
 std::string batchRunner() { return programFile("vellumo-batch", VELLUMO_BATCH_BINARY).string(); }
 
 }  // namespace vellumo::e2e

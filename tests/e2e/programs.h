@@ -25,4 +25,7 @@ std::string sortModuleIn(const std::filesystem::path& directory);
 std::string mainModule();
 std::string batchRunner();
 
+// A shell command line that starts the main module with `arguments` (as the shell reads them).
+std::string vellumoLine(const std::string& arguments);
+
 }  // namespace vellumo::e2e

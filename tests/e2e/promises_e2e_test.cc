@@ -22,19 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Runs a shell command line in the database directory; returns its exit status (-1 when it
-// did not end in time) and leaves the screen in `rows`.
-int runCommand(const RunDirectories& dirs, const std::string& line,
-               std::vector<std::string>* rows = nullptr) {
-  static int count = 0;
-  TmuxSession session(dirs.db, line, dirs.side / ("status" + std::to_string(++count)));
-  const std::optional<int> status = session.waitForExit();
-  if (rows != nullptr) *rows = session.screen();
-  return status.value_or(-1);
-}
-
-std::string vellumo(const std::string& arguments) { return "'" + mainModule() + "' " + arguments; }
-
 // `count` rows "N<i>,C<i mod 7>".
 std::string rowsCsv(int count) {
   std::string csv;
@@ -49,9 +36,9 @@ TEST(PromisesEndToEnd, NamesTheHandOffCannotCarryAreRefusedBeforeAnythingIsWritt
   writeFile(dirs.side / "a.csv", "zz,9\r\nyy,8\r\n");
   writeFile(dirs.side / "b.csv", "bb,2\r\n");
   std::vector<std::string> rows;
-  ASSERT_EQ(0, runCommand(dirs, vellumo("import A A:5 B:3 < '" + (dirs.side / "a.csv").string() +
+  ASSERT_EQ(0, runCommand(dirs, vellumoLine("import A A:5 B:3 < '" + (dirs.side / "a.csv").string() +
                                         "'")));
-  ASSERT_EQ(0, runCommand(dirs, vellumo("sort A B:3 A"), &rows)) << shown(rows);
+  ASSERT_EQ(0, runCommand(dirs, vellumoLine("sort A B:3 A"), &rows)) << shown(rows);
   const std::optional<std::string> index = readFile(dirs.db / "A.INX");
   const std::string refusal =
       "cannot name a database: 1 to 8 characters, without a point, slash, colon, quotation "
@@ -72,7 +59,7 @@ TEST(PromisesEndToEnd, NamesTheHandOffCannotCarryAreRefusedBeforeAnythingIsWritt
           "sort " + name + " B:3 A", "sort " + name, "check " + name, "export " + name}) {
       // The dialogue's form keeps the terminal on standard input and output.
       const bool dialogue = command == "sort " + name;
-      EXPECT_EQ(1, runCommand(dirs, vellumo(command) + (dialogue ? "" : " > /dev/null") + " 2> '" +
+      EXPECT_EQ(1, runCommand(dirs, vellumoLine(command) + (dialogue ? "" : " > /dev/null") + " 2> '" +
                                         (dirs.side / "out").string() + "'"))
           << command;
       EXPECT_EQ(std::string("vellumo: ") + c.shown + " " + refusal + "\n",
@@ -98,13 +85,13 @@ TEST(PromisesEndToEnd, AReplacementThatCannotBeCompletedRenamesNothing) {
   RunDirectories dirs;
   writeFile(dirs.side / "a.csv", "a,1\r\n");
   writeFile(dirs.side / "b.csv", "bb,22\r\n");
-  ASSERT_EQ(0, runCommand(dirs, vellumo("import P A:3 B:2 < '" + (dirs.side / "a.csv").string() +
+  ASSERT_EQ(0, runCommand(dirs, vellumoLine("import P A:3 B:2 < '" + (dirs.side / "a.csv").string() +
                                         "'")));
   const std::optional<std::string> header = readFile(dirs.db / "P.HDR");
   const std::optional<std::string> index = readFile(dirs.db / "P.INX");
   fs::remove(dirs.db / "P.DTA");
   fs::create_directory(dirs.db / "P.DTA");
-  EXPECT_EQ(1, runCommand(dirs, vellumo("import P A:3 B:2 --replace < '" +
+  EXPECT_EQ(1, runCommand(dirs, vellumoLine("import P A:3 B:2 --replace < '" +
                                         (dirs.side / "b.csv").string() + "' > '" +
                                         (dirs.side / "out").string() + "' 2>&1")));
   EXPECT_EQ("vellumo: P.DTA cannot be replaced: it is no file (a directory, a FIFO or a device); "
@@ -126,9 +113,9 @@ TEST(PromisesEndToEnd, OutputThatCannotBeWrittenIsNeverReportedAsDone) {
   RunDirectories dirs;
   for (const auto& [name, count] : {std::pair<const char*, int>{"SMALL", 3}, {"LARGE", 400}}) {
     writeFile(dirs.side / "rows.csv", rowsCsv(count));
-    ASSERT_EQ(0, runCommand(dirs, vellumo(std::string("import ") + name + " NAME:10 CITY:8 < '" +
+    ASSERT_EQ(0, runCommand(dirs, vellumoLine(std::string("import ") + name + " NAME:10 CITY:8 < '" +
                                           (dirs.side / "rows.csv").string() + "'")));
-    ASSERT_EQ(0, runCommand(dirs, vellumo(std::string("sort ") + name + " CITY:8 A")));
+    ASSERT_EQ(0, runCommand(dirs, vellumoLine(std::string("sort ") + name + " CITY:8 A")));
   }
   const std::string noRoom = "vellumo: standard output cannot be written: No space left on device";
   const std::string tooLarge = "vellumo: standard output cannot be written: File too large";
@@ -138,15 +125,15 @@ TEST(PromisesEndToEnd, OutputThatCannotBeWrittenIsNeverReportedAsDone) {
     int status;
     std::string error;  // all that standard error holds
   } cases[] = {
-      {vellumo("export SMALL > /dev/full") + errors, 1, noRoom + "\n"},
-      {vellumo("export LARGE > /dev/full") + errors, 1, noRoom + "\n"},
-      {vellumo("list SMALL > /dev/full") + errors, 1, noRoom + "\n"},
-      {vellumo("list LARGE > /dev/full") + errors, 1, noRoom + "\n"},
-      {vellumo("check SMALL > /dev/full") + errors, 1, noRoom + "\n"},
-      {vellumo("--help > /dev/full") + errors, 1, noRoom + "\n"},
+      {vellumoLine("export SMALL > /dev/full") + errors, 1, noRoom + "\n"},
+      {vellumoLine("export LARGE > /dev/full") + errors, 1, noRoom + "\n"},
+      {vellumoLine("list SMALL > /dev/full") + errors, 1, noRoom + "\n"},
+      {vellumoLine("list LARGE > /dev/full") + errors, 1, noRoom + "\n"},
+      {vellumoLine("check SMALL > /dev/full") + errors, 1, noRoom + "\n"},
+      {vellumoLine("--help > /dev/full") + errors, 1, noRoom + "\n"},
       // 1 KiB: the 400 rows take about 6 KiB.
-      {"(ulimit -f 1; " + vellumo("export LARGE > out") + errors + ")", 1, tooLarge + "\n"},
-      {"(ulimit -f 1; " + vellumo("list LARGE > out") + errors + ")", 1, tooLarge + "\n"},
+      {"(ulimit -f 1; " + vellumoLine("export LARGE > out") + errors + ")", 1, tooLarge + "\n"},
+      {"(ulimit -f 1; " + vellumoLine("list LARGE > out") + errors + ")", 1, tooLarge + "\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
@@ -203,13 +190,13 @@ TEST(PromisesEndToEnd, ControlAndFormatCharactersAreShownNotSent) {
     std::string shown;  // the first line of the output
   } cases[] = {
       // The browser on the database of a CHAIN.EZ whose name holds ESC and BEL.
-      {vellumo("") + out, 1,
+      {vellumoLine("") + out, 1,
        "vellumo: \"P\\x1b]0;owned\\x07\" cannot name a database: 1 to 8 characters, without a "
        "point, slash, colon, quotation mark, comma or control character"},
-      {vellumo("import $'X\\x1b[2J' A:3 < /dev/null") + out, 1,
+      {vellumoLine("import $'X\\x1b[2J' A:3 < /dev/null") + out, 1,
        "vellumo: \"X\\x1b[2J\" cannot name a database: 1 to 8 characters, without a point, "
        "slash, colon, quotation mark, comma or control character"},
-      {vellumo("import $'R\\xe2\\x80\\xae' A:2 < '" + (dirs.side / "rlo.csv").string() + "'") + out,
+      {vellumoLine("import $'R\\xe2\\x80\\xae' A:2 < '" + (dirs.side / "rlo.csv").string() + "'") + out,
        1, ""},
   };
   for (const auto& c : cases) {

@@ -9,6 +9,7 @@
 
 
 #include "e2e/database_fixture.h"
+#include "e2e/dialogue_keys.h"
 #include "e2e/programs.h"
 #include "e2e/tmux_session.h"
 #include "fakes/text_shapes.h"
@@ -26,14 +27,6 @@ std::string record(const std::string& name, const std::string& city, const std::
     return text;
   };
   return cell(name, 20) + cell(city, 15) + cell(age, 3) + cell(zip, 5);
-}
-
-// Waits for row 25 to read `prompt`, failing the test (with the screen) when it does not.
-// Callers wrap these helpers in ASSERT_NO_FATAL_FAILURE: typing on past a missed prompt
-// only buries the first failure under timeouts.
-void expectPrompt(const TmuxSession& session, const std::string& prompt) {
-  ASSERT_TRUE(session.waitForRow(SCREEN_ROWS, prompt))
-      << "waiting for '" << prompt << "'\n" << shown(session.screen());
 }
 
 // Answers one sort-field question and its key-length question.
