@@ -26,6 +26,7 @@
 
 #include "base/code_page.h"
 #include "base/run_tables.h"
+#include "bench/full_header.h"
 #include "platform/keyboard.h"
 #include "platform/ncurses_terminal.h"
 #include "platform/speaker.h"
@@ -39,15 +40,6 @@
 namespace {
 
 using namespace vellumo;
-
-// The fields of a full header, names of 2 to 12 characters.
-constexpr const char* NAMES[MAX_FIELDS] = {
-    "NAME",     "FIRST",    "STREET",  "CITY",     "STATE",   "ZIP",        "PHONE#",
-    "FAX#",     "EMAIL",    "COMPANY", "TITLE",    "DEPT",    "AGE#",       "BORN",
-    "SINCE",    "BALANCE#", "LIMIT#",  "RATE#",    "TERMS",   "REGION",     "AGENT",
-    "NOTE",     "CODE",     "CLASS",   "GROUP",    "STATUS",  "LAST ORDER", "ORDERS#",
-    "ITEMS#",   "SHIP VIA", "COUNTRY", "LANGUAGE", "ID",      "REF",        "SOURCE",
-    "CAMPAIGN", "SCORE#",   "FLAGS",   "OWNER",    "CREATED", "CHANGED",    "REMARKS"};
 
 // The first question as the dialogue asks it on the prompt line, with room for 12 characters.
 constexpr const char* FIRST_QUESTION = "SORT FIELD # 1:____________";
@@ -70,17 +62,6 @@ constexpr const char* HELP =
     "  0  painted\n"
     "  1  the terminal cannot be used\n"
     "  2  a command line it does not take\n";
-
-FieldTable fullHeader() {
-  FieldTable fields;
-  fields.fieldCount = MAX_FIELDS;
-  int column = 1;
-  for (int k = 1; k <= MAX_FIELDS; ++k) {
-    fields.fields[k] = FieldEntry{NAMES[k - 1], static_cast<int16_t>(column), 5};
-    column += 5;
-  }
-  return fields;
-}
 
 // The first key is asked for once the list and the question are on the terminal: the paint
 // is done, and the program ends as the module would end there, the terminal given back.
@@ -109,7 +90,7 @@ int paintAsTheModule() {
   screen.attach(&terminal, &speaker);
   EndAtFirstKey keyboard(terminal);
   Console console{screen, keyboard, speaker};
-  chooseSortFields(fullHeader(), console);
+  chooseSortFields(bench::fullHeader(), console);
   return 1;
 }
 
@@ -119,7 +100,7 @@ int paintBare() {
   noecho();
   curs_set(0);
   for (int k = 1; k <= MAX_FIELDS; ++k)
-    mvaddstr(k % LIST_ROWS + 1, k / LIST_ROWS * 40, NAMES[k - 1]);
+    mvaddstr(k % LIST_ROWS + 1, k / LIST_ROWS * 40, bench::FULL_HEADER_NAMES[k - 1]);
   mvaddstr(PROMPT_ROW - 1, 0, FIRST_QUESTION);
   refresh();
   endwin();

@@ -12,8 +12,9 @@
 #   src/run        every folder of src/ below it
 #   src/frontend   run and everything below it (the front end's work, under its main)
 #   src/browser    frontend and everything below it (the main module's own screen)
-#   app            every folder of src/; bench every one but frontend; fuzz as bench, and its
-#                  own support, the test fakes and the front end (whose import it fuzzes)
+#   app            every folder of src/; bench every one but frontend, and its own headers;
+#                  fuzz as src/run, and its own support, the test fakes and the front end
+#                  (whose import it fuzzes)
 # Usage: check_layers.sh [source root]
 set -euo pipefail
 cd "${1:-$(dirname "$0")/..}"
@@ -25,7 +26,8 @@ may_include() {
     src/screen) echo "platform base screen" ;;
     src/sort) echo "platform base sort" ;;
     src/dbfiles) echo "platform base sort dbfiles" ;;
-    src/run | bench) echo "platform base screen sort dbfiles run" ;;
+    src/run) echo "platform base screen sort dbfiles run" ;;
+    bench) echo "platform base screen sort dbfiles run bench" ;;
     src/frontend) echo "platform base screen sort dbfiles run frontend" ;;
     src/browser) echo "platform base screen sort dbfiles run frontend browser" ;;
     app) echo "platform base screen sort dbfiles run frontend browser" ;;

@@ -15,6 +15,7 @@
 
 #include "base/code_page.h"
 #include "base/run_tables.h"
+#include "bench/full_header.h"
 #include "platform/keyboard.h"
 #include "platform/ncurses_terminal.h"
 #include "platform/speaker.h"
@@ -69,25 +70,6 @@ class Silent : public platform::Speaker {
   void beep() override {}
 };
 
-// The fields of a full header, names of 2 to 12 characters.
-FieldTable fullHeader() {
-  static const char* const names[MAX_FIELDS] = {
-      "NAME",     "FIRST",    "STREET",  "CITY",     "STATE",   "ZIP",        "PHONE#",
-      "FAX#",     "EMAIL",    "COMPANY", "TITLE",    "DEPT",    "AGE#",       "BORN",
-      "SINCE",    "BALANCE#", "LIMIT#",  "RATE#",    "TERMS",   "REGION",     "AGENT",
-      "NOTE",     "CODE",     "CLASS",   "GROUP",    "STATUS",  "LAST ORDER", "ORDERS#",
-      "ITEMS#",   "SHIP VIA", "COUNTRY", "LANGUAGE", "ID",      "REF",        "SOURCE",
-      "CAMPAIGN", "SCORE#",   "FLAGS",   "OWNER",    "CREATED", "CHANGED",    "REMARKS"};
-  FieldTable fields;
-  fields.fieldCount = MAX_FIELDS;
-  int column = 1;
-  for (int k = 1; k <= MAX_FIELDS; ++k) {
-    fields.fields[k] = FieldEntry{names[k - 1], static_cast<int16_t>(column), 4};
-    column += 4;
-  }
-  return fields;
-}
-
 // In the child, on the pseudo-terminal: the module's start (a cleared screen painted), then
 // the dialogue up to its first question.
 [[noreturn]] void drawFieldList() {
@@ -102,7 +84,7 @@ FieldTable fullHeader() {
   StopAtFirstKey keyboard(screen);
   Silent speaker;
   Console console{screen, keyboard, speaker};
-  const FieldTable fields = fullHeader();
+  const FieldTable fields = bench::fullHeader();
   chooseSortFields(fields, console);
   _exit(4);
 }
@@ -165,7 +147,7 @@ TEST(DrawingEndToEnd, FieldListOf42FieldsSendsItsTextAndOneMovePerName) {
   const size_t drawn = end - start - START_MARK.size();
   const int shown = std::atoi(output.c_str() + end + END_MARK.size());
   const std::string drawing = output.substr(start + START_MARK.size(), drawn);
-  const FieldTable fields = fullHeader();
+  const FieldTable fields = bench::fullHeader();
   for (int k = 1; k <= fields.fieldCount; ++k)
     EXPECT_NE(std::string::npos, drawing.find(fields.fields[k].name)) << fields.fields[k].name;
   EXPECT_NE(std::string::npos, drawing.find("SORT FIELD # 1:____________"));
