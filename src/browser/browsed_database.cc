@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "base/code_order.h"
+#include "browser/pending_data_disk.h"
 #include "base/field_rules.h"
 #include "base/file_layout.h"
 #include "dbfiles/key_extraction.h"
@@ -184,28 +185,31 @@ ChangeOutcome changeDatabase(platform::Disk& disk, BrowsedDatabase& database,
   }
   const std::string bytes = changedDataFile(database.dataBytes, database.db.dataRecordLength + 1,
                                             static_cast<int>(database.db.records.size()), change);
+  std::string failure;  // why the rebuild stopped, in parentheses
+  bool made = true;
   try {
-    frontend::replaceFile(disk, dataName, bytes);
+    if (!rebuild) {
+      frontend::replaceFile(disk, dataName, bytes);
+    } else {
+      // The new data file waits aside until the index built from it goes into place with it.
+      frontend::NewFiles data(disk);
+      data.add(dataName, bytes);
+      PendingDataDisk pending(disk, dataName, indexName, bytes);
+      try {
+        frontend::sortBySpec(pending, name, spec);
+      } catch (const frontend::FrontEndError& error) {
+        failure = " (" + error.line + ")";
+      }
+      made = pending.committed();
+    }
   } catch (const frontend::FrontEndError& error) {
     outcome.message = error.line + "; nothing was changed";
     return outcome;
   }
-  if (rebuild) {
-    try {
-      frontend::sortBySpec(disk, name, spec);
-    } catch (const frontend::FrontEndError& error) {
-      // The index still describes the old records: they are put back.
-      try {
-        frontend::replaceFile(disk, dataName, database.dataBytes);
-        outcome.message =
-            "the change is taken back: the index could not be rebuilt (" + error.line + ")";
-      } catch (const frontend::FrontEndError&) {
-        outcome.message = "the index is not rebuilt, " + dataName +
-                          " holds the change: vellumo sort " + name + " (" + error.line + ")";
-      }
-      database = readUnderHold(disk, name);
-      return outcome;
-    }
+  if (!made) {
+    database = readUnderHold(disk, name);
+    outcome.message = "the change is taken back: the index could not be rebuilt" + failure;
+    return outcome;
   }
   database = readUnderHold(disk, name);
   outcome.made = true;
@@ -223,7 +227,7 @@ ChangeOutcome changeDatabase(platform::Disk& disk, BrowsedDatabase& database,
       outcome.message = "record " + std::to_string(change.record) + " deleted";
       break;
   }
-  if (rebuild) outcome.message += "; index rebuilt";
+  if (rebuild) outcome.message += "; index rebuilt" + failure;
   return outcome;
 }
 

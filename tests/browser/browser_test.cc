@@ -379,15 +379,17 @@ TEST(Browser, AFailedWriteLeavesTheOldDataFileAndSaysSo) {
       EXPECT_GT(n, 2);
       break;
     }
+    // The data file and the index go into place together or not at all: the old pair, or
+    // the new one with only the CHAIN.EZ written after it missing.
     if (visit.disk.files["P.DTA"] == DATA) {
       EXPECT_EQ(INDEX, visit.disk.files["P.INX"]);
-      EXPECT_EQ("P.DTA cannot be written: the disk is full; nothing was changed", message);
-    } else {
-      // The index could not be rebuilt, nor the old records put back, the disk being full.
-      EXPECT_EQ(0u,
-                message.find("the index is not rebuilt, P.DTA holds the change: vellumo sort P ("))
+      EXPECT_TRUE(message == "P.DTA cannot be written: the disk is full; nothing was changed" ||
+                  message.starts_with("the change is taken back: the index could not be rebuilt ("))
           << message;
-      EXPECT_EQ(std::string::npos, message.find("taken back")) << message;
+    } else {
+      EXPECT_EQ("ZED 42 BEA 19 ANNX 7 CY  42 BO  19 \\      ", visit.disk.files["P.DTA"]);
+      EXPECT_EQ(blockOf(INDEX), visit.disk.files["P.INX"]);
+      EXPECT_EQ(0u, message.find("record 3 saved; index rebuilt (")) << message;
     }
     ASSERT_LT(n, 50);
   }
@@ -418,21 +420,33 @@ TEST(Browser, AReadOnlyDataFileIsNotReplacedAndTheBrowserStaysOpen) {
 }
 
 TEST(Browser, AnIndexThatCannotBeRebuiltTakesTheChangeBack) {
-  // The commits of a change: the data file, CHAIN.EZ for the batch phases, the index, the
-  // CHAIN.EZ they write back. One of the last three fails; the disk has room for the rest.
-  for (int n = 2; n <= 4; ++n) {
-    SCOPED_TRACE("commit " + std::to_string(n));
+  // The commits of a change: CHAIN.EZ for the batch phases, the data file with the index as
+  // one replacement, the CHAIN.EZ they write back. One of them fails; the disk has room for
+  // the rest. Until the pair is in place the old one stays, and nothing is put back.
+  const struct {
+    int commit;
+    const char* message;
+    bool changed;
+  } cases[] = {
+      {1, "the change is taken back: the index could not be rebuilt (", false},
+      {2, "the change is taken back: the index could not be rebuilt (", false},
+      {3, "record 3 saved; index rebuilt (", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("commit " + std::to_string(c.commit));
     Visit visit;
     visit.keyboard.press({ENTER, Key(1, 'X'), TAB});
-    visit.keyboard.beforeNextKey([&] { visit.failing.arm(n); });
+    visit.keyboard.beforeNextKey([&] { visit.failing.arm(c.commit); });
     visit.keyboard.press(ENTER);
     visit.keyboard.type("q");
     visit.run();
-    EXPECT_EQ(0u, visit.row(24).find("the change is taken back: the index could not be rebuilt ("))
-        << visit.row(24);
-    EXPECT_EQ(DATA, visit.disk.files["P.DTA"]);
-    EXPECT_EQ(n == 4 ? blockOf(INDEX) : INDEX, visit.disk.files["P.INX"]);
+    EXPECT_EQ(0u, visit.row(24).find(c.message)) << visit.row(24);
+    EXPECT_EQ(c.changed ? "ZED 42 BEA 19 ANNX 7 CY  42 BO  19 \\      " : DATA,
+              visit.disk.files["P.DTA"]);
+    EXPECT_EQ(c.changed ? blockOf(INDEX) : INDEX, visit.disk.files["P.INX"]);
     EXPECT_TRUE(visit.disk.asideFiles().empty());
+    EXPECT_EQ(0, std::count(visit.disk.events.begin(), visit.disk.events.end(),
+                            "commitAside P.DTA"));
   }
 }
 
@@ -448,11 +462,10 @@ TEST(Browser, TheDirectoryIsHeldFromTheReadingAgainToTheNewIndex) {
     return std::find(events.begin(), events.end(), event) - events.begin();
   };
   const auto count = static_cast<long>(events.size());
-  ASSERT_LT(at("commitAside P.INX"), count);
+  ASSERT_LT(at("commitAsides P.DTA P.INX"), count);
   EXPECT_EQ(0, at("lock"));
-  EXPECT_LT(at("commitAside P.DTA"), at("commitAside P.INX"));
-  // The first unlock comes once the index and CHAIN.EZ are in place.
-  EXPECT_GT(at("unlock"), at("commitAside P.INX"));
+  // The first unlock comes once the data file, the index and CHAIN.EZ are in place.
+  EXPECT_GT(at("unlock"), at("commitAsides P.DTA P.INX"));
 }
 
 // One hold from the reading again to the database read once more, whatever the rebuild does:
@@ -465,7 +478,7 @@ TEST(Browser, OneHoldCoversTheChangeTheRebuildAndTheReadingAfter) {
     const char* message;
   } cases[] = {
       {"rebuilt", 0, "record 3 saved; index rebuilt"},
-      {"taken back", 3, "the change is taken back: the index could not be rebuilt ("},
+      {"taken back", 2, "the change is taken back: the index could not be rebuilt ("},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "e2e/database_fixture.h"
+#include "e2e/held_processes.h"
 #include "e2e/programs.h"
 #include "e2e/tmux_session.h"
 
@@ -224,6 +225,49 @@ TEST(BrowserEndToEnd, AFullDiskLeavesTheOldDataFileSaysSoAndKeepsTheBrowserOpen)
       << shown(session.screen());
   session.type("q");
   EXPECT_EQ(0, session.waitForExit()) << shown(session.screenWithHistory());
+}
+
+// A deletion killed at each rename it makes (CHAIN.EZ for the rebuild, the data file and the
+// index, CHAIN.EZ written back): the next command finds the old records with the old index or
+// the new records with the new one, never a mix, and no aside file of the database is left.
+TEST(BrowserEndToEnd, AChangeKilledAtEachRenameLeavesTheOldPairOrTheNew) {
+  SKIP_WITHOUT_TMUX();
+  SKIP_WITHOUT_STRACE();
+  for (int when = 1; when <= 4; ++when) {
+    SCOPED_TRACE("killed at rename " + std::to_string(when));
+    RunDirectories dirs;
+    const TestDatabase db = club();
+    writeSortedByCity(dirs, db);
+    const Outcome before = run(dirs.db, dirs.side, {mainModule(), "export", "CLUB"});
+    ASSERT_EQ(0, before.status) << before.err;
+    // The cursor starts on the first record in index order: the one deleted.
+    std::vector<std::string> oldRows;
+    for (size_t at = 0, end; (end = before.out.find('\n', at)) != std::string::npos; at = end + 1)
+      oldRows.push_back(before.out.substr(at, end - at));
+    std::vector<std::string> newRows = oldRows;
+    newRows.erase(newRows.begin() + 1);
+    std::string command;
+    for (const std::string& word :
+         underStrace("rename:signal=SIGKILL:when=" + std::to_string(when), {mainModule(), "CLUB"}))
+      command += "'" + word + "' ";
+    TmuxSession session(dirs.db, command, dirs.side / "status", 80, ROWS);
+    ASSERT_TRUE(session.waitForText("; CITY:8 ascending; index checks")) << shown(session.screen());
+    session.type("d");
+    ASSERT_TRUE(session.waitForText("(y/n)")) << shown(session.screen());
+    session.type("y");
+    EXPECT_EQ(128 + SIGKILL, session.waitForExit()) << shown(session.screenWithHistory());
+    const Outcome check = run(dirs.db, dirs.side, {mainModule(), "check", "CLUB"});
+    EXPECT_EQ(0, check.status) << check.out << check.err;
+    const Outcome after = run(dirs.db, dirs.side, {mainModule(), "export", "CLUB"});
+    std::vector<std::string> rows;
+    for (size_t at = 0, end; (end = after.out.find('\n', at)) != std::string::npos; at = end + 1)
+      rows.push_back(after.out.substr(at, end - at));
+    EXPECT_TRUE(rows == oldRows || rows == newRows) << after.out;
+    std::vector<std::string> left;
+    for (const std::string& name : asideFiles(dirs.db))
+      if (name.starts_with("CLUB.")) left.push_back(name);
+    EXPECT_EQ(std::vector<std::string>{}, left);
+  }
 }
 
 TEST(BrowserEndToEnd, AChangeByAnotherProgramIsNotOverwrittenButReadAgain) {
