@@ -67,8 +67,25 @@ bool parseNumber(std::string_view text, int& number) {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// In the lengths of kept values: the length, blanks and zeros follow spelled out.
+// In the lengths of kept values (see keepValue): a short number's leading blanks and zeros,
+// and the mark of the three spelled out.
+constexpr unsigned char PREFIXED = 240;
 constexpr unsigned char SPELLED_OUT = 255;
+
+// Digits with at most one point among or after them, as a number's value stands.
+bool plainNumber(std::string_view text) {
+  bool digit = false;
+  bool point = false;
+  for (char c : text) {
+    if (c == '.' && !point)
+      point = true;
+    else if (isDigit(c))
+      digit = true;
+    else
+      return false;
+  }
+  return digit;
+}
 
 bool allDigits(std::string_view text) {
   return !text.empty() &&
@@ -421,6 +438,8 @@ class Importer : public CsvSink {
     }
     data_.reserve(DATA_ROOM);
     if (inferred_) {
+      // Each value takes at least a byte of the data file: as many values fit as bytes.
+      lengths_.reserve(DATA_ROOM);
       cells_.resize(plans_.size());
       return;
     }
@@ -642,41 +661,56 @@ class Importer : public CsvSink {
 
   // The values of fields found from the data are kept end to end at the start of the data
   // image, each in no more bytes than its field will take, whatever the column turns out to
-  // hold: leading blanks, and leading zeros before a digit or a point, are counted instead
-  // (in `lengths_`, beside each value's length). So the records can be laid out in place.
+  // hold. Only a number can go to a field shorter than itself (its leading blanks are left
+  // out of a # field, its leading zeros out of a decimal form): a number's leading blanks and
+  // zeros are counted instead, in `lengths_` beside each value's length. So the records can
+  // be laid out in place.
   void keepValue(std::string_view kept) {
     size_t blanks = 0;
     while (blanks < kept.size() && kept[blanks] == ' ') ++blanks;
     size_t zeros = 0;
-    while (blanks + zeros + 1 < kept.size() && kept[blanks + zeros] == '0' &&
-           (isDigit(kept[blanks + zeros + 1]) || kept[blanks + zeros + 1] == '.'))
-      ++zeros;
+    if (plainNumber(kept.substr(blanks))) {
+      while (blanks + zeros + 1 < kept.size() && kept[blanks + zeros] == '0') ++zeros;
+    } else {
+      blanks = 0;
+    }
     const std::string_view rest = kept.substr(blanks + zeros);
     data_.append(rest);
-    // Read from the end: one byte for a short value as it stands, else the three numbers
-    // and SPELLED_OUT.
-    if (rest.size() < SPELLED_OUT && blanks == 0 && zeros == 0) {
+    // Read from the end. A last byte below PREFIXED is the length of a value kept whole;
+    // PREFIXED + blanks + 4 * zeros (up to 3 of each, but not both 3) follows the length
+    // byte of a short number; SPELLED_OUT follows the length, blanks and zeros in four bytes
+    // each.
+    if (blanks == 0 && zeros == 0 && rest.size() < PREFIXED) {
       lengths_ += static_cast<char>(rest.size());
-      return;
+    } else if (blanks <= 3 && zeros <= 3 && blanks + 4 * zeros < 15 && rest.size() <= 255) {
+      lengths_ += static_cast<char>(rest.size());
+      lengths_ += static_cast<char>(PREFIXED + blanks + 4 * zeros);
+    } else {
+      for (const size_t n : {rest.size(), blanks, zeros}) {
+        const auto number = static_cast<uint32_t>(n);
+        lengths_.append(reinterpret_cast<const char*>(&number), sizeof number);
+      }
+      lengths_ += static_cast<char>(SPELLED_OUT);
     }
-    for (const size_t n : {rest.size(), blanks, zeros}) {
-      const auto number = static_cast<uint32_t>(n);
-      lengths_.append(reinterpret_cast<const char*>(&number), sizeof number);
-    }
-    lengths_ += static_cast<char>(SPELLED_OUT);
   }
 
   // The value kept last of those before `end` in `lengths_`, into `value_`; moves `end` and
   // `from` (the end of the kept values) before it.
   void takeValue(size_t& end, size_t& from) {
-    uint32_t length = static_cast<unsigned char>(lengths_[end - 1]);
+    const auto last = static_cast<unsigned char>(lengths_[end - 1]);
+    uint32_t length = last;
     uint32_t blanks = 0;
     uint32_t zeros = 0;
-    if (length == SPELLED_OUT) {
+    if (last == SPELLED_OUT) {
       end -= 1 + 3 * sizeof(uint32_t);
       std::memcpy(&length, lengths_.data() + end, sizeof length);
       std::memcpy(&blanks, lengths_.data() + end + sizeof length, sizeof blanks);
       std::memcpy(&zeros, lengths_.data() + end + 2 * sizeof length, sizeof zeros);
+    } else if (last >= PREFIXED) {
+      blanks = (last - PREFIXED) % 4;
+      zeros = (last - PREFIXED) / 4;
+      end -= 2;
+      length = static_cast<unsigned char>(lengths_[end]);
     } else {
       --end;
     }

@@ -486,6 +486,17 @@ TEST(Import, RealLookingFilesGiveTheirFieldsFaultsAndFiles) {
        {},
        "\"Qty#\",2\r\n\"Price#\",4\r\n\"Code#\",3\r\n\"Note\",4\r\n",
        {"127.50007 0.5", " 33.50 0100  ", "  0.25   x   "}},
+      {"many leading blanks or zeros, and a value of more than 255 characters",
+       {},
+       {.headerRow = true},
+       "N,T\r\n     5," + std::string(300, 'x') + "\r\n00005,y\r\n",
+       {"fields: N#:5 T:300", "column 1 \"N\" is named N#",
+        "read as utf-8, values separated by comma (found in the first row)",
+        "a sort of 2 records takes key lengths adding up to at most 990"},
+       {},
+       {},
+       "\"N#\",5\r\n\"T\",300\r\n",
+       {"    5" + std::string(300, 'x'), "00005y" + std::string(299, ' ')}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
