@@ -115,6 +115,20 @@ std::string BrowsedDatabase::orderText() const {
   return frontend::orderText(db, *order);
 }
 
+std::string BrowsedDatabase::orderText(size_t room) const {
+  std::string whole = orderText();
+  if (whole.size() <= room || !sorted() || !order || order->fields.empty()) return whole;
+  const std::string direction = order->ascending ? " ascending" : " descending";
+  for (size_t kept = order->fields.size() - 1; kept >= 1; --kept) {
+    frontend::WorkedOutOrder first = *order;
+    first.fields.resize(kept);
+    std::string text = frontend::orderText(db, first);
+    text.insert(text.size() - direction.size(), ", ...");
+    if (text.size() <= room) return text;
+  }
+  return "..." + direction;
+}
+
 std::string BrowsedDatabase::indexText() const {
   if (check.noEntries) return "not sorted yet";
   if (check.missing) return "no index file";

@@ -36,6 +36,9 @@ struct BrowsedDatabase {
   bool sorted() const { return check.fault.empty(); }
   // What the status line says of the order: "NAME:20 ascending", "not sorted yet", ...
   std::string orderText() const;
+  // The same in at most `room` characters where it can be: the sort fields from the last on
+  // give way to ", ..." (then "..." alone), the direction always stays.
+  std::string orderText(size_t room) const;
   // What the status line says of the index: "index checks", "index does not check", ...
   std::string indexText() const;
 };

@@ -130,11 +130,16 @@ class Browser {
     return {};
   }
 
+  // Cut in the order's fields where it would be too long: the index's state always shows.
   std::string statusLine() const {
     const int total = static_cast<int>(database_.db.records.size());
-    return database_.db.name + ": " + frontend::counted(total, "record", "records") + ", " +
-           std::to_string(database_.check.entries) + " in the index; " + database_.orderText() +
-           "; " + database_.indexText();
+    const std::string counts = database_.db.name + ": " +
+                               frontend::counted(total, "record", "records") + ", " +
+                               std::to_string(database_.check.entries) + " in the index; ";
+    const std::string state = "; " + database_.indexText();
+    const size_t used = counts.size() + state.size();
+    const size_t room = used < BROWSER_WIDTH ? BROWSER_WIDTH - used : 0;
+    return counts + database_.orderText(room) + state;
   }
 
   // The answer typed on the message line after `prompt`; nothing for Ctrl-C, empty for Esc.

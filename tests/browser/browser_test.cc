@@ -16,6 +16,7 @@
 #include "fakes/fixture_bytes.h"
 #include "frontend/database.h"
 #include "frontend/front_end_error.h"
+#include "frontend/sort_command.h"
 #include "platform/keyboard.h"
 
 namespace vellumo::browser {
@@ -170,6 +171,39 @@ TEST(Browser, OpensOnTheRecordsInIndexOrderUnderTheStatusAndTheFieldNames) {
   EXPECT_FALSE(visit.terminal.last.cursorShown);
   // Reading changed nothing.
   EXPECT_EQ(sortedDatabase().files, visit.disk.files);
+}
+
+// An order of three long-named fields, each needed: by surname, given name and year, all
+// descending, as the records 4, 1, 2, 3 are. The whole order does not fit the status line
+// beside the index's state; fields give way from the last, then all but the direction.
+TEST(Browser, AnOrderTooLongForTheStatusLineGivesWayToTheIndexsState) {
+  const struct {
+    const char* name;
+    const char* status;
+  } cases[] = {
+      {"CLUB", "CLUB: 4 records, 4 in the index; SURNAMEFIELD:4, ... descending; index checks"},
+      {"MEMBERSX", "MEMBERSX: 4 records, 4 in the index; ... descending; index checks"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = c.name;
+    fakes::FakeDisk disk;
+    disk.files[name + ".HDR"] =
+        textBlock("\"SURNAMEFIELD\",4\r\n\"GIVENNAMEFLD\",4\r\n\"BIRTHYEARS#\",4\r\n");
+    disk.files[name + ".DTA"] =
+        blockOf("BergEva 1950 BergAnna1951 BergAnna1950 LundAnna1950 \\            ");
+    disk.files[name + ".INX"] = blockOf("\\         ");
+    std::vector<std::string> warnings;
+    frontend::sortInBatch(disk, name, {"SURNAMEFIELD:4", "GIVENNAMEFLD:4", "BIRTHYEARS#:4", "D"},
+                          warnings);
+    fakes::FakeTerminal terminal;
+    WatchedKeyboard keyboard{terminal};
+    keyboard.type("q");
+    browse(terminal, keyboard, disk, name, 0);
+    const std::string& status = keyboard.screens.back().rows[1];
+    EXPECT_EQ(c.status, status.substr(0, status.find_last_not_of(' ') + 1));
+    EXPECT_EQ("\x10   4  Lund", keyboard.screens.back().rows[3].substr(0, 11));
+  }
 }
 
 TEST(Browser, AnIndexThatDoesNotCheckIsListedInRecordOrderAndSaidSo) {
