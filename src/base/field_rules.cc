@@ -26,6 +26,11 @@ int longestKeyLength(const FieldEntry& field) {
   return std::min(keyLengthBound(field), MAX_KEY_LENGTH);
 }
 
+SortField sortFieldOf(const FieldEntry& field, int keyLength) {
+  return SortField{field.startColumn,
+                   static_cast<int16_t>(rightJustified(field.name) ? -keyLength : keyLength)};
+}
+
 int indexRecordLengthOf(const FieldTable& fields) { return 2 * fields.fieldCount + FOUR_DIGITS; }
 
 std::string_view unpadded(std::string_view fieldText, bool rightJustified) {

@@ -39,6 +39,10 @@ int keyLengthBound(const FieldEntry& field);
 // MAX_KEY_LENGTH.
 int longestKeyLength(const FieldEntry& field);
 
+// The sort field that takes `keyLength` characters of `field`: negative for a field whose
+// name makes it right-justified, so that its slice is justified as its values are.
+SortField sortFieldOf(const FieldEntry& field, int keyLength);
+
 // A pair for every field and the four digits of the record number: an index record of this
 // length holds every entry of the table whole.
 int indexRecordLengthOf(const FieldTable& fields);

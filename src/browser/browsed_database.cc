@@ -58,12 +58,8 @@ BrowsedDatabase readUnderHold(platform::Disk& disk, const std::string& name) {
 // the dialogue gives a field whose name ends in '#'.
 SortSpec specOf(const frontend::Database& db, const frontend::WorkedOutOrder& order) {
   SortSpec spec;
-  for (const auto& [field, length] : order.fields) {
-    const FieldEntry& entry = db.fields.fields[field];
-    SortField& slot = spec.fields[++spec.count];
-    slot.startPosition = entry.startColumn;
-    slot.keyLength = static_cast<int16_t>(rightJustified(entry.name) ? -length : length);
-  }
+  for (const auto& [field, length] : order.fields)
+    spec.fields[++spec.count] = sortFieldOf(db.fields.fields[field], length);
   spec.ascending = order.ascending;
   return spec;
 }

@@ -17,9 +17,7 @@ namespace {
 std::string slice(const Database& db, int record, int field, int keyLength) {
   SortSpec spec;
   spec.count = 1;
-  spec.fields[1].startPosition = db.fields.fields[field].startColumn;
-  spec.fields[1].keyLength =
-      static_cast<int16_t>(rightJustified(db.fields.fields[field].name) ? -keyLength : keyLength);
+  spec.fields[1] = sortFieldOf(db.fields.fields[field], keyLength);
   std::string key = makeSortKey(spec, db.records[static_cast<size_t>(record - 1)], record);
   key.resize(key.size() - 4);
   return key;

@@ -92,16 +92,14 @@ SortSpec chooseSortFields(const FieldTable& fields, Console& console) {
       answerWithBeep(console);
       continue;
     }
-    // Right-justification is asked for by the name alone, never by a negative header length.
-    const bool rightJustify = rightJustified(request.prompt);
-
     screen.moveTo(listRow(k), listColumn(k) + MARK_OFFSET);
     screen.write(std::string(1, MARK));
     screen.writeNumber(static_cast<int16_t>(j));
 
     const int keyLength = askKeyLength(magnitude, console);
-    spec.fields[j].startPosition = field.startColumn;
-    spec.fields[j].keyLength = static_cast<int16_t>(rightJustify ? -keyLength : keyLength);
+    // Right-justification is asked for by the name alone (the answer is the field's name),
+    // never by a negative header length.
+    spec.fields[j] = sortFieldOf(field, keyLength);
     if (++j > MAX_SORT_FIELDS) break;
   }
   spec.count = static_cast<int16_t>(j - 1);

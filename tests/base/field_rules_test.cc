@@ -86,5 +86,24 @@ TEST(FieldRules, PaddingOfAValueInItsField) {
   }
 }
 
+// The sign comes from the name alone: a negative header length makes no field right-justified.
+TEST(FieldRules, ASortFieldIsRightJustifiedByItsNameAlone) {
+  const struct {
+    FieldEntry field;
+    int keyLength;
+    int16_t startPosition;
+    int16_t signedLength;
+  } cases[] = {
+      {{"NAME", 1, 20}, 20, 1, 20},  {{"AGE#", 21, 3}, 2, 21, -2},
+      {{"#", 5, 1}, 1, 5, -1},       {{"A#B", 9, 4}, 4, 9, 4},
+      {{"AGE#", 30, -5}, 5, 30, -5}, {{"NAME", 40, -8}, 3, 40, 3},
+  };
+  for (const auto& c : cases) {
+    const SortField sort = sortFieldOf(c.field, c.keyLength);
+    EXPECT_EQ(c.startPosition, sort.startPosition) << c.field.name;
+    EXPECT_EQ(c.signedLength, sort.keyLength) << c.field.name << " " << c.field.length;
+  }
+}
+
 }  // namespace
 }  // namespace vellumo
