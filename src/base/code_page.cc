@@ -80,8 +80,6 @@ bool allPrintableAscii(const char* p) {
 
 }  // namespace
 
-char32_t cp437ToUnicode(unsigned char code) { return CP437[code]; }
-
 std::optional<unsigned char> cp437Code(char32_t c) {
   if (c >= 0x20 && c < 0x7F) return static_cast<unsigned char>(c);
   const auto& codes = codesByGlyph();

@@ -12,9 +12,6 @@
 
 namespace vellumo {
 
-// The character that shows `code`. 0 and 32 are both a blank; 255 is a no-break space.
-char32_t cp437ToUnicode(unsigned char code);
-
 // The code page 437 byte that shows `c`: U+0020 is 32, never 0; codes 1 to 31 and 127 are
 // their graphic glyphs (U+263A is 1). Nothing when the code page has no glyph for it, which
 // includes every control character.
@@ -45,7 +42,8 @@ std::string cp437ToUtf8(std::string_view bytes);
 // The same, appended to `out`.
 void appendCp437AsUtf8(std::string& out, std::string_view bytes);
 
-// Every byte's glyph and its UTF-8, for the terminal adapter.
+// Every byte's glyph and its UTF-8, for the terminal adapter. 0 and 32 are both a blank; 255
+// is a no-break space.
 const platform::GlyphTable& cp437Glyphs();
 
 }  // namespace vellumo

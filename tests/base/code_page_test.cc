@@ -10,6 +10,9 @@
 namespace vellumo {
 namespace {
 
+// The character that shows `code` on the terminal. 0 and 32 are both a blank.
+char32_t glyphOf(unsigned char code) { return cp437Glyphs()[code].character; }
+
 TEST(CodePage, GlyphsOfTheGraphicAndControlCodes) {
   const struct {
     unsigned char code;
@@ -21,13 +24,13 @@ TEST(CodePage, GlyphsOfTheGraphicAndControlCodes) {
       {201, U'\u2554'}, {219, U'\u2588'}, {224, U'\u03B1'}, {254, U'\u25A0'}, {255, U'\u00A0'},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(static_cast<uint32_t>(c.glyph), static_cast<uint32_t>(cp437ToUnicode(c.code)))
+    EXPECT_EQ(static_cast<uint32_t>(c.glyph), static_cast<uint32_t>(glyphOf(c.code)))
         << "code " << int{c.code};
 }
 
 TEST(CodePage, PrintableAsciiShowsItself) {
   for (int code = 32; code < 127; ++code)
-    EXPECT_EQ(static_cast<char32_t>(code), cp437ToUnicode(static_cast<unsigned char>(code)))
+    EXPECT_EQ(static_cast<char32_t>(code), glyphOf(static_cast<unsigned char>(code)))
         << code;
 }
 
@@ -37,7 +40,7 @@ TEST(CodePage, EveryOtherCodeHasAGlyphOfItsOwn) {
   for (int code = 1; code < 256; ++code) {
     if (code == 32) continue;
     const auto [at, isNew] =
-        firstCode.emplace(cp437ToUnicode(static_cast<unsigned char>(code)), code);
+        firstCode.emplace(glyphOf(static_cast<unsigned char>(code)), code);
     EXPECT_TRUE(isNew) << code << " shows like " << at->second;
   }
 }
@@ -59,7 +62,7 @@ TEST(CodePage, UnicodeCharactersAndTheirCodes) {
 
 TEST(CodePage, EveryCodeButZeroComesBackFromItsGlyph) {
   for (int code = 1; code < 256; ++code)
-    EXPECT_EQ(code, cp437Code(cp437ToUnicode(static_cast<unsigned char>(code))).value_or(0))
+    EXPECT_EQ(code, cp437Code(glyphOf(static_cast<unsigned char>(code))).value_or(0))
         << code;
 }
 
@@ -130,7 +133,7 @@ TEST(CodePage, GlyphTableAgreesWithTheCodePage) {
   for (int code = 0; code < 256; ++code) {
     const auto byte = static_cast<unsigned char>(code);
     const platform::Glyph& glyph = glyphs[byte];
-    EXPECT_EQ(static_cast<uint32_t>(cp437ToUnicode(byte)), static_cast<uint32_t>(glyph.character))
+    EXPECT_EQ(utf8Of(glyph.character), std::string(glyph.utf8.data(), glyph.utf8Length))
         << code;
     EXPECT_EQ(cp437ToUtf8(std::string(1, static_cast<char>(byte))),
               std::string(glyph.utf8.data(), glyph.utf8Length))
