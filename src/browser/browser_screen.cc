@@ -8,9 +8,10 @@ namespace vellumo::browser {
 
 namespace {
 
-constexpr int FORM_NAME_WIDTH = 20;
-// The form's value starts here (1-based): the mark, the name, its length in parentheses.
-constexpr int FORM_VALUE_COLUMN = 1 + 1 + FORM_NAME_WIDTH + 1 + 7 + 1;
+// The form's names take 20 columns, or as many as the longest name up to 40, so that names
+// that begin alike stay apart and a value still has 31 columns or more.
+constexpr size_t FORM_NAME_WIDTH = 20;
+constexpr size_t LONGEST_FORM_NAME_WIDTH = 40;
 
 constexpr const char* FORM_KEYS =
     "Enter next/save  Tab Up Down field  Left Right Home End  Del BkSp  Esc cancel";
@@ -128,14 +129,19 @@ platform::ScreenImage formImage(const std::string& databaseName, int record, boo
   const int count = static_cast<int>(fields.size());
   // The window of fields moves by whole pages, so the field under the caret is on it.
   const int top = form.current() / LIST_ROWS * LIST_ROWS;
-  const int shown = BROWSER_WIDTH - FORM_VALUE_COLUMN + 1;
+  size_t nameWidth = FORM_NAME_WIDTH;
+  for (const FormField& field : fields) nameWidth = std::max(nameWidth, field.name.size());
+  nameWidth = std::min(nameWidth, LONGEST_FORM_NAME_WIDTH);
+  // The value starts here (1-based): the mark, the name, its length in parentheses.
+  const int valueColumn = 1 + 1 + static_cast<int>(nameWidth) + 1 + 7 + 1;
+  const int shown = BROWSER_WIDTH - valueColumn + 1;
   for (int i = 0; i < LIST_ROWS && top + i < count; ++i) {
     const int k = top + i;
     const FormField& field = fields[static_cast<size_t>(k)];
     const bool current = k == form.current();
     std::string line(1, current ? static_cast<char>(CURSOR_MARK) : ' ');
-    std::string name = field.name.substr(0, FORM_NAME_WIDTH);
-    name.resize(FORM_NAME_WIDTH, ' ');
+    std::string name = field.name.substr(0, nameWidth);
+    name.resize(nameWidth, ' ');
     line += name + ' ' + rightAligned("(" + std::to_string(field.length) + ")", 7) + ' ';
     // The value and an underscore for every character the field can take more, as the
     // module's questions show their room.
@@ -151,7 +157,7 @@ platform::ScreenImage formImage(const std::string& databaseName, int record, boo
     put(image, FIRST_LIST_ROW + i, line);
     if (current) {
       image.cursorRow = FIRST_LIST_ROW + i;
-      image.cursorColumn = FORM_VALUE_COLUMN + form.caret() - left;
+      image.cursorColumn = valueColumn + form.caret() - left;
       image.cursorShown = true;
     }
   }

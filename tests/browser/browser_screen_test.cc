@@ -69,6 +69,36 @@ TEST(BrowserScreen, ALongFieldScrollsSoTheCaretStaysOnTheWindow) {
   }
 }
 
+// Names that begin alike past the 20th character stay apart: the names take as many columns
+// as the longest needs, up to 40, and the values move right with them.
+TEST(BrowserScreen, TheFormsNamesTakeTheColumnsTheLongestNeedsUpToForty) {
+  const struct {
+    std::vector<std::string> names;
+    std::vector<std::string> rows;
+    int caretColumn;  // after the first field's value of two characters
+  } cases[] = {
+      {{"CUSTOMER ADDRESS LINE1", "CUSTOMER ADDRESS LINE2"},
+       {"\x10"
+        "CUSTOMER ADDRESS LINE1     (2) xx",
+         " CUSTOMER ADDRESS LINE2     (2) xx"},
+       35},
+      {{std::string(45, 'N'), "SHORT"},
+       {"\x10" + std::string(40, 'N') + "     (2) xx",
+        " SHORT" + std::string(35, ' ') + "     (2) xx"},
+       53},
+  };
+  for (const auto& c : cases) {
+    FieldTable fields = fieldsOf(2, 2);
+    fields.fields[1].name = c.names[0];
+    fields.fields[2].name = c.names[1];
+    const RecordForm form(fields, "xxxx");
+    const platform::ScreenImage image = formImage("P", 1, false, form);
+    EXPECT_EQ(c.rows[0], trimmed(image.rows[3]));
+    EXPECT_EQ(c.rows[1], trimmed(image.rows[4]));
+    EXPECT_EQ(c.caretColumn, image.cursorColumn);
+  }
+}
+
 TEST(BrowserScreen, TheRecordNumbersTakeFourColumnsOrAsManyAsTheLargestNeeds) {
   const struct {
     int largest;
