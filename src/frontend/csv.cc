@@ -15,6 +15,17 @@ constexpr std::pair<char, const char*> DELIMITERS[] = {
 // The first row is looked at for the delimiter up to its end, or this far.
 constexpr size_t LONGEST_LOOK = 1024 * 1024;
 
+// The faults of a value's quoting, each with what to do about it.
+constexpr const char* QUOTE_INSIDE =
+    "a quotation mark inside an unquoted value: quote the whole value and double each mark in "
+    "it (\"a \"\"b\"\"\")";
+constexpr const char* TEXT_AFTER_QUOTE =
+    "text after a closing quotation mark: double each quotation mark inside a quoted value "
+    "(\"\")";
+constexpr const char* NEVER_CLOSED =
+    "a quoted value is never closed: end it with a quotation mark, and double each one inside "
+    "it (\"\")";
+
 }  // namespace
 
 char delimiterNamed(std::string_view name) {
@@ -119,7 +130,7 @@ void CsvReader::parse(std::string_view bytes) {
       }
       // A lone CR is part of the value.
       if (state_ == State::afterQuote && !quoteFault_) {
-        sink_.fault(valueLine_, "text after a closing quotation mark");
+        sink_.fault(valueLine_, TEXT_AFTER_QUOTE);
         quoteFault_ = true;
       }
       if (state_ == State::rowStart) {
@@ -212,7 +223,7 @@ void CsvReader::parse(std::string_view bytes) {
           carriageReturn_ = true;
         } else {
           if (!quoteFault_) {
-            sink_.fault(valueLine_, "a quotation mark inside an unquoted value");
+            sink_.fault(valueLine_, QUOTE_INSIDE);
             quoteFault_ = true;
           }
           append("\"", 1);
@@ -254,7 +265,7 @@ void CsvReader::parse(std::string_view bytes) {
           carriageReturn_ = true;
         } else {
           if (!quoteFault_) {
-            sink_.fault(valueLine_, "text after a closing quotation mark");
+            sink_.fault(valueLine_, TEXT_AFTER_QUOTE);
             quoteFault_ = true;
           }
           append(&b, 1);
@@ -296,7 +307,7 @@ void CsvReader::finish() {
     case State::rowStart:
       return;  // blank lines at the end are no rows
     case State::quoted:
-      sink_.fault(valueLine_, "a quoted value is never closed");
+      sink_.fault(valueLine_, NEVER_CLOSED);
       break;
     default:
       break;

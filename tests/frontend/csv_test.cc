@@ -107,7 +107,8 @@ TEST(Csv, BlocksOfAnySizeGiveTheSameEvents) {
       "row 3 of 3",
       "fault 4: a blank line; a blank line is taken only at the end of the input",
       "5:1=last",
-      "fault 5: text after a closing quotation mark",
+      "fault 5: text after a closing quotation mark: double each "
+      "quotation mark inside a quoted value (\"\")",
       "5:2=ab",
       "5:3=c\"d",
       "row 5 of 3"};
@@ -124,20 +125,24 @@ TEST(Csv, FaultsNameTheLineTheyStandOn) {
   } cases[] = {
       {"quote inside an unquoted value",
        "a\r\nb\"c\r\n",
-       {"line 2: a quotation mark inside an unquoted value"}},
+       {"line 2: a quotation mark inside an unquoted value: quote the whole value "
+        "and double each mark in it (\"a \"\"b\"\"\")"}},
       {"text after a closing quote",
        "\"a\"b,c\r\n",
-       {"line 1: text after a closing quotation mark"}},
+       {"line 1: text after a closing quotation mark: double each "
+        "quotation mark inside a quoted value (\"\")"}},
       {"a quoted value never closed, counted from where it opens",
        "a\r\n\"b\r\nc\r\n",
-       {"line 2: a quoted value is never closed"}},
+       {"line 2: a quoted value is never closed: end it with a "
+        "quotation mark, and double each one inside it (\"\")"}},
       {"blank lines in the middle, each",
        "a\r\n\r\n\nb\r\n",
        {"line 2: a blank line; a blank line is taken only at the end of the input",
         "line 3: a blank line; a blank line is taken only at the end of the input"}},
       {"one fault a row of its kind",
        "a\"b\"c\r\n",
-       {"line 1: a quotation mark inside an unquoted value"}},
+       {"line 1: a quotation mark inside an unquoted value: quote the whole value "
+        "and double each mark in it (\"a \"\"b\"\"\")"}},
   };
   for (const auto& c : cases) {
     std::vector<std::string> faults;

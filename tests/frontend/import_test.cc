@@ -446,7 +446,8 @@ TEST(Import, RealLookingFilesGiveTheirFieldsFaultsAndFiles) {
         "line 4, field NAME: a record cannot begin with \\, which ends the data",
         "line 5, field AGE#: the value has 3 characters; the field holds 2",
         "line 6: a blank line; a blank line is taken only at the end of the input",
-        "line 7: a quotation mark inside an unquoted value",
+        "line 7: a quotation mark inside an unquoted value: quote the whole value "
+        "and double each mark in it (\"a \"\"b\"\"\")",
         "6 faults, nothing written (lines counted from 1 at the top of the input)"},
        {},
        "",
