@@ -1,7 +1,7 @@
 // Code page 437, the database's character set, and UTF-8, the user's: the glyph each byte
 // shows (codes 0 to 31 and 127 show their graphic glyphs, not control codes), the byte that
-// shows a character, and the one UTF-8 encoder and decoder of the programs. The terminal adapter paints
-// the screen with cp437Glyphs(); the front end's texts come from the same table.
+// shows a character, and the one UTF-8 encoder and decoder of the programs. The terminal adapter
+// paints the screen with cp437Glyphs(); the front end's texts come from the same table.
 #pragma once
 
 #include <optional>

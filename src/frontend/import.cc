@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdint>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
@@ -416,11 +416,10 @@ class Importer : public CsvSink {
         if (chosen_ && (field.column < 1 || field.column > values)) {
           const std::string rows = " (" + delimiterNote() + ")";
           if (choice.column.empty())
-            stop(line, "field " + choice.argument + " takes column " +
-                           std::to_string(field.column) +
-                           ", the one after the previous field's, and line " +
-                           std::to_string(line) + " has " +
-                           counted(values, "column", "columns") + rows);
+            stop(line,
+                 "field " + choice.argument + " takes column " + std::to_string(field.column) +
+                     ", the one after the previous field's, and line " + std::to_string(line) +
+                     " has " + counted(values, "column", "columns") + rows);
           else
             stop(line, "field " + choice.argument + " names column " +
                            std::to_string(field.column) + ", and line " + std::to_string(line) +
@@ -813,8 +812,9 @@ class Importer : public CsvSink {
       if (near != '\0' && !options_.transliterate)
         line += std::string(" (--translit stores it as ") + near + ")";
       else if (near == '\0')
-        line += ", and it has no near form: change it in the file, or leave its column out "
-                "(FIELD:LENGTH=COLUMN)";
+        line +=
+            ", and it has no near form: change it in the file, or leave its column out "
+            "(FIELD:LENGTH=COLUMN)";
       addFault(seen.line, line);
     }
     if (missingOthers_ > 0)

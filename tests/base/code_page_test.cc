@@ -79,14 +79,14 @@ TEST(CodePage, NextUtf8DecodesOneCharacterAndSaysHowFarItWent) {
       {"\xE2\x82\xAC", U'\u20AC', 3},
       {"\xF0\x9F\x98\x80", U'\U0001F600', 4},
       {"\xF4\x8F\xBF\xBF", U'\U0010FFFF', 4},
-      {"\xC0\x80", NO_CHARACTER, 2},              // overlong: the whole sequence
-      {"\xE0\x9F\xBF", NO_CHARACTER, 3},         // overlong
-      {"\xED\xA0\x80", NO_CHARACTER, 3},         // a surrogate
-      {"\xF4\x90\x80\x80", NO_CHARACTER, 4},    // above U+10FFFF
-      {"\xC3", NO_CHARACTER, 1},                 // cut short by the end: that byte alone
+      {"\xC0\x80", NO_CHARACTER, 2},          // overlong: the whole sequence
+      {"\xE0\x9F\xBF", NO_CHARACTER, 3},      // overlong
+      {"\xED\xA0\x80", NO_CHARACTER, 3},      // a surrogate
+      {"\xF4\x90\x80\x80", NO_CHARACTER, 4},  // above U+10FFFF
+      {"\xC3", NO_CHARACTER, 1},              // cut short by the end: that byte alone
       {"\xE2\x82", NO_CHARACTER, 1},
-      {"\xC3" "A", NO_CHARACTER, 1},             // cut short by a byte that goes on nothing
-      {"\x80", NO_CHARACTER, 1},                 // a continuation byte first
+      {"\xC3\x41", NO_CHARACTER, 1},  // cut short by a byte that goes on nothing ("A")
+      {"\x80", NO_CHARACTER, 1},      // a continuation byte first
       {"\xFF", NO_CHARACTER, 1},
   };
   for (const auto& c : cases) {
@@ -95,7 +95,7 @@ TEST(CodePage, NextUtf8DecodesOneCharacterAndSaysHowFarItWent) {
     EXPECT_EQ(static_cast<uint32_t>(c.c), static_cast<uint32_t>(nextUtf8(c.bytes, at)));
     EXPECT_EQ(c.advance, at);
   }
-  const std::string_view text = "a\xC3\xA9" "b";
+  const std::string_view text = "a\xC3\xA9\x62";  // "a\u00e9b"
   size_t at = 1;
   EXPECT_EQ(U'\u00E9', nextUtf8(text, at));
   EXPECT_EQ(3u, at);
