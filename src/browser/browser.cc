@@ -143,27 +143,33 @@ class Browser {
   }
 
   // The answer typed on the message line after `prompt`; nothing for Ctrl-C, empty for Esc.
+  // A key the answer cannot take is said after it, until the next key.
   std::optional<std::string> ask(const std::string& prompt) {
     std::string answer;
+    std::string refusal;
     for (;;) {
+      const std::string said = refusal.empty() ? "" : "   (" + refusal + ")";
       platform::ScreenImage image =
           listImage({statusLine(), &database_.db.fields, &database_.db.records, &database_.rows,
-                     &view_, prompt + answer});
+                     &view_, prompt + answer + said});
       image.cursorRow = MESSAGE_ROW;
       image.cursorColumn =
           std::min(static_cast<int>(prompt.size() + answer.size()) + 1, BROWSER_WIDTH);
       image.cursorShown = true;
       show(image);
       const platform::Key key = keyboard_.next();
+      refusal.clear();
       if (isCharacter(key, CTRL_C)) return std::nullopt;
       if (isCharacter(key, platform::KEY_ESCAPE)) return std::string();
       if (isCharacter(key, platform::KEY_ENTER)) return answer;
       if (isCharacter(key, platform::KEY_BACKSPACE) || isExtended(key, platform::SCAN_LEFT)) {
         if (!answer.empty()) answer.pop_back();
-      } else if (answer.size() < LONGEST_ANSWER) {
+      } else if (const std::optional<char> byte = typedByte(key, refusal)) {
         // A character outside ASCII is taken by its code page 437 byte, as a field takes it.
-        std::string refusal;
-        if (const std::optional<char> byte = typedByte(key, refusal)) answer += *byte;
+        if (answer.size() < LONGEST_ANSWER)
+          answer += *byte;
+        else
+          refusal = "at most " + std::to_string(LONGEST_ANSWER) + " characters";
       }
     }
   }

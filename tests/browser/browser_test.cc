@@ -282,6 +282,29 @@ TEST(Browser, TheQuestionsShowOnTheMessageLineWithTheCursorAfterThem) {
   EXPECT_EQ(sortedDatabase().files, visit.disk.files);
 }
 
+// Find says why a key went nowhere: a character code page 437 lacks, or one past the 40th;
+// the answer itself is what was taken.
+TEST(Browser, FindSaysWhyItDidNotTakeAKey) {
+  Visit visit;
+  visit.keyboard.type("/Bo");
+  visit.keyboard.press(Key("\xE2\x82\xAC"));  // the euro sign, in UTF-8
+  visit.keyboard.type("x");
+  visit.keyboard.press(ESCAPE);
+  visit.keyboard.type("/" + std::string(40, 'z') + "zq");
+  visit.keyboard.press(ESCAPE);
+  visit.keyboard.type("q");
+  visit.run();
+  EXPECT_EQ("Find: Bo   (the character U+20AC has no code in code page 437)",
+            Visit::trimmed(visit.keyboard.screens[4].rows[23]));
+  EXPECT_EQ(9, visit.keyboard.screens[4].cursorColumn);
+  EXPECT_EQ("Find: Box", Visit::trimmed(visit.keyboard.screens[5].rows[23]));
+  const std::string full = "Find: " + std::string(40, 'z');
+  EXPECT_EQ(full + "   (at most 40 characters)",
+            Visit::trimmed(visit.keyboard.screens[6 + 42].rows[23]));
+  EXPECT_EQ(full + "   (at most 40 characters)",
+            Visit::trimmed(visit.keyboard.screens[6 + 43].rows[23]));
+}
+
 // The index the module writes for these records sorted by AGE#:2 ascending, worked out by
 // hand: entries of the two first characters of each field and the record number, the end
 // marker, zero bytes to the block.
