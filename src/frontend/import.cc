@@ -32,10 +32,20 @@ constexpr size_t LONGEST_VALUE = 4 * MAX_RECORD_LENGTH + 4;
 // Characters without a code are counted one by one up to this many different ones.
 constexpr size_t MOST_MISSING_KINDS = 1000;
 // The most a data file takes: records up to the data limit, the end marker record, the last
-// block's padding. Its room is taken once, so the data is never copied as it grows; only the
-// part written is ever in memory.
+// block's padding.
 constexpr size_t DATA_ROOM =
     static_cast<size_t>(MAX_RECORD_OFFSET) + MAX_RECORD_LENGTH + 1 + BLOCK_SIZE;
+// Bytes kept up to this many grow as a string does; past it they take DATA_ROOM at once, so
+// they are copied only while small and never held twice (the room past what is written is
+// address space only). A small import takes no more than it needs.
+constexpr size_t SMALL_DATA = 64 * 1024;
+
+// Room in `bytes` for `more` bytes, as SMALL_DATA says.
+void makeRoom(std::string& bytes, size_t more) {
+  const size_t needed = bytes.size() + more;
+  if (needed > bytes.capacity() && needed > SMALL_DATA && bytes.capacity() < DATA_ROOM)
+    bytes.reserve(std::max(needed, DATA_ROOM));
+}
 
 [[noreturn]] void refuse(const std::string& line) { throw FrontEndError{line}; }
 
@@ -435,10 +445,7 @@ class Importer : public CsvSink {
       }
       buildTable();
     }
-    data_.reserve(DATA_ROOM);
     if (inferred_) {
-      // Each value takes at least a byte of the data file: as many values fit as bytes.
-      lengths_.reserve(DATA_ROOM);
       cells_.resize(plans_.size());
       return;
     }
@@ -544,7 +551,9 @@ class Importer : public CsvSink {
   void openRow() {
     rowOpen_ = true;
     rowStart_ = data_.size();
-    if (!dataStopped_) data_.append(static_cast<size_t>(recordLength_), ' ');
+    if (dataStopped_) return;
+    makeRoom(data_, static_cast<size_t>(recordLength_));
+    data_.append(static_cast<size_t>(recordLength_), ' ');
   }
 
   int firstLine() const { return firstRow_.empty() ? 1 : firstRow_.front().line; }
@@ -674,7 +683,10 @@ class Importer : public CsvSink {
       blanks = 0;
     }
     const std::string_view rest = kept.substr(blanks + zeros);
+    makeRoom(data_, rest.size());
     data_.append(rest);
+    // Each value takes at least a byte of the data file: as many lengths fit as bytes.
+    makeRoom(lengths_, 1 + 3 * sizeof(uint32_t));
     // Read from the end. A last byte below PREFIXED is the length of a value kept whole;
     // PREFIXED + blanks + 4 * zeros (up to 3 of each, but not both 3) follows the length
     // byte of a short number; SPELLED_OUT follows the length, blanks and zeros in four bytes
@@ -858,6 +870,10 @@ class Importer : public CsvSink {
       lines +=
           WriteFormLine().text(table_.fields[k].name).number(table_.fields[k].length).finished();
     files.header = closedTextFile(lines);
+    // The data file whole: the records, the end marker record, the last block's padding.
+    const size_t dataBytes =
+        wholeBlocks(static_cast<size_t>(rows_ + 1) * static_cast<size_t>(recordLength_));
+    makeRoom(data_, dataBytes - std::min(dataBytes, data_.size()));
     if (inferred_) {
       // The records laid out in place from the last value back: each value was kept in no
       // more bytes than its field takes, so the values not yet moved all lie before the
