@@ -161,7 +161,7 @@ ChangeOutcome changeDatabase(platform::Disk& disk, BrowsedDatabase& database,
   }
   if (!disk.mayWrite(dataName)) {
     outcome.message =
-        dataName + " is read-only, nothing was changed: chmod u+w " + dataName + " first";
+        dataName + " is read-only for you (its permissions): nothing was changed";
     return outcome;
   }
   const bool rebuild = database.sorted() && !database.check.noEntries;

@@ -463,7 +463,7 @@ TEST(Browser, AReadOnlyDataFileIsNotReplacedAndTheBrowserStaysOpen) {
     visit.disk.readOnly.insert("P.DTA");
     visit.keyboard.press(change);
     visit.keyboard.beforeNextKey([&] {
-      EXPECT_EQ("P.DTA is read-only, nothing was changed: chmod u+w P.DTA first", visit.row(24));
+      EXPECT_EQ("P.DTA is read-only for you (its permissions): nothing was changed", visit.row(24));
       EXPECT_EQ(sortedDatabase().files, visit.disk.files);
       EXPECT_TRUE(visit.disk.created.empty());
       visit.disk.readOnly.clear();
