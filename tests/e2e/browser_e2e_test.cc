@@ -298,24 +298,6 @@ TEST(BrowserEndToEnd, AChangeByAnotherProgramIsNotOverwrittenButReadAgain) {
   EXPECT_EQ(0, session.waitForExit()) << shown(session.screenWithHistory());
 }
 
-// Someone waits for the lock on `directory`: /proc/locks lists the waiter of a flock with "->"
-// and the inode of the file locked.
-bool someoneWaitsFor(const fs::path& directory) {
-  struct stat st {};
-  if (::stat(directory.c_str(), &st) != 0) return false;
-  const std::string inode = ":" + std::to_string(st.st_ino) + " ";
-  const std::string locks = readFile("/proc/locks").value_or("");
-  size_t at = 0;
-  while (at < locks.size()) {
-    const size_t end = std::min(locks.find('\n', at), locks.size());
-    const std::string line = locks.substr(at, end - at);
-    if (line.find("-> FLOCK") != std::string::npos && line.find(inode) != std::string::npos)
-      return true;
-    at = end + 1;
-  }
-  return false;
-}
-
 // The test holds the directory as a run holds it (flock on the directory) while the browser
 // saves; once the browser waits for it, the test changes the data file inside its hold and
 // lets go: the browser reads the data file again only under the hold, so it sees the change.
@@ -334,9 +316,9 @@ TEST(BrowserEndToEnd, AChangeWaitsForTheDirectoryAndComparesTheDataFileUnderTheH
   ASSERT_EQ(0, ::flock(hold, LOCK_EX));
   for (int i = 0; i < 3; ++i) session.press("Enter");
   const auto start = std::chrono::steady_clock::now();
-  while (!someoneWaitsFor(dirs.db) && std::chrono::steady_clock::now() - start < WAIT_LIMIT)
+  while (waitersFor(dirs.db) == 0 && std::chrono::steady_clock::now() - start < WAIT_LIMIT)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  ASSERT_TRUE(someoneWaitsFor(dirs.db)) << "the browser waits for the directory";
+  ASSERT_TRUE(waitersFor(dirs.db) > 0) << "the browser waits for the directory";
   TestDatabase theirs = db;
   theirs.records[2] = clubRecord("Cyd", "Alta", 19);
   writeFile(dirs.db / "CLUB.DTA", theirs.dataBytes());

@@ -149,9 +149,14 @@ bool waitsForTheDirectory(pid_t pid) {
   return procLine(pid, "syscall").starts_with(std::to_string(SYS_flock) + " ");
 }
 
-LockRole lockRole(pid_t pid, const fs::path& directory) {
+namespace {
+
+// Calls visit(owner, queued) for each flock on `directory` that /proc/locks lists, in its
+// order: the owner's process id, and whether it is queued behind the holder.
+template <typename Visit>
+void flocksOn(const fs::path& directory, Visit visit) {
   struct stat st;
-  if (::stat(directory.c_str(), &st) != 0) return LockRole::NONE;
+  if (::stat(directory.c_str(), &st) != 0) return;
   // As /proc/locks names the file: its device's major and minor in hex, then its inode.
   char file[64];
   std::snprintf(file, sizeof file, "%02x:%02x:%llu", major(st.st_dev), minor(st.st_dev),
@@ -166,10 +171,25 @@ LockRole lockRole(pid_t pid, const fs::path& directory) {
     const bool queued = kind == "->";
     if (queued) words >> kind;
     words >> mode >> access >> owner >> name;
-    if (kind == "FLOCK" && owner == std::to_string(pid) && name == file)
-      return queued ? LockRole::WAITS : LockRole::HOLDS;
+    if (kind == "FLOCK" && name == file) visit(owner, queued);
   }
-  return LockRole::NONE;
+}
+
+}  // namespace
+
+LockRole lockRole(pid_t pid, const fs::path& directory) {
+  LockRole role = LockRole::NONE;
+  flocksOn(directory, [&](const std::string& owner, bool queued) {
+    if (role == LockRole::NONE && owner == std::to_string(pid))
+      role = queued ? LockRole::WAITS : LockRole::HOLDS;
+  });
+  return role;
+}
+
+int waitersFor(const fs::path& directory) {
+  int waiting = 0;
+  flocksOn(directory, [&](const std::string&, bool queued) { waiting += queued ? 1 : 0; });
+  return waiting;
 }
 
 }  // namespace vellumo::e2e

@@ -90,5 +90,7 @@ bool waitsForTheDirectory(pid_t pid);
 // for it (a stopped process has left the queue), or neither.
 enum class LockRole { NONE, HOLDS, WAITS };
 LockRole lockRole(pid_t pid, const std::filesystem::path& directory);
+// How many processes are queued for the lock on `directory`.
+int waitersFor(const std::filesystem::path& directory);
 
 }  // namespace vellumo::e2e

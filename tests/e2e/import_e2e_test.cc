@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "e2e/database_fixture.h"
+#include "e2e/held_processes.h"
 #include "e2e/programs.h"
 #include "e2e/tmux_session.h"
 
@@ -94,22 +95,6 @@ TEST(ImportEndToEnd, EndlessInputStopsAtTheDataLimitInBoundedMemory) {
   EXPECT_EQ(std::vector<std::string>{}, directoryNames(dirs.db));
 }
 
-// Whether a process waits for a flock on the inode `inode`, as /proc/locks lists waiters.
-int waitersOn(ino_t inode) {
-  std::ifstream locks("/proc/locks");
-  std::string line;
-  int waiting = 0;
-  const std::string suffix = ":" + std::to_string(inode);
-  while (std::getline(locks, line)) {
-    if (line.find("->") == std::string::npos) continue;
-    std::istringstream words(line);
-    std::string word;
-    while (words >> word)
-      if (word.size() > suffix.size() && word.ends_with(suffix)) ++waiting;
-  }
-  return waiting;
-}
-
 // Two imports of one new name, both held at the directory's hold after reading their input
 // (the test holds the directory itself): once it is given up, one writes and the other finds
 // the database there and refuses, whichever comes first.
@@ -119,8 +104,6 @@ TEST(ImportEndToEnd, OfTwoImportsOfOneNewNameOnlyOneWrites) {
   writeFile(dirs.side / "y.csv", "Cy\r\n");
   const int held = open(dirs.db.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   ASSERT_EQ(0, flock(held, LOCK_EX));
-  struct stat info {};
-  ASSERT_EQ(0, stat(dirs.db.c_str(), &info));
   std::vector<pid_t> imports;
   for (const char* input : {"x", "y"})
     imports.push_back(startShell(dirs.db, "exec " + vellumoLine("import P NAME:3 < ") +
@@ -128,8 +111,8 @@ TEST(ImportEndToEnd, OfTwoImportsOfOneNewNameOnlyOneWrites) {
                                               (dirs.side / input).string() + ".out 2> " +
                                               (dirs.side / input).string() + ".err"));
   // Both have read their input and wait at the hold; no deadline decides anything here.
-  for (int tries = 0; waitersOn(info.st_ino) < 2 && tries < 3000; ++tries) usleep(10000);
-  ASSERT_EQ(2, waitersOn(info.st_ino));
+  for (int tries = 0; waitersFor(dirs.db) < 2 && tries < 3000; ++tries) usleep(10000);
+  ASSERT_EQ(2, waitersFor(dirs.db));
   EXPECT_EQ(std::vector<std::string>{}, directoryNames(dirs.db));
   close(held);
   const int x = exitStatus(imports[0]);
