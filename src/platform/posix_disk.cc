@@ -530,8 +530,8 @@ void PosixDisk::removeDeadAsides(const std::string& target) {
 void PosixDisk::keepHoldAcrossExec() {
   if (lockFd_ < 0) return;
   if (lockFd_ != HELD_DIRECTORY_FD) {
-    // Only a free descriptor is taken: dup2 would close whatever stands there.
-    if (::fcntl(HELD_DIRECTORY_FD, F_GETFD) >= 0 || errno != EBADF) return;
+    // Whatever this process inherited on that descriptor is none of its own: no program here
+    // reads it, and the hold must not be given up across the exec for it.
     if (::dup2(lockFd_, HELD_DIRECTORY_FD) < 0) return;
     ::close(lockFd_);
     lockFd_ = HELD_DIRECTORY_FD;
@@ -619,7 +619,8 @@ void PosixDisk::completeReplacements() const {
       ::unlink(path.c_str());
       continue;
     }
-    const std::vector<std::pair<std::string, std::string>> renames = renamesOfRecord(name, record, &PosixDisk::folded);
+    const std::vector<std::pair<std::string, std::string>> renames =
+        renamesOfRecord(name, record, &PosixDisk::folded);
     // A record this program would not have written is no run's: it is left as it stands, and
     // nothing it names is touched.
     if (renames.empty()) continue;

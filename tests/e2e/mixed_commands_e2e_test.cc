@@ -311,51 +311,63 @@ TEST(MixedCommandsEndToEnd, AnInteractiveSortNeverIndexesADatabaseReplacedUnderI
 TEST(MixedCommandsEndToEnd, TwoDialoguesInOneDirectorySortTheDatabaseEachNamed) {
   SKIP_WITHOUT_TMUX();
   SKIP_WITHOUT_STRACE();
-  RunDirectories dirs;
-  writeFile(dirs.side / "one.csv", "b,1\r\na,2\r\n");
-  writeFile(dirs.side / "two.csv", "y,9\r\nx,8\r\n");
-  ASSERT_EQ(0, run(dirs.db, dirs.side, {mainModule(), "import", "AONE", "ALPHA:3", "ONE#:2"},
-                   dirs.side / "one.csv").status);
-  ASSERT_EQ(0, run(dirs.db, dirs.side, {mainModule(), "import", "BTWO", "BETA:3", "TWO#:2"},
-                   dirs.side / "two.csv").status);
-  // Stopped by strace right after the front end's one dup2, which puts its hold on the
-  // descriptor that passes to the module: CHAIN.EZ is written, the exec is still to come.
-  TmuxSession first(dirs.db,
-                    "strace -f -o /dev/null -e trace=dup2 -e inject=dup2:signal=SIGSTOP:when=1 '" +
-                        mainModule() + "' sort AONE; echo $? > '" +
-                        (dirs.side / "first").string() + "'",
-                    dirs.side / "first status");
-  pid_t frontEnd = -1;
-  ASSERT_TRUE(waitUntil([&] {
-    for (const pid_t pid : processIds()) {
-      const std::string line = commandLine(pid);
-      // Still the front end, its hold already on the descriptor it passes on, and stopped.
-      if (line == mainModule() + std::string(1, '\0') + "sort" + '\0' + "AONE" + '\0' &&
-          fs::exists("/proc/" + std::to_string(pid) + "/fd/63") && stopped(pid)) {
-        frontEnd = pid;
-        return true;
+  // Each front end started as the shell leaves it, and with a descriptor 63 open already
+  // (inherited from whatever started it), which the hold passed on must not give way to.
+  for (const std::string redirection : {"", " 63</dev/null"}) {
+    SCOPED_TRACE("started with '" + redirection + "'");
+    RunDirectories dirs;
+    writeFile(dirs.side / "one.csv", "b,1\r\na,2\r\n");
+    writeFile(dirs.side / "two.csv", "y,9\r\nx,8\r\n");
+    ASSERT_EQ(0, run(dirs.db, dirs.side, {mainModule(), "import", "AONE", "ALPHA:3", "ONE#:2"},
+                     dirs.side / "one.csv").status);
+    ASSERT_EQ(0, run(dirs.db, dirs.side, {mainModule(), "import", "BTWO", "BETA:3", "TWO#:2"},
+                     dirs.side / "two.csv").status);
+    // Stopped by strace right after the front end's one dup2, which puts its hold on the
+    // descriptor that passes to the module: CHAIN.EZ is written, the exec is still to come.
+    TmuxSession first(dirs.db,
+                      "strace -f -o /dev/null -e trace=dup2 "
+                      "-e inject=dup2:signal=SIGSTOP:when=1 '" +
+                          mainModule() + "' sort AONE" + redirection + "; echo $? > '" +
+                          (dirs.side / "first").string() + "'",
+                      dirs.side / "first status");
+    pid_t frontEnd = -1;
+    const auto leadsTo = [](const fs::path& link, const fs::path& directory) {
+      std::error_code error;
+      return fs::equivalent(link, directory, error);
+    };
+    ASSERT_TRUE(waitUntil([&] {
+      for (const pid_t pid : processIds()) {
+        const std::string line = commandLine(pid);
+        // Still the front end, its hold already on the descriptor it passes on (which leads to
+        // the directory), and stopped.
+        if (line == mainModule() + std::string(1, '\0') + "sort" + '\0' + "AONE" + '\0' &&
+            leadsTo("/proc/" + std::to_string(pid) + "/fd/63", dirs.db) && stopped(pid)) {
+          frontEnd = pid;
+          return true;
+        }
       }
-    }
-    return false;
-  }));
-  EXPECT_TRUE(readFile(dirs.db / "CHAIN.EZ").value_or("").starts_with("\"AONE\","));
-  TmuxSession second(dirs.db, "'" + mainModule() + "' sort BTWO", dirs.side / "second status");
-  // The second front end waits for the directory that the first holds; its CHAIN.EZ is not
-  // written.
-  ASSERT_TRUE(waitUntil([&] {
-    for (const pid_t pid : processIds()) {
-      const std::string line = commandLine(pid);
-      if (line == mainModule() + std::string(1, '\0') + "sort" + '\0' + "BTWO" + '\0')
-        return waitsForTheDirectory(pid);
-    }
-    return false;
-  }));
-  EXPECT_TRUE(readFile(dirs.db / "CHAIN.EZ").value_or("").starts_with("\"AONE\","));
-  kill(frontEnd, SIGCONT);
-  ASSERT_TRUE(first.waitForRow(3, "ALPHA")) << shown(first.screen());
-  ASSERT_TRUE(second.waitForRow(3, "BETA")) << shown(second.screen());
-  EXPECT_EQ("ONE#", first.screen()[3]);
-  EXPECT_EQ("TWO#", second.screen()[3]);
+      return false;
+    }));
+    EXPECT_TRUE(readFile(dirs.db / "CHAIN.EZ").value_or("").starts_with("\"AONE\","));
+    TmuxSession second(dirs.db, "'" + mainModule() + "' sort BTWO" + redirection,
+                       dirs.side / "second status");
+    // The second front end waits for the directory that the first holds; its CHAIN.EZ is not
+    // written.
+    ASSERT_TRUE(waitUntil([&] {
+      for (const pid_t pid : processIds()) {
+        const std::string line = commandLine(pid);
+        if (line == mainModule() + std::string(1, '\0') + "sort" + '\0' + "BTWO" + '\0')
+          return waitsForTheDirectory(pid);
+      }
+      return false;
+    }));
+    EXPECT_TRUE(readFile(dirs.db / "CHAIN.EZ").value_or("").starts_with("\"AONE\","));
+    kill(frontEnd, SIGCONT);
+    ASSERT_TRUE(first.waitForRow(3, "ALPHA")) << shown(first.screen());
+    ASSERT_TRUE(second.waitForRow(3, "BETA")) << shown(second.screen());
+    EXPECT_EQ("ONE#", first.screen()[3]);
+    EXPECT_EQ("TWO#", second.screen()[3]);
+  }
 }
 
 }  // namespace
