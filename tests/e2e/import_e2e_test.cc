@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -205,7 +206,7 @@ long peakKilobytes(const fs::path& directory, const std::string& arguments,
     _exit(127);
   }
   close(out[1]);
-  // Held at a write to the full pipe: /proc/PID/syscall names the write (1) it waits in.
+  // Held at a write to the full pipe: /proc/PID/syscall names the write it waits in.
   const std::string proc = "/proc/" + std::to_string(pid) + "/";
   long peak = -1;
   for (;;) {
@@ -215,7 +216,7 @@ long peakKilobytes(const fs::path& directory, const std::string& arguments,
     std::ifstream exe(proc + "cmdline");
     std::string command;
     std::getline(exe, command, '\0');
-    if (number == "1" && command.find("vellumo") != std::string::npos) {
+    if (number == std::to_string(SYS_write) && command.find("vellumo") != std::string::npos) {
       std::ifstream status(proc + "status");
       std::string line;
       while (std::getline(status, line))
