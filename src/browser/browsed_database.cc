@@ -160,12 +160,12 @@ ChangeOutcome changeDatabase(platform::Disk& disk, BrowsedDatabase& database,
     return outcome;
   }
   if (!disk.mayWrite(dataName)) {
-    outcome.message =
-        dataName + " is read-only for you (its permissions): nothing was changed";
+    outcome.message = dataName + " is read-only for you (its permissions): nothing was changed";
     return outcome;
   }
   const bool rebuild = database.sorted() && !database.check.noEntries;
   SortSpec spec;
+  bool fitted = false;  // the key lengths cut to what the text store holds
   if (rebuild) {
     if (!database.order) {
       outcome.message =
@@ -181,8 +181,10 @@ ChangeOutcome changeDatabase(platform::Disk& disk, BrowsedDatabase& database,
     const frontend::KeyRoom room =
         frontend::keyRoom(database.db.fields, database.db.dataRecordLength,
                           indexRecordLengthOf(database.db.fields), indexed);
-    if (sliceCharacters(spec) > room.sliceCharacters())
+    if (sliceCharacters(spec) > room.sliceCharacters()) {
       spec = fittedSpec(database.db, database.check.order, spec, room.sliceCharacters());
+      fitted = true;
+    }
     if (!room.entriesFit || sliceCharacters(spec) > room.sliceCharacters()) {
       outcome.message = "the keys of the order " + database.orderText() + " do not fit the " +
                         "sort's text store for " + frontend::counted(indexed, "record", "records") +
@@ -221,7 +223,12 @@ ChangeOutcome changeDatabase(platform::Disk& disk, BrowsedDatabase& database,
     outcome.message = "the change is taken back: the index could not be rebuilt" + failure;
     return outcome;
   }
+  const std::optional<frontend::WorkedOutOrder> had = database.order;
   database = readUnderHold(disk, name);
+  // The rebuilt index is in the order it was built in, which therefore stays: worked out again
+  // from the new records it could come out as another that gives the same index (equal keys
+  // leave several) or as none at all (one record), and the next change would lose the user's.
+  if (rebuild && !fitted && had && database.sorted()) database.order = had;
   outcome.made = true;
   outcome.record = change.kind == ChangeKind::remove ? 0 : change.record;
   switch (change.kind) {

@@ -452,6 +452,24 @@ TEST(Browser, AFailedWriteLeavesTheOldDataFileAndSaysSo) {
   }
 }
 
+// Deleted down to one record, whose order no index can show, the database keeps the order it
+// was sorted in: a record added then goes where the age puts it, not after the last one.
+TEST(Browser, TheOrderSurvivesChangesThatLeaveTooFewRecordsToShowIt) {
+  Visit visit;
+  for (int i = 0; i < 4; ++i) visit.keyboard.type("dy");
+  visit.keyboard.type("aAL\t5\r");
+  visit.keyboard.type("q");
+  visit.run();
+  EXPECT_EQ("\x10   1  CY     42", Visit::trimmed(visit.keyboard.screens[8].rows[3]));
+  EXPECT_EQ("P: 1 record, 1 in the index; AGE#:2 ascending; index checks",
+            Visit::trimmed(visit.keyboard.screens[8].rows[1]));
+  EXPECT_EQ("record 2 added; index rebuilt", visit.row(24));
+  EXPECT_EQ("P: 2 records, 2 in the index; AGE#:2 ascending; index checks", visit.row(2));
+  EXPECT_EQ("\x10   2  AL      5", visit.row(4));
+  EXPECT_EQ("    1  CY     42", visit.row(5));
+  EXPECT_EQ(blockOf("CY  42 AL   5 \\      "), visit.disk.files["P.DTA"]);
+}
+
 TEST(Browser, AReadOnlyDataFileIsNotReplacedAndTheBrowserStaysOpen) {
   // An edit, an addition and a deletion, each refused while P.DTA is read-only; once it may
   // be written again, the same edit goes through.
