@@ -77,10 +77,12 @@ bool parseNumber(std::string_view text, int& number) {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// In the lengths of kept values (see keepValue): a short number's leading blanks and zeros,
-// and the mark of the three spelled out.
-constexpr unsigned char PREFIXED = 240;
-constexpr unsigned char SPELLED_OUT = 255;
+// In the lengths of kept values (see keepValue), a nibble each: the longest length a nibble
+// holds alone, and the marks of a length with a number's leading blanks and zeros, and of the
+// three spelled out.
+constexpr unsigned SHORT_LENGTH = 13;
+constexpr unsigned PREFIXED = 14;
+constexpr unsigned SPELLED_OUT = 15;
 
 // Digits with at most one point among or after them, as a number's value stands.
 bool plainNumber(std::string_view text) {
@@ -686,42 +688,64 @@ class Importer : public CsvSink {
     makeRoom(data_, rest.size());
     data_.append(rest);
     // Each value takes at least a byte of the data file: as many lengths fit as bytes.
-    makeRoom(lengths_, 1 + 3 * sizeof(uint32_t));
-    // Read from the end. A last byte below PREFIXED is the length of a value kept whole;
-    // PREFIXED + blanks + 4 * zeros (up to 3 of each, but not both 3) follows the length
-    // byte of a short number; SPELLED_OUT follows the length, blanks and zeros in four bytes
-    // each.
-    if (blanks == 0 && zeros == 0 && rest.size() < PREFIXED) {
-      lengths_ += static_cast<char>(rest.size());
+    makeRoom(lengths_, 13);
+    // Read from the end, a nibble at a time. A last nibble up to SHORT_LENGTH is the length
+    // of a value kept whole; PREFIXED follows the length (two nibbles) and blanks + 4 * zeros
+    // (up to 3 of each, but not both 3); SPELLED_OUT follows the length, blanks and zeros in
+    // eight nibbles each.
+    if (blanks == 0 && zeros == 0 && rest.size() <= SHORT_LENGTH) {
+      putNibble(static_cast<unsigned>(rest.size()));
     } else if (blanks <= 3 && zeros <= 3 && blanks + 4 * zeros < 15 && rest.size() <= 255) {
-      lengths_ += static_cast<char>(rest.size());
-      lengths_ += static_cast<char>(PREFIXED + blanks + 4 * zeros);
+      putNumber(static_cast<uint32_t>(rest.size()), 2);
+      putNibble(static_cast<unsigned>(blanks + 4 * zeros));
+      putNibble(PREFIXED);
     } else {
-      for (const size_t n : {rest.size(), blanks, zeros}) {
-        const auto number = static_cast<uint32_t>(n);
-        lengths_.append(reinterpret_cast<const char*>(&number), sizeof number);
-      }
-      lengths_ += static_cast<char>(SPELLED_OUT);
+      for (const size_t n : {rest.size(), blanks, zeros}) putNumber(static_cast<uint32_t>(n), 8);
+      putNibble(SPELLED_OUT);
     }
   }
 
-  // The value kept last of those before `end` in `lengths_`, into `value_`; moves `end` and
-  // `from` (the end of the kept values) before it.
+  void putNibble(unsigned nibble) {
+    if (nibbles_ % 2 == 0)
+      lengths_ += static_cast<char>(nibble);
+    else
+      lengths_.back() =
+          static_cast<char>(static_cast<unsigned char>(lengths_.back()) | nibble << 4);
+    ++nibbles_;
+  }
+
+  void putNumber(uint32_t number, int nibbles) {
+    for (int k = 0; k < nibbles; ++k) putNibble((number >> (4 * k)) & 15);
+  }
+
+  unsigned nibbleAt(size_t at) const {
+    return (static_cast<unsigned char>(lengths_[at / 2]) >> (at % 2 * 4)) & 15;
+  }
+
+  uint32_t numberAt(size_t at, int nibbles) const {
+    uint32_t number = 0;
+    for (int k = 0; k < nibbles; ++k)
+      number |= static_cast<uint32_t>(nibbleAt(at + static_cast<size_t>(k))) << (4 * k);
+    return number;
+  }
+
+  // The value kept last of those before nibble `end` of `lengths_`, into `value_`; moves
+  // `end` and `from` (the end of the kept values) before it.
   void takeValue(size_t& end, size_t& from) {
-    const auto last = static_cast<unsigned char>(lengths_[end - 1]);
+    const unsigned last = nibbleAt(end - 1);
     uint32_t length = last;
     uint32_t blanks = 0;
     uint32_t zeros = 0;
     if (last == SPELLED_OUT) {
-      end -= 1 + 3 * sizeof(uint32_t);
-      std::memcpy(&length, lengths_.data() + end, sizeof length);
-      std::memcpy(&blanks, lengths_.data() + end + sizeof length, sizeof blanks);
-      std::memcpy(&zeros, lengths_.data() + end + 2 * sizeof length, sizeof zeros);
-    } else if (last >= PREFIXED) {
-      blanks = (last - PREFIXED) % 4;
-      zeros = (last - PREFIXED) / 4;
-      end -= 2;
-      length = static_cast<unsigned char>(lengths_[end]);
+      end -= 1 + 3 * 8;
+      length = numberAt(end, 8);
+      blanks = numberAt(end + 8, 8);
+      zeros = numberAt(end + 16, 8);
+    } else if (last == PREFIXED) {
+      end -= 4;
+      length = numberAt(end, 2);
+      blanks = nibbleAt(end + 2) % 4;
+      zeros = nibbleAt(end + 2) / 4;
     } else {
       --end;
     }
@@ -880,7 +904,7 @@ class Importer : public CsvSink {
       // field a value goes to.
       const auto recordLength = static_cast<size_t>(recordLength_);
       size_t from = data_.size();
-      size_t end = lengths_.size();
+      size_t end = nibbles_;
       data_.resize(static_cast<size_t>(rows_) * recordLength, ' ');
       for (int r = rows_ - 1; r >= 0; --r) {
         char* record = data_.data() + static_cast<size_t>(r) * recordLength;
@@ -940,6 +964,7 @@ class Importer : public CsvSink {
   std::vector<std::pair<int, std::string>> rowFaults_;
   std::string data_;
   std::string lengths_;  // of the values of fields found from the data, as keepValue keeps them
+  size_t nibbles_ = 0;   // in lengths_
   std::string value_;
   std::string scratch_;
   std::string formatted_;
