@@ -61,9 +61,12 @@ void runModule(RunState& run, platform::Platform& io, TextScreen& screen) {
   run.sortSpec = chooseSortFields(run.fields, console);
   run.sortSpec.ascending = chooseDirection(console);
   runBatchPhases(run, io.disk, io.clock, screen);
-  // The main module reads the new CHAIN.EZ and the files under the same hold.
-  io.disk.keepHoldAcrossExec();
+  // The main module reads the new CHAIN.EZ and the files under the same hold: it outlives the
+  // files' own, passes on with control, and ends here only when the main module does not
+  // start.
+  const platform::DirectoryHold handedOn(io.disk);
   run.files.closeAll();
+  io.disk.keepHoldAcrossExec();
   chainToMain(startWidth, run.files, screen, io.terminal, io.exec);
 }
 

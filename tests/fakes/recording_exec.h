@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,8 @@ struct ProgramStarted {
   std::string program;
 };
 
-// Records the paths it was asked to start. A path in `missing` answers notFound; any other
+// Records the paths it was asked to start, and calls `beforeStart` (when set) at each: what
+// the program would find as it starts. A path in `missing` answers notFound; any other
 // throws ProgramStarted with `succeed`, as a real start never returns, and otherwise answers
 // with `result`.
 class RecordingExec : public platform::Exec {
@@ -21,6 +23,7 @@ class RecordingExec : public platform::Exec {
   std::vector<std::string> programDirectories() const override { return directories; }
   platform::ExecResult replaceWith(const std::string& path) override {
     started.push_back(path);
+    if (beforeStart) beforeStart();
     if (std::find(missing.begin(), missing.end(), path) != missing.end()) {
       return platform::ExecResult::notFound;
     }
@@ -31,6 +34,7 @@ class RecordingExec : public platform::Exec {
   std::vector<std::string> missing;
   bool succeed = true;
   std::vector<std::string> started;
+  std::function<void()> beforeStart;
   platform::ExecResult result = platform::ExecResult::notFound;
 };
 

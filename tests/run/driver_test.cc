@@ -43,9 +43,16 @@ TEST(WholeRun, SortsByRightJustifiedAgeDescendingAndHandsBack) {
 // is changed outside it.
 TEST(WholeRun, HoldsTheDirectoryFromTheOldIndexCheckToTheNewHandoff) {
   WholeRun run({.answers = "AGE#\r3\r\rD\r"});
+  std::vector<std::string> atStart;
+  bool lockedAtStart = false;
+  run.exec.beforeStart = [&] {
+    atStart = run.disk.events;
+    lockedAtStart = run.disk.locked;
+  };
   ASSERT_TRUE(run.go().handedBack);
   // CHAIN.EZ and the header are read under the hold the main module passed on, given up
-  // before the dialogue; the hold of the build passes on to the main module with control.
+  // before the dialogue; the hold of the build is still held as the main module starts, and
+  // passes on to it with control.
   const std::vector<std::string> expected = {"lock",
                                              "removeDeadAsides PEOPLE.HDR",
                                              "removeDeadAsides PEOPLE.DTA",
@@ -57,10 +64,9 @@ TEST(WholeRun, HoldsTheDirectoryFromTheOldIndexCheckToTheNewHandoff) {
                                              "commitAside PEOPLE.INX",
                                              "createAside CHAIN.EZ",
                                              "commitAside CHAIN.EZ",
-                                             "keepHoldAcrossExec",
-                                             "unlock"};
-  EXPECT_EQ(expected, run.disk.events);
-  EXPECT_FALSE(run.disk.locked);
+                                             "keepHoldAcrossExec"};
+  EXPECT_EQ(expected, atStart);
+  EXPECT_TRUE(lockedAtStart);
 }
 
 // Another run replaces the header or the data while this one waits for the hold of its
@@ -158,6 +164,8 @@ TEST(WholeRun, MissingMainModuleStopsAfterTheHandoffIsRewritten) {
   run.exec.result = platform::ExecResult::notFound;
   EXPECT_EQ("File not found at address 0002:0008", run.go().stop);
   EXPECT_EQ(textBlock("\"PEOPLE\",-10\r\n"), run.disk.contents("CHAIN.EZ"));
+  // The hold kept for the main module is given up when it cannot be started.
+  EXPECT_FALSE(run.disk.locked);
 }
 
 TEST(WholeRun, UnloadableMainModuleShowsTheLoaderLine) {
@@ -168,6 +176,7 @@ TEST(WholeRun, UnloadableMainModuleShowsTheLoaderLine) {
   EXPECT_EQ("", ending.stop);
   EXPECT_FALSE(ending.handedBack);
   EXPECT_EQ(1, ending.exitStatus);
+  EXPECT_FALSE(run.disk.locked);
   bool shown = false;
   for (int r = 1; r <= 25; ++r)
     shown = shown || run.screen.row(r) == "Error in EXE file" + std::string(63, ' ');
