@@ -370,5 +370,72 @@ TEST(MixedCommandsEndToEnd, TwoDialoguesInOneDirectorySortTheDatabaseEachNamed) 
   }
 }
 
+// The hold passes back too: the module's build holds the directory from the new index to the
+// returned CHAIN.EZ and passes the hold on to the main module with control. Held by strace just
+// as that main module starts (its exec back done, the browser still to come), the first run
+// still holds the directory, so a second dialogue's front end waits and cannot write its
+// CHAIN.EZ over the returned one; the browser then opens the database the first run sorted,
+// gives the hold up, and the second run goes on.
+TEST(MixedCommandsEndToEnd, TheHoldPassesBackToTheMainModuleWithControl) {
+  SKIP_WITHOUT_TMUX();
+  SKIP_WITHOUT_STRACE();
+  for (const std::string redirection : {"", " 63</dev/null"}) {
+    SCOPED_TRACE("started with '" + redirection + "'");
+    RunDirectories dirs;
+    writeFile(dirs.side / "one.csv", "b,1\r\na,2\r\n");
+    writeFile(dirs.side / "two.csv", "y,9\r\nx,8\r\n");
+    ASSERT_EQ(0, run(dirs.db, dirs.side, {mainModule(), "import", "AONE", "ALPHA:3", "ONE#:2"},
+                     dirs.side / "one.csv").status);
+    ASSERT_EQ(0, run(dirs.db, dirs.side, {mainModule(), "import", "BTWO", "BETA:3", "TWO#:2"},
+                     dirs.side / "two.csv").status);
+    // The second exec that strace sees the process make (the first is the module's; strace's
+    // own start of the front end is not counted): back to the main module, which the module
+    // starts with its own command line, its name alone. strace stops it once that exec is done.
+    const fs::path log = dirs.side / "strace.log";
+    TmuxSession first(dirs.db,
+                      "strace -f -o '" + log.string() +
+                          "' -e trace=execve -e inject=execve:signal=SIGSTOP:when=2 '" +
+                          mainModule() + "' sort AONE" + redirection,
+                      dirs.side / "first status");
+    ASSERT_NO_FATAL_FAILURE(answerSteps(first, {{"SORT FIELD # 1:____________", "ALPHA"},
+                                                {" 3:LENGTH?__", "3"},
+                                                {"SORT FIELD # 2:____________", ""},
+                                                {"Ascending or Descending(A or D):_", "A"}}));
+    ASSERT_TRUE(waitUntil([&] { return stoppedUnderStrace(log); }))
+        << readFile(log).value_or("");
+    const std::string commandOfFirst = mainModule() + std::string(1, '\0');
+    pid_t mainAgain = -1;
+    for (const pid_t pid : processIds()) {
+      std::error_code error;
+      if (commandLine(pid) == commandOfFirst && stopped(pid) &&
+          fs::equivalent("/proc/" + std::to_string(pid) + "/exe", mainModule(), error))
+        mainAgain = pid;
+    }
+    ASSERT_NE(-1, mainAgain) << readFile(log).value_or("");
+    EXPECT_TRUE(readFile(dirs.db / "CHAIN.EZ").value_or("").starts_with("\"AONE\",-"));
+    // The lock the front end took is still its own: an exec keeps the process.
+    EXPECT_EQ(LockRole::HOLDS, lockRole(mainAgain, dirs.db));
+    TmuxSession second(dirs.db, "'" + mainModule() + "' sort BTWO" + redirection,
+                       dirs.side / "second status");
+    const std::string commandOfSecond =
+        mainModule() + std::string(1, '\0') + "sort" + '\0' + "BTWO" + '\0';
+    ASSERT_TRUE(waitUntil([&] {
+      if (readFile(dirs.db / "CHAIN.EZ").value_or("").starts_with("\"BTWO\"")) return true;
+      for (const pid_t pid : processIds())
+        if (commandLine(pid) == commandOfSecond) return waitsForTheDirectory(pid);
+      return false;
+    }));
+    EXPECT_TRUE(readFile(dirs.db / "CHAIN.EZ").value_or("").starts_with("\"AONE\",-"));
+    kill(mainAgain, SIGCONT);
+    ASSERT_TRUE(
+        first.waitForRow(2, "AONE: 2 records, 2 in the index; ALPHA:3 ascending; index checks"))
+        << shown(first.screen());
+    // Done with the returned CHAIN.EZ, the browser has given the hold up, descriptor and all.
+    EXPECT_FALSE(fs::exists("/proc/" + std::to_string(mainAgain) + "/fd/63"));
+    ASSERT_TRUE(second.waitForRow(3, "BETA")) << shown(second.screen());
+    EXPECT_EQ("TWO#", second.screen()[3]);
+  }
+}
+
 }  // namespace
 }  // namespace vellumo::e2e
