@@ -1,5 +1,6 @@
 #include "platform/key_decoder.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -292,6 +293,12 @@ std::optional<Key> KeyDecoder::nextKey() {
   Key key = std::move(keys_.front());
   keys_.pop_front();
   return key;
+}
+
+void KeyDecoder::dropKeysButCtrlC() {
+  const bool ctrlC = std::find(keys_.begin(), keys_.end(), Key(1, '\x03')) != keys_.end();
+  keys_.clear();
+  if (ctrlC) keys_.push_back(Key(1, '\x03'));
 }
 
 }  // namespace vellumo::platform

@@ -50,6 +50,10 @@ class KeyDecoder {
   bool hasKey() const { return !keys_.empty(); }
   // The oldest decoded key not yet taken.
   std::optional<Key> nextKey();
+  // Drops the decoded keys not yet taken, all but the first Ctrl-C (3) among them, which stays
+  // as the only one: keys typed where nothing they act on is shown are not acted on, and
+  // Ctrl-C still leaves. A sequence begun stays begun.
+  void dropKeysButCtrlC();
 
  private:
   enum class State { idle, escape, altEscape, csi, linuxFunction, ss3, utf8 };

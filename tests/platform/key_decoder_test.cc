@@ -235,3 +235,39 @@ TEST(KeyDecoder, TakingCharactersHandsThemOverAsUtf8) {
 
 }  // namespace
 }  // namespace vellumo::platform
+
+namespace vellumo::platform {
+namespace {
+
+// Keys typed where nothing they act on shows are dropped, but for one Ctrl-C; a key decoded
+// after the drop is kept, and a sequence begun before it goes on.
+TEST(KeyDecoder, DroppingKeysKeepsOnlyTheFirstCtrlC) {
+  const struct {
+    std::string dropped;  // decoded, then dropped
+    std::string after;    // decoded after the drop
+    const char* keys;
+  } cases[] = {
+      {"dy", "", ""},
+      {"\x1b[B\r", "", ""},
+      {"d\x03y", "", "3"},
+      {"\x03q\x03", "", "3"},
+      {"dy", "n", "110"},
+      {"d\x03", "x", "3 | 120"},
+      // Down begun before the drop and ended after it.
+      {"d\x1b[", "B", "0 80"},
+  };
+  for (const auto& c : cases) {
+    KeyDecoder decoder;
+    for (unsigned char byte : c.dropped) decoder.take(byte);
+    decoder.dropKeysButCtrlC();
+    for (unsigned char byte : c.after) decoder.take(byte);
+    decoder.timeOut();
+    std::string text;
+    while (std::optional<Key> key = decoder.nextKey())
+      text += (text.empty() ? "" : " | ") + codes(*key);
+    EXPECT_EQ(c.keys, text) << codes(c.dropped) << " then " << codes(c.after);
+  }
+}
+
+}  // namespace
+}  // namespace vellumo::platform
