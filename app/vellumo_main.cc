@@ -252,6 +252,7 @@ int browseCommand(std::string name, int startRecord,
     const std::string problem = real.takeTerminal();
     if (!problem.empty()) throw FrontEndError{"the browser needs a terminal: " + problem};
     real.keyboardTakesCharacters();
+    real.keyboardDropsKeysTypedUnseen();
     platform::Platform& io = real.get();
     if (!choices.empty()) {
       const std::optional<std::string> chosen = browser::chooseDatabase(

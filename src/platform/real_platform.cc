@@ -46,6 +46,8 @@ RealPlatform::~RealPlatform() = default;
 
 void RealPlatform::keyboardTakesCharacters() { adapters_->keyboard.takeCharacters(true); }
 
+void RealPlatform::keyboardDropsKeysTypedUnseen() { adapters_->keyboard.dropKeysTypedUnseen(true); }
+
 std::string RealPlatform::takeTerminal() {
   std::string problem = adapters_->terminal.start();
   if (!problem.empty()) restoreStopSignals();

@@ -27,6 +27,9 @@ class RealPlatform {
   // The keyboard hands characters outside ASCII over as text (see KeyDecoder::takeCharacters),
   // for a screen that edits text.
   void keyboardTakesCharacters();
+  // What is typed while the window is too small for the screen is dropped, but for a Ctrl-C
+  // (see TerminalKeyboard::dropKeysTypedUnseen), for a screen whose keys change data.
+  void keyboardDropsKeysTypedUnseen();
   Platform& get() { return *platform_; }
 
  private:

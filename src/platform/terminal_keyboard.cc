@@ -28,12 +28,14 @@ bool TerminalKeyboard::keyWaiting() {
 
 // Standard input is read only while the screen shows: while the window is too small, what is
 // typed waits in the terminal's type-ahead, and only a change of size (or a hang-up, which
-// poll() reports whatever it is asked) ends the wait.
+// poll() reports whatever it is asked) ends the wait. A keyboard that drops what is typed
+// unseen reads on meanwhile, and drops each key as it is decoded.
 Key TerminalKeyboard::next() {
   terminal_.takeBack();
   for (;;) {
-    const bool reading = terminal_.showsScreen();
-    if (reading) {
+    const bool shown = terminal_.showsScreen();
+    const bool reading = shown || dropUnseen_;
+    if (shown) {
       if (std::optional<Key> key = decoder_.nextKey()) return *key;
     }
     pollfd waits[2] = {{STDIN_FILENO, static_cast<short>(reading ? POLLIN : 0), 0},
@@ -53,9 +55,7 @@ Key TerminalKeyboard::next() {
     }
     if (ready == 0) {
       decoder_.timeOut();
-      continue;
-    }
-    if (waits[0].revents & POLLIN) {
+    } else if (waits[0].revents & POLLIN) {
       unsigned char bytes[256];
       const ssize_t got = ::read(STDIN_FILENO, bytes, sizeof bytes);
       if (got == 0) hangUp();
@@ -67,6 +67,7 @@ Key TerminalKeyboard::next() {
     } else if (waits[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
       hangUp();
     }
+    if (dropUnseen_ && !shown) decoder_.dropKeysButCtrlC();
   }
 }
 

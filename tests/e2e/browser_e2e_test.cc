@@ -333,27 +333,95 @@ TEST(BrowserEndToEnd, AChangeWaitsForTheDirectoryAndComparesTheDataFileUnderTheH
   EXPECT_EQ(0, session.waitForExit()) << shown(session.screenWithHistory());
 }
 
+// The browser on `name`, its process id written to side/pid.
+std::string browserWithPid(const RunDirectories& dirs, const std::string& name) {
+  return "sh -c 'echo $$ > \"$0/pid\"; exec \"$1\" " + name + "' '" + dirs.side.string() + "' '" +
+         mainModule() + "'";
+}
+
+pid_t browserPid(const RunDirectories& dirs) {
+  const std::optional<std::string> pid = readFile(dirs.side / "pid");
+  return pid ? static_cast<pid_t>(std::atoi(pid->c_str())) : -1;
+}
+
+// Presses `keys` (tmux's names), which send `bytes` bytes, and waits until the browser has
+// read them all: a window made larger only then has them typed while the notice showed.
+bool pressAndWaitTillRead(TmuxSession& session, pid_t pid, const std::vector<std::string>& keys,
+                          long long bytes) {
+  const long long before = bytesRead(pid);
+  for (const std::string& key : keys) session.press(key);
+  return before >= 0 &&
+         waitUntil([&] { return bytesRead(pid) >= before + bytes && typedAllRead(pid); });
+}
+
 TEST(BrowserEndToEnd, ASmallWindowShowsTheSizeNeededUntilItIsMadeLarger) {
   SKIP_WITHOUT_TMUX();
   RunDirectories dirs;
   writeSortedByCity(dirs, club());
-  TmuxSession session(dirs.db, browserOn("CLUB"), dirs.side / "status", 60, ROWS);
+  TmuxSession session(dirs.db, browserWithPid(dirs, "CLUB"), dirs.side / "status", 60, ROWS);
   ASSERT_TRUE(session.waitForRow(1, "This window is 60x24; vellumo needs 80x24 or more. Make the"))
       << shown(session.screen());
   EXPECT_TRUE(session.waitForRow(2, "window larger to go on.")) << shown(session.screen());
-  // A key typed meanwhile waits.
-  session.press("Down");
+  // A key typed meanwhile is dropped: the cursor stays on the first record.
+  EXPECT_TRUE(pressAndWaitTillRead(session, browserPid(dirs), {"Down"}, 3))
+      << "the browser reads what is typed at the notice";
   session.resize(80, ROWS);
   ASSERT_TRUE(session.waitForRow(STATUS,
                                  "CLUB: 6 records, 6 in the index; CITY:8 ascending; "
                                  "index checks"))
       << shown(session.screen());
-  EXPECT_TRUE(session.waitForRow(FIRST_RECORD + 1, listRow(true, 6, club().records[5])))
+  EXPECT_TRUE(session.waitForRow(FIRST_RECORD, listRow(true, 3, club().records[2])))
+      << shown(session.screen());
+  EXPECT_TRUE(session.waitForRow(FIRST_RECORD + 1, listRow(false, 6, club().records[5])))
       << shown(session.screen());
   // Ctrl-C leaves as q does: the terminal is raw, so it is a key, not a signal.
   session.press("C-c");
   EXPECT_EQ(0, session.waitForExit()) << shown(session.screenWithHistory());
   EXPECT_EQ(std::vector<std::string>(ROWS, ""), session.screen());
+}
+
+// d and y typed blind at the size notice would delete a record whose question nobody saw: the
+// browser drops what is typed there, q with it, but for Ctrl-C, which leaves once it shows.
+TEST(BrowserEndToEnd, KeysTypedAtTheSizeNoticeAreDroppedButCtrlCLeaves) {
+  SKIP_WITHOUT_TMUX();
+  RunDirectories dirs;
+  const TestDatabase db = club();
+  writeSortedByCity(dirs, db);
+  const std::optional<std::string> index = readFile(dirs.db / "CLUB.INX");
+  TmuxSession session(dirs.db, browserWithPid(dirs, "CLUB"), dirs.side / "status", 80, ROWS);
+  std::vector<std::string> list = {
+      "CLUB: 6 records, 6 in the index; CITY:8 ascending; index checks",
+      "       NAME       CITY     AGE#"};
+  for (int record : {3, 6, 2, 5, 1, 4})
+    list.push_back(listRow(record == 3, record, db.records[static_cast<size_t>(record - 1)]));
+  list.resize(KEYS - 1);
+  list.push_back(KEY_LINE);
+  ASSERT_TRUE(session.waitForScreen(list)) << shown(session.screen());
+  const pid_t pid = browserPid(dirs);
+
+  std::vector<std::string> notice = {
+      "This window is 80x20; vellumo needs 80x24 or more. Make the window larger to go",
+      "on."};
+  notice.resize(20);
+  session.resize(80, 20);
+  ASSERT_TRUE(session.waitForScreen(notice)) << shown(session.screen());
+  EXPECT_TRUE(pressAndWaitTillRead(session, pid, {"d", "y", "q"}, 3))
+      << "the browser reads what is typed at the notice";
+  session.resize(80, ROWS);
+  EXPECT_TRUE(session.waitForScreen(list)) << shown(session.screen());
+  EXPECT_EQ(db.dataBytes(), readFile(dirs.db / "CLUB.DTA"));
+  EXPECT_EQ(index, readFile(dirs.db / "CLUB.INX"));
+  EXPECT_EQ(std::nullopt, session.waitForExit(std::chrono::milliseconds(0)))
+      << "q typed at the notice is dropped too";
+
+  session.resize(80, 20);
+  ASSERT_TRUE(session.waitForScreen(notice)) << shown(session.screen());
+  EXPECT_TRUE(pressAndWaitTillRead(session, pid, {"d", "C-c", "y"}, 3))
+      << "the browser reads what is typed at the notice";
+  session.resize(80, ROWS);
+  EXPECT_EQ(0, session.waitForExit()) << shown(session.screenWithHistory());
+  EXPECT_EQ(db.dataBytes(), readFile(dirs.db / "CLUB.DTA"));
+  EXPECT_EQ(index, readFile(dirs.db / "CLUB.INX"));
 }
 
 TEST(BrowserEndToEnd, TheGlyphsOfCodePage437ShowAndAreTypedAsTheModuleShowsThem) {

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/sysmacros.h>
@@ -113,6 +114,22 @@ std::string procLine(pid_t pid, const char* file) {
   close(fd);
   const std::string text(buffer, got > 0 ? static_cast<size_t>(got) : 0);
   return text.substr(0, text.find('\n'));
+}
+
+long long bytesRead(pid_t pid) {
+  const std::string line = procLine(pid, "io");
+  if (!line.starts_with("rchar: ")) return -1;
+  return std::atoll(line.c_str() + 7);
+}
+
+bool typedAllRead(pid_t pid) {
+  const int fd = open(("/proc/" + std::to_string(pid) + "/fd/0").c_str(),
+                      O_RDONLY | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return false;
+  int waiting = -1;
+  const bool read = ioctl(fd, FIONREAD, &waiting) == 0 && waiting == 0;
+  close(fd);
+  return read;
 }
 
 std::string commandLine(pid_t pid) {
