@@ -18,6 +18,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The one line of ASCII a program wrote, as the window's 80 columns wrapped it: the screen
+// comes without the blanks that end a row, so a blank in the last column is put back.
+std::string wrappedLine(const std::vector<std::string>& rows) {
+  std::string line;
+  for (const std::string& row : rows)
+    line += row + std::string(SCREEN_COLUMNS - std::min<size_t>(row.size(), SCREEN_COLUMNS), ' ');
+  return line.substr(0, line.find_last_not_of(' ') + 1);
+}
+
 TEST(FrontEndEndToEnd, ImportSortCheckAndExportGiveTheOrderWorkedOutByHand) {
   SKIP_WITHOUT_TMUX();
   RunDirectories dirs;
@@ -250,10 +259,7 @@ TEST(FrontEndEndToEnd, TheDialogueIsRefusedWithoutAUsableTerminalBeforeCHAINEZ) 
     const std::vector<std::string> before = directoryNames(dirs.db);
     std::vector<std::string> rows;
     EXPECT_EQ(1, runCommand(dirs, c.line, &rows));
-    // One line, wrapped at the window's 80 columns.
-    std::string shownLine;
-    for (const std::string& row : rows) shownLine += row;
-    EXPECT_EQ(c.message, shownLine) << shown(rows);
+    EXPECT_EQ(c.message, wrappedLine(rows)) << shown(rows);
     EXPECT_EQ(before, directoryNames(dirs.db));
   }
 }
@@ -296,11 +302,9 @@ TEST(FrontEndEndToEnd, TheDialogueStartsTheModuleBesideTheFrontEnd) {
       EXPECT_EQ(handoffBytes("PEOPLE", 43, 12, 80), readFile(dirs.side / "chain"));
     } else {
       EXPECT_EQ(1, status);
-      std::string shownLine;
-      for (const std::string& row : rows) shownLine += row;
       EXPECT_EQ("vellumo: " + (fs::canonical(programs) / "vellumo-sort").string() +
                     " cannot be started: No such file or directory",
-                shownLine)
+                wrappedLine(rows))
           << shown(rows);
       EXPECT_FALSE(fs::exists(dirs.db / "CHAIN.EZ"));
     }
