@@ -14,7 +14,7 @@ build_packages=(cmake ninja-build g++ libncurses-dev)
 # cpack's Debian generator asks dpkg-shlibdeps for the Depends and file(1) which files are
 # programs.
 package_packages=(dpkg-dev file)
-test_packages=(libgtest-dev libbenchmark-dev tmux)
+test_packages=(libgtest-dev libbenchmark-dev tmux strace)
 case "${1:-}" in
   build) packages=("${build_packages[@]}") ;;
   package) packages=("${build_packages[@]}" "${package_packages[@]}") ;;
