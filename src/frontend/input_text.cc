@@ -167,13 +167,7 @@ std::string InputText::utf8(std::string_view bytes) const {
   std::string out;
   size_t i = 0;
   while (i < bytes.size()) {
-    char32_t c;
-    if (encoding_ == Encoding::utf8) {
-      c = nextUtf8(bytes, i);
-    } else {
-      c = byteCharacter(static_cast<unsigned char>(bytes[i]));
-      ++i;
-    }
+    const char32_t c = nextCharacter(bytes, i);
     out += utf8Of(c == NO_CHARACTER ? U'\uFFFD' : c);
   }
   return out;

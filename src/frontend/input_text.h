@@ -51,6 +51,12 @@ class InputText {
  private:
   // The character of a byte in a single-byte encoding; 0xFFFFFFFF where it has none.
   char32_t byteCharacter(unsigned char byte) const;
+  // The character that starts at bytes[i] in the encoding (not cp437, whose bytes are taken as
+  // they stand), NO_CHARACTER where the bytes are none; i moves past it.
+  char32_t nextCharacter(std::string_view bytes, size_t& i) const {
+    if (encoding_ == Encoding::utf8) return nextUtf8(bytes, i);
+    return byteCharacter(static_cast<unsigned char>(bytes[i++]));
+  }
   // Stores c (near form too); returns false when it cannot.
   bool store(char32_t c, std::string& out, Result& result) const;
 
@@ -90,13 +96,7 @@ InputText::Result InputText::convert(std::string_view bytes, std::string& out,
   }
   size_t i = plain;
   while (i < bytes.size()) {
-    char32_t c;
-    if (encoding_ == Encoding::utf8) {
-      c = nextUtf8(bytes, i);
-    } else {
-      c = byteCharacter(static_cast<unsigned char>(bytes[i]));
-      ++i;
-    }
+    const char32_t c = nextCharacter(bytes, i);
     if (c == NO_CHARACTER) {
       result.encoded = false;
       continue;
