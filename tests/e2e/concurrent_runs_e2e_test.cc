@@ -334,7 +334,7 @@ TEST(ConcurrentRunsEndToEnd, RunsWaitSilentlyWhileAnotherHoldsTheDirectory) {
   pid_t module = -1;
   ASSERT_TRUE(waitUntil([&] {
     for (const pid_t pid : processIds())
-      if (commandLine(pid) == sortModule() + '\0') module = pid;
+      if (commandLine(pid) == commandLineOf({sortModule()})) module = pid;
     return module > 0 && lockRole(module, dirs.db) == LockRole::WAITS &&
            lockRole(batch, dirs.db) == LockRole::WAITS;
   })) << "the module (process " << module << ") or the batch runner did not wait\n"

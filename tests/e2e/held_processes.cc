@@ -144,6 +144,12 @@ std::string commandLine(pid_t pid) {
   return line;
 }
 
+std::string commandLineOf(const std::vector<std::string>& arguments) {
+  std::string line;
+  for (const std::string& argument : arguments) line += argument + '\0';
+  return line;
+}
+
 std::vector<pid_t> processIds() {
   std::vector<pid_t> pids;
   for (const auto& entry :

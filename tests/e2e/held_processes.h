@@ -77,6 +77,8 @@ bool waitUntil(Condition done) {
 std::string procLine(pid_t pid, const char* file);
 // The command line of a process, its arguments joined (and ended) by NUL bytes, or "".
 std::string commandLine(pid_t pid);
+// The command line `arguments` give, in the form commandLine reads.
+std::string commandLineOf(const std::vector<std::string>& arguments);
 // The bytes the process has read so far (its rchar), or -1.
 long long bytesRead(pid_t pid);
 // The terminal on the process's standard input holds nothing typed that is not read yet.

@@ -304,6 +304,17 @@ TEST(MixedCommandsEndToEnd, AnInteractiveSortNeverIndexesADatabaseReplacedUnderI
   }
 }
 
+// Two databases of two records in one directory, for the two dialogues below: AONE of ALPHA
+// and ONE#, BTWO of BETA and TWO#.
+void importAoneAndBtwo(const RunDirectories& dirs) {
+  writeFile(dirs.side / "one.csv", "b,1\r\na,2\r\n");
+  writeFile(dirs.side / "two.csv", "y,9\r\nx,8\r\n");
+  ASSERT_EQ(0, run(dirs.db, dirs.side, {mainModule(), "import", "AONE", "ALPHA:3", "ONE#:2"},
+                   dirs.side / "one.csv").status);
+  ASSERT_EQ(0, run(dirs.db, dirs.side, {mainModule(), "import", "BTWO", "BETA:3", "TWO#:2"},
+                   dirs.side / "two.csv").status);
+}
+
 // Two dialogues started together on two databases of one directory. The first is held just
 // before its front end passes control to the module, CHAIN.EZ for its database written and the
 // directory held; the second front end waits for the directory, so the first module reads its
@@ -316,12 +327,7 @@ TEST(MixedCommandsEndToEnd, TwoDialoguesInOneDirectorySortTheDatabaseEachNamed) 
   for (const std::string redirection : {"", " 63</dev/null"}) {
     SCOPED_TRACE("started with '" + redirection + "'");
     RunDirectories dirs;
-    writeFile(dirs.side / "one.csv", "b,1\r\na,2\r\n");
-    writeFile(dirs.side / "two.csv", "y,9\r\nx,8\r\n");
-    ASSERT_EQ(0, run(dirs.db, dirs.side, {mainModule(), "import", "AONE", "ALPHA:3", "ONE#:2"},
-                     dirs.side / "one.csv").status);
-    ASSERT_EQ(0, run(dirs.db, dirs.side, {mainModule(), "import", "BTWO", "BETA:3", "TWO#:2"},
-                     dirs.side / "two.csv").status);
+    ASSERT_NO_FATAL_FAILURE(importAoneAndBtwo(dirs));
     // Stopped by strace right after the front end's one dup2, which puts its hold on the
     // descriptor that passes to the module: CHAIN.EZ is written, the exec is still to come.
     TmuxSession first(dirs.db,
@@ -340,7 +346,7 @@ TEST(MixedCommandsEndToEnd, TwoDialoguesInOneDirectorySortTheDatabaseEachNamed) 
         const std::string line = commandLine(pid);
         // Still the front end, its hold already on the descriptor it passes on (which leads to
         // the directory), and stopped.
-        if (line == mainModule() + std::string(1, '\0') + "sort" + '\0' + "AONE" + '\0' &&
+        if (line == commandLineOf({mainModule(), "sort", "AONE"}) &&
             leadsTo("/proc/" + std::to_string(pid) + "/fd/63", dirs.db) && stopped(pid)) {
           frontEnd = pid;
           return true;
@@ -356,7 +362,7 @@ TEST(MixedCommandsEndToEnd, TwoDialoguesInOneDirectorySortTheDatabaseEachNamed) 
     ASSERT_TRUE(waitUntil([&] {
       for (const pid_t pid : processIds()) {
         const std::string line = commandLine(pid);
-        if (line == mainModule() + std::string(1, '\0') + "sort" + '\0' + "BTWO" + '\0')
+        if (line == commandLineOf({mainModule(), "sort", "BTWO"}))
           return waitsForTheDirectory(pid);
       }
       return false;
@@ -382,12 +388,7 @@ TEST(MixedCommandsEndToEnd, TheHoldPassesBackToTheMainModuleWithControl) {
   for (const std::string redirection : {"", " 63</dev/null"}) {
     SCOPED_TRACE("started with '" + redirection + "'");
     RunDirectories dirs;
-    writeFile(dirs.side / "one.csv", "b,1\r\na,2\r\n");
-    writeFile(dirs.side / "two.csv", "y,9\r\nx,8\r\n");
-    ASSERT_EQ(0, run(dirs.db, dirs.side, {mainModule(), "import", "AONE", "ALPHA:3", "ONE#:2"},
-                     dirs.side / "one.csv").status);
-    ASSERT_EQ(0, run(dirs.db, dirs.side, {mainModule(), "import", "BTWO", "BETA:3", "TWO#:2"},
-                     dirs.side / "two.csv").status);
+    ASSERT_NO_FATAL_FAILURE(importAoneAndBtwo(dirs));
     // The second exec that strace sees the process make (the first is the module's; strace's
     // own start of the front end is not counted): back to the main module, which the module
     // starts with its own command line, its name alone. strace stops it once that exec is done.
@@ -403,7 +404,7 @@ TEST(MixedCommandsEndToEnd, TheHoldPassesBackToTheMainModuleWithControl) {
                                                 {"Ascending or Descending(A or D):_", "A"}}));
     ASSERT_TRUE(waitUntil([&] { return stoppedUnderStrace(log); }))
         << readFile(log).value_or("");
-    const std::string commandOfFirst = mainModule() + std::string(1, '\0');
+    const std::string commandOfFirst = commandLineOf({mainModule()});
     pid_t mainAgain = -1;
     for (const pid_t pid : processIds()) {
       std::error_code error;
@@ -417,8 +418,7 @@ TEST(MixedCommandsEndToEnd, TheHoldPassesBackToTheMainModuleWithControl) {
     EXPECT_EQ(LockRole::HOLDS, lockRole(mainAgain, dirs.db));
     TmuxSession second(dirs.db, "'" + mainModule() + "' sort BTWO" + redirection,
                        dirs.side / "second status");
-    const std::string commandOfSecond =
-        mainModule() + std::string(1, '\0') + "sort" + '\0' + "BTWO" + '\0';
+    const std::string commandOfSecond = commandLineOf({mainModule(), "sort", "BTWO"});
     ASSERT_TRUE(waitUntil([&] {
       if (readFile(dirs.db / "CHAIN.EZ").value_or("").starts_with("\"BTWO\"")) return true;
       for (const pid_t pid : processIds())
