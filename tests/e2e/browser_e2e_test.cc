@@ -78,6 +78,14 @@ std::string gated(const RunDirectories& dirs, const std::string& command) {
   return "while [ ! -e '" + (dirs.side / "start").string() + "' ]; do sleep 0.02; done; " + command;
 }
 
+// The browser on CLUB as writeSortedByCity leaves it, its cursor on record 3, the first by
+// city: Enter opens that record's form.
+void openTheFormOnRecord3(TmuxSession& session) {
+  ASSERT_TRUE(session.waitForText("; CITY:8 ascending; index checks")) << shown(session.screen());
+  session.press("Enter");
+  ASSERT_TRUE(session.waitForRow(STATUS, "Record 3 of CLUB")) << shown(session.screen());
+}
+
 std::string browserOn(const std::string& name) { return "'" + mainModule() + "' " + name; }
 
 TEST(BrowserEndToEnd, AWholeVisitKeepsTheFilesAndTheIndexInStepAndLeavesTheTerminalAsItWas) {
@@ -209,9 +217,7 @@ TEST(BrowserEndToEnd, AFullDiskLeavesTheOldDataFileSaysSoAndKeepsTheBrowserOpen)
   const std::optional<std::string> index = readFile(dirs.db / "CLUB.INX");
   TmuxSession session(dirs.db, "(ulimit -f 10; " + browserOn("CLUB") + ")", dirs.side / "status",
                       80, ROWS);
-  ASSERT_TRUE(session.waitForText("; CITY:8 ascending; index checks")) << shown(session.screen());
-  session.press("Enter");
-  ASSERT_TRUE(session.waitForRow(STATUS, "Record 3 of CLUB")) << shown(session.screen());
+  ASSERT_NO_FATAL_FAILURE(openTheFormOnRecord3(session));
   session.type("y");
   for (int i = 0; i < 3; ++i) session.press("Enter");
   ASSERT_TRUE(session.waitForRow(MESSAGE,
@@ -276,9 +282,7 @@ TEST(BrowserEndToEnd, AChangeByAnotherProgramIsNotOverwrittenButReadAgain) {
   const TestDatabase db = club();
   writeSortedByCity(dirs, db);
   TmuxSession session(dirs.db, browserOn("CLUB"), dirs.side / "status", 80, ROWS);
-  ASSERT_TRUE(session.waitForText("; CITY:8 ascending; index checks")) << shown(session.screen());
-  session.press("Enter");
-  ASSERT_TRUE(session.waitForRow(STATUS, "Record 3 of CLUB")) << shown(session.screen());
+  ASSERT_NO_FATAL_FAILURE(openTheFormOnRecord3(session));
   // While the form is open another program adds a record; the browser waits for a key.
   TestDatabase theirs = db;
   theirs.records.push_back(clubRecord("Hal", "Oslo", 50));
@@ -307,9 +311,7 @@ TEST(BrowserEndToEnd, AChangeWaitsForTheDirectoryAndComparesTheDataFileUnderTheH
   const TestDatabase db = club();
   writeSortedByCity(dirs, db);
   TmuxSession session(dirs.db, browserOn("CLUB"), dirs.side / "status", 80, ROWS);
-  ASSERT_TRUE(session.waitForText("; CITY:8 ascending; index checks")) << shown(session.screen());
-  session.press("Enter");
-  ASSERT_TRUE(session.waitForRow(STATUS, "Record 3 of CLUB")) << shown(session.screen());
+  ASSERT_NO_FATAL_FAILURE(openTheFormOnRecord3(session));
   session.type("X");
   const int hold = ::open(dirs.db.c_str(), O_RDONLY | O_DIRECTORY);
   ASSERT_GE(hold, 0);
