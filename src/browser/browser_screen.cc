@@ -142,7 +142,11 @@ platform::ScreenImage formImage(const std::string& databaseName, int record, boo
     std::string line(1, current ? static_cast<char>(CURSOR_MARK) : ' ');
     std::string name = field.name.substr(0, nameWidth);
     name.resize(nameWidth, ' ');
-    line += name + ' ' + rightAligned("(" + std::to_string(field.length) + ")", 7) + ' ';
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on a sum of short strings here.
+    std::string length = std::to_string(field.length);
+    length.insert(0, 1, '(');
+    length += ')';
+    line.append(name).append(1, ' ').append(rightAligned(length, 7)).append(1, ' ');
     // The value and an underscore for every character the field can take more, as the
     // module's questions show their room.
     std::string box =

@@ -789,7 +789,8 @@ class Importer : public CsvSink {
       const size_t room = MAX_NAME_ANSWER - (number ? 1 : 0);
       std::string name;
       for (int n = 1;; ++n) {
-        const std::string suffix = n == 1 ? "" : "_" + std::to_string(n);
+        // Not "_" + to_string(n): GCC 12 warns falsely (-Wrestrict) on that sum.
+        const std::string suffix = n == 1 ? "" : std::string("_") + std::to_string(n);
         std::string cut = base.substr(0, room - std::min(room, suffix.size()));
         while (!cut.empty() && cut.back() == '_') cut.pop_back();
         name = cut + suffix + (number ? "#" : "");

@@ -17,18 +17,23 @@ std::string blockOf(const std::string& content) {
 
 TEST(DataChange, EachChangeGivesTheFileWorkedOutByHand) {
   const std::string three = blockOf("AA BB CC \\  ");
+  // The change's text as a plain pointer: a RecordChange inside the table makes GCC 12 warn
+  // falsely (-Wmaybe-uninitialized) at -O3.
   const struct {
     const char* what;
-    RecordChange change;
-    std::string expected;
+    ChangeKind kind;
+    int record;
+    const char* text;
+    const char* expected;
   } cases[] = {
-      {"edit the second", {ChangeKind::edit, 2, "XY"}, blockOf("AA XY CC \\  ")},
-      {"add a fourth", {ChangeKind::add, 4, "DD"}, blockOf("AA BB CC DD \\  ")},
-      {"remove the first", {ChangeKind::remove, 1, ""}, blockOf("BB CC \\  ")},
-      {"remove the last", {ChangeKind::remove, 3, ""}, blockOf("AA BB \\  ")},
+      {"edit the second", ChangeKind::edit, 2, "XY", "AA XY CC \\  "},
+      {"add a fourth", ChangeKind::add, 4, "DD", "AA BB CC DD \\  "},
+      {"remove the first", ChangeKind::remove, 1, "", "BB CC \\  "},
+      {"remove the last", ChangeKind::remove, 3, "", "AA BB \\  "},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(c.expected, changedDataFile(three, 3, 3, c.change)) << c.what;
+    EXPECT_EQ(blockOf(c.expected), changedDataFile(three, 3, 3, {c.kind, c.record, c.text}))
+        << c.what;
 }
 
 TEST(DataChange, AnEditChangesItsRecordTextOnlyAndKeepsTheLastByte) {
