@@ -8,6 +8,7 @@
 #include "browser/browser_screen.h"
 #include "browser/find_text.h"
 #include "browser/list_view.h"
+#include "browser/prompt_line.h"
 #include "browser/record_form.h"
 #include "frontend/counted.h"
 
@@ -145,31 +146,25 @@ class Browser {
   // The answer typed on the message line after `prompt`; nothing for Ctrl-C, empty for Esc.
   // A key the answer cannot take is said after it, until the next key.
   std::optional<std::string> ask(const std::string& prompt) {
-    std::string answer;
-    std::string refusal;
+    PromptLine line(prompt, "", LONGEST_ANSWER);
     for (;;) {
-      const std::string said = refusal.empty() ? "" : "   (" + refusal + ")";
+      const PromptLine::Shown shown = line.shown(BROWSER_WIDTH);
       platform::ScreenImage image =
           listImage({statusLine(), &database_.db.fields, &database_.db.records, &database_.rows,
-                     &view_, prompt + answer + said});
+                     &view_, shown.line});
       image.cursorRow = MESSAGE_ROW;
-      image.cursorColumn =
-          std::min(static_cast<int>(prompt.size() + answer.size()) + 1, BROWSER_WIDTH);
+      image.cursorColumn = shown.cursorColumn;
       image.cursorShown = true;
       show(image);
-      const platform::Key key = keyboard_.next();
-      refusal.clear();
-      if (isCharacter(key, CTRL_C)) return std::nullopt;
-      if (isCharacter(key, platform::KEY_ESCAPE)) return std::string();
-      if (isCharacter(key, platform::KEY_ENTER)) return answer;
-      if (isCharacter(key, platform::KEY_BACKSPACE) || isExtended(key, platform::SCAN_LEFT)) {
-        if (!answer.empty()) answer.pop_back();
-      } else if (const std::optional<char> byte = typedByte(key, refusal)) {
-        // A character outside ASCII is taken by its code page 437 byte, as a field takes it.
-        if (answer.size() < LONGEST_ANSWER)
-          answer += *byte;
-        else
-          refusal = "at most " + std::to_string(LONGEST_ANSWER) + " characters";
+      switch (line.press(keyboard_.next())) {
+        case PromptResult::editing:
+          break;
+        case PromptResult::take:
+          return line.text();
+        case PromptResult::cancel:
+          return std::string();
+        case PromptResult::quit:
+          return std::nullopt;
       }
     }
   }
