@@ -67,7 +67,7 @@ char* EntryLayout::put(char* out, std::string_view recordText, int recordNumber)
   return putFourDigits(out, recordNumber);
 }
 
-void flushBatch(KeyArray& keys, int16_t& pendingCount, IndexWriter& index, SortProgress& progress) {
+void flushBatch(KeyArray& keys, int16_t& pendingCount, IndexImage& index, SortProgress& progress) {
   // The ranks in a batch are distinct and of one width, so the batch sorts into rank order.
   shellSort(keys, pendingCount, progress);
   for (int slot = 1; slot <= pendingCount; ++slot) {
@@ -77,44 +77,48 @@ void flushBatch(KeyArray& keys, int16_t& pendingCount, IndexWriter& index, SortP
   pendingCount = 0;
 }
 
-void buildIndex(const HandoffRecord& handoff, const FieldTable& fields, bool ascending,
-                int16_t recordCount, KeyArray& keys, TextStore& store, platform::Disk& disk,
-                OpenFiles& files, SortProgress& progress) {
-  assert(files.data);
+RankTable rankAndReleaseKeys(KeyArray& keys, TextStore& store, int16_t recordCount,
+                             bool ascending) {
   const RankTable ranks = buildRankTable(keys, recordCount, ascending);
-
-  // The old index must be there, as when it was deleted first; it is replaced only once the
-  // new one is complete.
-  const std::string name = databaseFileName(handoff.databaseName, INDEX_EXTENSION);
-  if (!disk.exists(name)) fatalStop(StopMessage::fileNotFound, site::BUILD_OLD_INDEX_MISSING);
-
-  // The keys are not needed once the ranks are known; slots below BATCH_SIZE are overwritten
-  // by the batches, so keys and entries are never held in full together.
   for (int slot = BATCH_SIZE; slot <= recordCount; ++slot) releaseKey(keys, store, slot);
+  return ranks;
+}
 
-  files.index = std::make_unique<IndexWriter>(disk, name, handoff.indexRecordLength, store);
-  IndexWriter& index = *files.index;
+void writeIndexEntries(const FieldTable& fields, const RankTable& ranks, int16_t recordCount,
+                       KeyArray& keys, TextStore& store, DataRecords& data, IndexImage& index,
+                       SortProgress& progress) {
   index.reserve(recordCount + 1);
-  RecordFile& data = *files.data;
   int16_t pendingCount = 0;
   // As for the keys, the pairs lie in the same place in every record text. Each batch entry
   // is built in its slot, over the key the slot still holds.
   std::optional<EntryLayout> layout;
+  std::string_view text;
   for (int record = 1; record <= recordCount; ++record) {
-    data.read(record);
+    // Every record up to recordCount was a data record when the keys were taken.
+    data.read(record, text);
     ++pendingCount;
-    const std::string_view text = data.view();
     if (!layout) layout.emplace(fields, text.size());
     char* pending = takeKeyRoom(keys, store, pendingCount, FOUR_DIGITS + layout->entryLength());
     layout->put(putFourDigits(pending, ranks[record]), text, record);
     if (pendingCount == BATCH_SIZE) flushBatch(keys, pendingCount, index, progress);
   }
   if (pendingCount > 0) flushBatch(keys, pendingCount, index, progress);
+  index.writeRecord(recordCount + 1, endMarkerRecord(index.recordLength()));
+}
 
-  index.writeRecord(
-      recordCount + 1,
-      endMarkerRecord(static_cast<size_t>(RecordFile::effectiveLength(handoff.indexRecordLength))));
-  index.commit();
+void buildIndex(const HandoffRecord& handoff, const FieldTable& fields, bool ascending,
+                int16_t recordCount, KeyArray& keys, TextStore& store, platform::Disk& disk,
+                OpenFiles& files, SortProgress& progress) {
+  assert(files.data);
+  // The old index must be there, as when it was deleted first; it is replaced only once the
+  // new one is complete.
+  const std::string name = databaseFileName(handoff.databaseName, INDEX_EXTENSION);
+  if (!disk.exists(name)) fatalStop(StopMessage::fileNotFound, site::BUILD_OLD_INDEX_MISSING);
+  const RankTable ranks = rankAndReleaseKeys(keys, store, recordCount, ascending);
+  files.index = std::make_unique<IndexWriter>(disk, name, handoff.indexRecordLength, store);
+  DataFileRecords data(*files.data);
+  writeIndexEntries(fields, ranks, recordCount, keys, store, data, files.index->image(), progress);
+  files.index->commit();
   files.closeFiles();
 }
 

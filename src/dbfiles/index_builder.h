@@ -26,6 +26,7 @@
 #include "base/sort_progress.h"
 #include "base/text_store.h"
 #include "dbfiles/index_writer.h"
+#include "dbfiles/key_extraction.h"
 #include "dbfiles/open_files.h"
 #include "platform/disk.h"
 
@@ -65,11 +66,25 @@ class EntryLayout {
 
 // Sorts keys[1..pendingCount], each the four-digit rank and an entry, reporting the sort's
 // passes; writes every entry at its rank and sets pendingCount to 0.
-void flushBatch(KeyArray& keys, int16_t& pendingCount, IndexWriter& index, SortProgress& progress);
+void flushBatch(KeyArray& keys, int16_t& pendingCount, IndexImage& index, SortProgress& progress);
 
-// Requires: files.data open by openDataFile, keys[1..recordCount] sorted. Writes the index
-// through files.index, reporting the passes of each batch's sort, and closes files.data and
-// the index file; the finished index replaces the old one. Ascending or not decides the ranks.
+// The two halves of the index build that every build shares, the module's and one in the
+// caller's process, with the index's record buffer taken from the store between them.
+// The first: the ranks of the sorted keys, which are then no longer needed; the keys from slot
+// BATCH_SIZE on are given back, and the batches overwrite the others, so keys and entries are
+// never held in full together. Requires: keys[1..recordCount] sorted.
+RankTable rankAndReleaseKeys(KeyArray& keys, TextStore& store, int16_t recordCount,
+                             bool ascending);
+// The second: the entry of every data record 1 to recordCount written at its rank in batches
+// of BATCH_SIZE, reporting the passes of each batch's sort, then the end marker.
+void writeIndexEntries(const FieldTable& fields, const RankTable& ranks, int16_t recordCount,
+                       KeyArray& keys, TextStore& store, DataRecords& data, IndexImage& index,
+                       SortProgress& progress);
+
+// The module's build. Requires: files.data open by openDataFile, keys[1..recordCount] sorted.
+// Writes the index through files.index, reporting the passes of each batch's sort, and closes
+// files.data and the index file; the finished index replaces the old one. Ascending or not
+// decides the ranks.
 void buildIndex(const HandoffRecord& handoff, const FieldTable& fields, bool ascending,
                 int16_t recordCount, KeyArray& keys, TextStore& store, platform::Disk& disk,
                 OpenFiles& files, SortProgress& progress);

@@ -18,22 +18,18 @@ constexpr size_t WRITE_CHUNK = 256 * BLOCK_SIZE;
 
 }  // namespace
 
-IndexWriter::IndexWriter(platform::Disk& disk, std::string target, int recordLength,
-                         TextStore& store)
-    : store_(store), aside_(disk, std::move(target)) {
+IndexImage::IndexImage(int recordLength, TextStore& store) : store_(store) {
   // As for any record file: a negative length is a negative view, and the record buffer
-  // comes out of the store. The buffer comes before the aside file, which the record buffer's
-  // stop "Out of memory" would otherwise have to remove again.
+  // comes out of the store.
   RecordFile::checkViewWidth(recordLength);
   length_ = static_cast<size_t>(RecordFile::effectiveLength(recordLength));
   store_.takeBuffer(length_);
   holdsBuffer_ = true;
-  stopUnlessWritten(aside_.create(), site::BUILD_INDEX_CREATE);
 }
 
-IndexWriter::~IndexWriter() { discard(); }
+IndexImage::~IndexImage() { release(); }
 
-void IndexWriter::reserve(int32_t records) {
+void IndexImage::reserve(int32_t records) {
   // No further than a record may begin, plus that record: a longer index stops before it is
   // written.
   const auto wanted =
@@ -43,7 +39,7 @@ void IndexWriter::reserve(int32_t records) {
   image_.reserve(wholeBlocks(bytes));
 }
 
-void IndexWriter::writeRecord(int32_t record, std::string_view entry) {
+void IndexImage::writeRecord(int32_t record, std::string_view entry) {
   // What the block rules give: the record's bytes in place, the file grown to the end of the
   // block holding its last byte, zero bytes wherever no record has been written.
   const RecordFile::Span span = RecordFile::spanOf(record, length_);
@@ -61,26 +57,44 @@ void IndexWriter::writeRecord(int32_t record, std::string_view entry) {
   std::fill_n(out + kept, length_ - kept, ' ');
 }
 
-void IndexWriter::commit() {
-  assert(aside_.pending());
-  for (size_t at = 0; at < fileLength_; at += WRITE_CHUNK) {
-    const size_t n = std::min(WRITE_CHUNK, fileLength_ - at);
-    stopUnlessWritten(aside_.writeAt(at, image_.data() + at, n), site::BUILD_INDEX_WRITE);
-  }
-  stopUnlessWritten(aside_.commit(), site::BUILD_INDEX_REPLACE);
+std::string IndexImage::takeBytes() {
+  image_.resize(fileLength_);
+  std::string bytes = std::move(image_);
   release();
+  return bytes;
 }
 
-void IndexWriter::discard() {
-  aside_.discard();
-  release();
-}
-
-void IndexWriter::release() {
+void IndexImage::release() {
   std::string().swap(image_);
   fileLength_ = 0;
   if (holdsBuffer_) store_.releaseBuffer(length_);
   holdsBuffer_ = false;
+}
+
+IndexWriter::IndexWriter(platform::Disk& disk, std::string target, int recordLength,
+                         TextStore& store)
+    : image_(recordLength, store), aside_(disk, std::move(target)) {
+  // The record buffer comes before the aside file, which the record buffer's stop "Out of
+  // memory" would otherwise have to remove again.
+  stopUnlessWritten(aside_.create(), site::BUILD_INDEX_CREATE);
+}
+
+IndexWriter::~IndexWriter() { discard(); }
+
+void IndexWriter::commit() {
+  assert(aside_.pending());
+  const std::string_view bytes = image_.bytes();
+  for (size_t at = 0; at < bytes.size(); at += WRITE_CHUNK) {
+    const size_t n = std::min(WRITE_CHUNK, bytes.size() - at);
+    stopUnlessWritten(aside_.writeAt(at, bytes.data() + at, n), site::BUILD_INDEX_WRITE);
+  }
+  stopUnlessWritten(aside_.commit(), site::BUILD_INDEX_REPLACE);
+  image_.release();
+}
+
+void IndexWriter::discard() {
+  aside_.discard();
+  image_.release();
 }
 
 }  // namespace vellumo

@@ -64,21 +64,25 @@ std::unique_ptr<RecordFile> openDataFile(const HandoffRecord& handoff, platform:
   return data;
 }
 
-int16_t extractKeys(const SortSpec& spec, RecordFile& data, TextStore& store, KeyArray& keys) {
+int16_t extractKeys(const SortSpec& spec, DataRecords& data, TextStore& store, KeyArray& keys) {
   int16_t count = 0;
-  // Every record text is as wide as the view, so the slices lie in the same place in each;
+  // Every record text is as wide as the first, so the slices lie in the same place in each;
   // they are worked out with the first key. Each key is built in its slot.
   std::optional<KeyLayout> layout;
+  std::string_view text;
   while (count < MAX_RECORDS) {
     const int record = count + 1;
-    const bool begins = data.read(record);
-    const std::string_view text = data.view();
-    if (endsData(begins, text)) break;
+    if (!data.read(record, text)) break;
     if (!layout) layout.emplace(spec, text.size());
     layout->put(takeKeyRoom(keys, store, record, layout->keyLength()), text, record);
     count = static_cast<int16_t>(record);
   }
   return count;
+}
+
+int16_t extractKeys(const SortSpec& spec, RecordFile& data, TextStore& store, KeyArray& keys) {
+  DataFileRecords records(data);
+  return extractKeys(spec, records, store, keys);
 }
 
 bool endsData(bool recordBegins, std::string_view recordText) {

@@ -39,14 +39,43 @@ namespace vellumo {
 std::unique_ptr<RecordFile> openDataFile(const HandoffRecord& handoff, platform::Disk& disk,
                                          TextStore& store);
 
-// Fills keys[1..n] with the keys of the data records from record 1 on, each charged to the
-// store, and returns n, the record count. Requires: data opened by openDataFile.
-int16_t extractKeys(const SortSpec& spec, RecordFile& data, TextStore& store, KeyArray& keys);
-
 // Whether a record read from the data file ends the data: it begins at or beyond the end of
 // the file (`recordBegins` false), or its text begins with the end marker. Every program that
 // reads a data file finds its end by this rule.
 bool endsData(bool recordBegins, std::string_view recordText);
+
+// The data records an index build reads, by record number from 1, each read once for the keys
+// and once more for the index entries: the data file's, or records already in memory. Every
+// record text is as wide as the first.
+class DataRecords {
+ public:
+  // Reads record r. False when the data ends before it; else `text` is the record text,
+  // valid until the next read.
+  virtual bool read(int record, std::string_view& text) = 0;
+
+ protected:
+  ~DataRecords() = default;
+};
+
+// The data file's records through its record view, ending where endsData says.
+class DataFileRecords final : public DataRecords {
+ public:
+  explicit DataFileRecords(RecordFile& file) : file_(file) {}
+  bool read(int record, std::string_view& text) override {
+    const bool begins = file_.read(record);
+    text = file_.view();
+    return !endsData(begins, text);
+  }
+
+ private:
+  RecordFile& file_;
+};
+
+// Fills keys[1..n] with the keys of the data records from record 1 on, at most MAX_RECORDS,
+// each charged to the store, and returns n, the record count.
+int16_t extractKeys(const SortSpec& spec, DataRecords& data, TextStore& store, KeyArray& keys);
+// The same for the data file. Requires: data opened by openDataFile.
+int16_t extractKeys(const SortSpec& spec, RecordFile& data, TextStore& store, KeyArray& keys);
 
 // A slice that runs past the end of the record text is cut short there; one that starts
 // beyond it is empty.
