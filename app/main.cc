@@ -1,7 +1,7 @@
 // The sort-and-index module: started by the main module with CHAIN.EZ in the current
 // directory, it ends by passing control back to it, or with a fatal stop (exit status 1).
 // It takes no arguments; --help and --version answer on standard output without a terminal
-// and without touching a file.
+// and without touching a file (status 1 when standard output cannot be written).
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -11,6 +11,7 @@
 #include "base/code_page.h"
 #include "base/fatal_stop.h"
 #include "platform/real_platform.h"
+#include "platform/standard_output.h"
 #include "run/driver.h"
 #include "screen/text_screen.h"
 
@@ -43,15 +44,11 @@ constexpr const char* HELP =
 
 // The answer to a command line with arguments: the module itself is never started with any.
 int answerArguments(int argc, char** argv) {
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    std::fputs(USAGE, stdout);
-    std::fputs(HELP, stdout);
-    return 0;
-  }
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    std::printf("vellumo-sort %s\n", VELLUMO_VERSION);
-    return 0;
-  }
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
+    return vellumo::platform::answerOnStandardOutput("vellumo-sort", std::string(USAGE) + HELP);
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0)
+    return vellumo::platform::answerOnStandardOutput(
+        "vellumo-sort", std::string("vellumo-sort ") + VELLUMO_VERSION + "\n");
   std::fputs(USAGE, stderr);
   return EXIT_USAGE;
 }

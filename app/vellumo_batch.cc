@@ -11,7 +11,8 @@
 // the index and CHAIN.EZ are written, 1 after a fatal stop (its line on standard error; memory
 // that runs out is the stop "Out of memory"), 2 for arguments that the dialogue would not
 // accept (a line on standard error, no file changed). Whether or not the line can be written,
-// no aside file is left. --help and --version answer on standard output and touch no file.
+// no aside file is left. --help and --version answer on standard output and touch no file
+// (status 1 when standard output cannot be written).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "platform/posix_disk.h"
+#include "platform/standard_output.h"
 #include "platform/stop_signals.h"
 #include "run/batch_answers.h"
 #include "run/driver.h"
@@ -66,15 +68,11 @@ int refused(const BatchRefusal& refusal) {
 // no colon is an unknown option, since no sort field or direction can be written so.
 void answerOptions(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0) {
-      std::fputs(USAGE, stdout);
-      std::fputs(HELP, stdout);
-      std::exit(0);
-    }
-    if (std::strcmp(argv[i], "--version") == 0) {
-      std::printf("vellumo-batch %s\n", VELLUMO_VERSION);
-      std::exit(0);
-    }
+    if (std::strcmp(argv[i], "--help") == 0)
+      std::exit(platform::answerOnStandardOutput("vellumo-batch", std::string(USAGE) + HELP));
+    if (std::strcmp(argv[i], "--version") == 0)
+      std::exit(platform::answerOnStandardOutput(
+          "vellumo-batch", std::string("vellumo-batch ") + VELLUMO_VERSION + "\n"));
   }
   for (int i = 1; i < argc; ++i) {
     if (argv[i][0] == '-' && argv[i][1] != '\0' && std::strchr(argv[i], ':') == nullptr) {

@@ -37,6 +37,7 @@
 #include "platform/posix_disk.h"
 #include "platform/posix_exec.h"
 #include "platform/real_platform.h"
+#include "platform/standard_output.h"
 #include "platform/stop_signals.h"
 #include "run/handoff.h"
 
@@ -127,7 +128,7 @@ constexpr int EXIT_READER_GONE = 128 + SIGPIPE;
 
 [[noreturn]] void outputFailed(int error) {
   if (error == EPIPE) throw ReaderGone{};
-  throw FrontEndError{std::string("standard output cannot be written: ") + std::strerror(error)};
+  throw FrontEndError{platform::standardOutputProblem(error)};
 }
 
 // Everything for standard output goes through here: a write that fails (a full disk,

@@ -44,6 +44,7 @@
 #include "base/sort_progress.h"
 #include "platform/disk.h"
 #include "platform/posix_disk.h"
+#include "platform/standard_output.h"
 #include "platform/stop_signals.h"
 #include "sort/shell_sort.h"
 
@@ -239,15 +240,11 @@ class SortAsTheModule {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    std::fputs(USAGE, stdout);
-    std::fputs(HELP, stdout);
-    return 0;
-  }
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    std::printf("vellumo-floor %s\n", VELLUMO_VERSION);
-    return 0;
-  }
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
+    return vellumo::platform::answerOnStandardOutput("vellumo-floor", std::string(USAGE) + HELP);
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0)
+    return vellumo::platform::answerOnStandardOutput(
+        "vellumo-floor", std::string("vellumo-floor ") + VELLUMO_VERSION + "\n");
   // A name never begins with '-', and the lengths are digits alone.
   const auto digits = [](const char* text) {
     return text[0] != '\0' && std::strspn(text, "0123456789") == std::strlen(text);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The bench programs answer --help and --version on standard output with status 0, and any
-# other command line they do not take with the usage on standard error and status 2, started
-# in a directory that holds a database, which none of it touches.
+# The bench programs answer --help and --version on standard output with status 0 (status 1
+# and one line on standard error when standard output cannot be written), and any other
+# command line they do not take with the usage on standard error and status 2, started in a
+# directory that holds a database, which none of it touches.
 #   bench/help_test.sh VERSION PROGRAM...
 set -euo pipefail
 version=$1
@@ -39,6 +40,13 @@ for program in "$@"; do
   [ "$status" = 0 ] || fail "$name --version: status $status"
   [ "$out" = "$name $version" ] || fail "$name --version printed: $out"
   [ -z "$err" ] || fail "$name --version: wrote to standard error: $err"
+  for option in --help --version; do
+    status=0
+    err=$(cd "$work/db" && "$program" $option </dev/null 2>&1 >/dev/full) || status=$?
+    [ "$status" = 1 ] || fail "$name $option to /dev/full: status $status"
+    [ "$err" = "$name: standard output cannot be written: No space left on device" ] ||
+      fail "$name $option to /dev/full: standard error: $err"
+  done
   for arguments in "--bogus" "--help extra" "--version --help" "PEOPLE"; do
     # shellcheck disable=SC2086 # the arguments split at their blanks
     run "$program" $arguments

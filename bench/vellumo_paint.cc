@@ -30,6 +30,7 @@
 #include "platform/keyboard.h"
 #include "platform/ncurses_terminal.h"
 #include "platform/speaker.h"
+#include "platform/standard_output.h"
 #include "screen/console.h"
 #include "screen/sort_dialogue.h"
 #include "screen/text_screen.h"
@@ -118,15 +119,11 @@ bool useTerminal(const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    std::fputs(USAGE, stdout);
-    std::fputs(HELP, stdout);
-    return 0;
-  }
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    std::printf("vellumo-paint %s\n", VELLUMO_VERSION);
-    return 0;
-  }
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
+    return vellumo::platform::answerOnStandardOutput("vellumo-paint", std::string(USAGE) + HELP);
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0)
+    return vellumo::platform::answerOnStandardOutput(
+        "vellumo-paint", std::string("vellumo-paint ") + VELLUMO_VERSION + "\n");
   const bool known = (argc == 2 || argc == 3) &&
                      (std::strcmp(argv[1], "module") == 0 || std::strcmp(argv[1], "bare") == 0);
   if (!known) {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "e2e/database_fixture.h"
+#include "e2e/held_processes.h"
 #include "e2e/programs.h"
 #include "e2e/tmux_session.h"
 
@@ -142,6 +143,37 @@ TEST(CommandLineEndToEnd, HelpAndVersionAnswerWithoutATerminalOrAFile) {
     }
     EXPECT_EQ(before, entriesOf(dirs.db));
     EXPECT_FALSE(std::filesystem::exists(dirs.side / "chain_seen"));
+  }
+}
+
+// Every program's --help and --version to a standard output that takes nothing: status 1 and
+// the one line on standard error, never 0 with the answer lost, nor death by SIGXFSZ.
+TEST(CommandLineEndToEnd, HelpAndVersionThatCannotBeWrittenFail) {
+  const struct {
+    std::string program;
+    const char* name;
+  } programs[] = {
+      {sortModule(), "vellumo-sort"}, {batchRunner(), "vellumo-batch"}, {mainModule(), "vellumo"}};
+  const struct {
+    const char* output;  // what the shell makes standard output
+    const char* cause;
+  } outputs[] = {{"> /dev/full", "No space left on device"},
+                 {"> answer", "File too large"}};  // under ulimit -f 0
+  for (const auto& p : programs) {
+    for (const char* option : {"--help", "--version"}) {
+      for (const auto& o : outputs) {
+        SCOPED_TRACE(std::string(p.name) + " " + option + " " + o.output);
+        RunDirectories dirs;
+        // Standard error goes through a pipe, which the file-size limit does not reach.
+        const Outcome outcome = run(dirs.side, dirs.side,
+                                    {"bash", "-c",
+                                     "(ulimit -f 0; exec '" + p.program + "' " + option + " " +
+                                         o.output + ") 2>&1 | cat >&2; exit ${PIPESTATUS[0]}"});
+        EXPECT_EQ(1, outcome.status);
+        EXPECT_EQ(std::string(p.name) + ": standard output cannot be written: " + o.cause + "\n",
+                  outcome.err);
+      }
+    }
   }
 }
 

@@ -1,0 +1,26 @@
+#include "platform/standard_output.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+
+namespace vellumo::platform {
+
+std::string standardOutputProblem(int error) {
+  return std::string("standard output cannot be written: ") + std::strerror(error);
+}
+
+int answerOnStandardOutput(const char* program, const std::string& text) {
+  std::signal(SIGXFSZ, SIG_IGN);
+  errno = 0;
+  const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
+                       std::fflush(stdout) == 0 && !std::ferror(stdout);
+  if (written) return 0;
+  // stdio leaves errno as the failing write set it.
+  const int error = errno != 0 ? errno : EIO;
+  std::fprintf(stderr, "%s: %s\n", program, standardOutputProblem(error).c_str());
+  return 1;
+}
+
+}  // namespace vellumo::platform
