@@ -78,6 +78,11 @@ std::string databaseFile(const std::string& name, const char* extension) {
   return *file;
 }
 
+std::string shownName(platform::Disk& disk, const std::string& file) {
+  const std::string real = disk.nameOnDisk(file);
+  return real.empty() ? file : real;
+}
+
 FieldTable readFields(platform::Disk& disk, const std::string& name) {
   const std::string header = databaseFile(name, HEADER_EXTENSION);
   if (!disk.exists(header))
@@ -90,7 +95,7 @@ FieldTable readFields(platform::Disk& disk, const std::string& name) {
   try {
     fields = readHeader(handoff, disk, store);
   } catch (const FatalStop& stop) {
-    throw FrontEndError{header + " cannot be read: " + stop.line()};
+    throw FrontEndError{shownName(disk, header) + " cannot be read: " + stop.line()};
   }
   // The module reads such a header without a word, but not as its author meant it.
   if (hasBareLineFeed(disk, header)) {
@@ -99,9 +104,10 @@ FieldTable readFields(platform::Disk& disk, const std::string& name) {
       seen += (k > 1 ? ", " : "") + fields.fields[k].name + " " +
               std::to_string(fields.fields[k].length);
     if (fields.fieldCount > 3) seen += ", ...";
-    throw FrontEndError{header +
+    throw FrontEndError{shownName(disk, header) +
                         " ends lines with a line feed alone, which the module does not take as "
-                        "a line end (it reads the fields " + seen +
+                        "a line end (it reads the fields " +
+                        seen +
                         "): end every line with CR LF, or make the database with vellumo import"};
   }
   return fields;
@@ -145,7 +151,7 @@ Database readDatabase(platform::Disk& disk, const std::string& name) {
     }
     data->close();
   } catch (const FatalStop& stop) {
-    throw FrontEndError{dataName + " cannot be read: " + stop.line()};
+    throw FrontEndError{shownName(disk, dataName) + " cannot be read: " + stop.line()};
   }
   return db;
 }
@@ -174,8 +180,8 @@ IndexCheck checkIndex(const Database& db, platform::Disk& disk) {
       return static_cast<uint64_t>(n) * static_cast<uint64_t>(length) > bytes;
     };
     const auto cutShortLine = [&](int n) {
-      return indexName + " is cut short: it ends inside index record " + std::to_string(n) +
-             " (vellumo sort " + db.name + " rebuilds it)";
+      return shownName(disk, indexName) + " is cut short: it ends inside index record " +
+             std::to_string(n) + " (vellumo sort " + db.name + " rebuilds it)";
     };
     // How many entries stand before the end marker, for the counts shown.
     for (int n = 1; n <= MAX_RECORDS + 1; ++n) {
@@ -192,8 +198,8 @@ IndexCheck checkIndex(const Database& db, platform::Disk& disk) {
       const std::string_view entry = index->view();
       if (n == 1 && entry == marker) {
         check.noEntries = true;
-        check.fault = indexName + " holds no entries yet: sort the database (vellumo sort " +
-                      db.name + ")";
+        check.fault = shownName(disk, indexName) +
+                      " holds no entries yet: sort the database (vellumo sort " + db.name + ")";
         return check;
       }
       const int record =
@@ -238,7 +244,7 @@ IndexCheck checkIndex(const Database& db, platform::Disk& disk) {
     }
     index->close();
   } catch (const FatalStop& stop) {
-    check.fault = indexName + " cannot be read: " + stop.line();
+    check.fault = shownName(disk, indexName) + " cannot be read: " + stop.line();
     check.order.clear();
   }
   return check;

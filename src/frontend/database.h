@@ -28,6 +28,10 @@ struct Database {
 // carry it whole). Throws FrontEndError otherwise.
 std::string databaseFile(const std::string& name, const char* extension);
 
+// A file's name for a message: the name it has on disk when it is there ("PEOPLE.HDR" for
+// "people.HDR"), else `file` as given.
+std::string shownName(platform::Disk& disk, const std::string& file);
+
 // The header's fields as the module reads them. Throws FrontEndError for a missing header or
 // one the module stops on.
 FieldTable readFields(platform::Disk& disk, const std::string& name);

@@ -983,7 +983,8 @@ void refuseExisting(platform::Disk& disk, const std::string& name) {
   for (const char* extension : {HEADER_EXTENSION, DATA_EXTENSION, INDEX_EXTENSION}) {
     const std::string file = databaseFile(name, extension);
     if (disk.exists(file))
-      refuse(file + " exists: " + name + " is a database already (--replace overwrites it)");
+      refuse(shownName(disk, file) + " exists: " + name +
+             " is a database already (--replace overwrites it)");
   }
 }
 

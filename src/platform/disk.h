@@ -49,6 +49,10 @@ class Disk {
   // written in place: every new file is written aside.
   virtual DiskResult open(const std::string& name, std::unique_ptr<DiskFile>& file) = 0;
   virtual bool exists(const std::string& name) = 0;
+  // The name an existing file has on disk, found as above ("PEOPLE.HDR" for "people.HDR"), for
+  // the messages that name it; empty when there is none. A disk that keeps no names of its own
+  // gives `name` itself.
+  virtual std::string nameOnDisk(const std::string& name) { return exists(name) ? name : ""; }
   // Whether the existing file `name` may be replaced as its permission bits stand: not when
   // they give this process no write permission, nor when they give nobody any (chmod a-w,
   // which even root is taken to mean); true for a name with no file.

@@ -29,6 +29,7 @@ class PosixDisk : public Disk {
 
   DiskResult open(const std::string& name, std::unique_ptr<DiskFile>& file) override;
   bool exists(const std::string& name) override;
+  std::string nameOnDisk(const std::string& name) override { return existingName(name); }
   bool mayWrite(const std::string& name) override;
   DiskResult createAside(const std::string& target, std::unique_ptr<DiskFile>& file) override;
   DiskResult commitAside(const std::string& target) override;

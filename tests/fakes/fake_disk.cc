@@ -150,6 +150,10 @@ DiskResult FakeDisk::open(const std::string& name, std::unique_ptr<platform::Dis
   return DiskResult::ok;
 }
 
+std::string FakeDisk::nameOnDisk(const std::string& name) {
+  return find(name) != nullptr ? existingName(files, name) : std::string();
+}
+
 bool FakeDisk::mayWrite(const std::string& name) { return readOnly.count(name) == 0; }
 
 bool FakeDisk::exists(const std::string& name) {

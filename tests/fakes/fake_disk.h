@@ -57,6 +57,7 @@ class FakeDisk : public platform::Disk {
   platform::DiskResult open(const std::string& name,
                             std::unique_ptr<platform::DiskFile>& file) override;
   bool exists(const std::string& name) override;
+  std::string nameOnDisk(const std::string& name) override;
   bool mayWrite(const std::string& name) override;
   platform::DiskResult createAside(const std::string& target,
                                    std::unique_ptr<platform::DiskFile>& file) override;

@@ -198,6 +198,40 @@ TEST(Database, AHeaderOfLineFeedEndedLinesIsRefusedWithWhatTheModuleReads) {
   EXPECT_EQ(2, readDatabase(disk, "P").fields.fieldCount);
 }
 
+// A database asked for as "p" whose files are P.HDR, P.DTA and P.INX: the lines name the files
+// as they are on disk.
+TEST(Database, LinesNameTheFilesAsTheyAreOnDisk) {
+  const struct {
+    const char* what;
+    const char* file;
+    std::string bytes;
+    std::string line;
+  } cases[] = {
+      {"an index with no entries", "P.INX", "\\       ",
+       "P.INX holds no entries yet: sort the database (vellumo sort p)"},
+      {"an index cut short", "P.INX", "BO",
+       "P.INX is cut short: it ends inside index record 1 (vellumo sort p rebuilds it)"},
+      {"a header of line feeds", "P.HDR", "TITLE,12\nYEAR#,4\nGENRE,8\n",
+       "P.HDR ends lines with a line feed alone, which the module does not take as a line end "
+       "(it reads the fields TITLE 12, 4GENRE 8): end every line with CR LF, or make the "
+       "database with vellumo import"},
+      {"a header the module stops on", "P.HDR", "NAME,4\nAGE#,2\n",
+       "P.HDR cannot be read: Input past end at address 0004:0003"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fakes::FakeDisk disk = twoFieldDatabase("ANN 42 BO   7 \\      ");
+    disk.files[c.file] = c.bytes;
+    std::string line;
+    try {
+      line = checkIndex(readDatabase(disk, "p"), disk).fault;
+    } catch (const FrontEndError& error) {
+      line = error.line;
+    }
+    EXPECT_EQ(c.line, line);
+  }
+}
+
 TEST(Database, NamesThatCannotNameADatabaseAreRefused) {
   for (const char* name :
        {"", "NINECHARS", "A.B", "../X", "A/B", "A:B", "X\x01", "A\",,8,80", "A\"B", "A,B"}) {

@@ -538,8 +538,10 @@ TEST(Import, AnExistingDatabaseIsReplacedOnlyWhenAsked) {
     importDatabase(disk, "PEOPLE", {"NAME:3"}, "Ann\r\n", {});
     ADD_FAILURE() << "an existing database was overwritten";
   } catch (const FrontEndError& error) {
-    EXPECT_EQ("PEOPLE.DTA exists: PEOPLE is a database already (--replace overwrites it)",
+    // The file as it is named on disk.
+    EXPECT_EQ("people.dta exists: PEOPLE is a database already (--replace overwrites it)",
               error.line);
+    EXPECT_EQ(EXIT_FAILED, error.status);
   }
   EXPECT_EQ(1u, disk.files.size());
   importDatabase(disk, "PEOPLE", {"NAME:3"}, "Ann\r\n", {.replace = true});
