@@ -31,6 +31,7 @@
 #include "frontend/front_end_error.h"
 #include "frontend/import.h"
 #include "frontend/listing.h"
+#include "frontend/nearest_word.h"
 #include "frontend/sort_command.h"
 #include "frontend/text_codes.h"
 #include "platform/ncurses_terminal.h"
@@ -60,7 +61,7 @@ constexpr const char* USAGE =
     "       vellumo sort NAME [--width 40|80]\n"
     "       vellumo sort NAME FIELD:KEYLENGTH... A|D\n"
     "       vellumo check NAME | list NAME | export NAME\n"
-    "       vellumo NAME       (the browser)\n"
+    "       vellumo NAME | browse NAME   (the browser)\n"
     "       vellumo            (after the sort module has run, or to choose a database)\n"
     "       vellumo --help | --version\n";
 
@@ -82,8 +83,9 @@ constexpr const char* HELP =
     "      42 fields; only the first 2000 records are indexed. An existing database is\n"
     "      refused unless --replace. Every fault is listed; nothing is written while any\n"
     "      stands.\n"
-    "  vellumo NAME\n"
-    "      the browser: NAME's records in index order in this terminal (80 by 24 or more).\n"
+    "  vellumo NAME | browse NAME\n"
+    "      the browser: NAME's records in index order in this terminal (80 by 24 or more);\n"
+    "      browse opens a database named like a command too (vellumo browse list).\n"
     "      Up, Down, PgUp, PgDn, Home, End move; Left, Right scroll; g goes to a record;\n"
     "      Enter edits the record in a form, a adds one, d deletes one; / finds a text and\n"
     "      n the next record holding it; s sorts with the module's dialogue and comes back;\n"
@@ -433,6 +435,35 @@ int returnCommand() {
   return browseCommand(handoff->databaseName, record);
 }
 
+// Whether NAME's header is here (whatever the case of its name), for a first word that is no
+// command.
+bool databaseHere(const std::string& name) {
+  try {
+    platform::PosixDisk disk;
+    return disk.exists(frontend::databaseFile(name, HEADER_EXTENSION));
+  } catch (const FrontEndError&) {
+    return false;  // a name that cannot name a database names none here
+  }
+}
+
+// The line names the nearest command, or a database here when one is nearer (a name typed
+// wrong).
+[[noreturn]] void unknownCommand(const std::string& word) {
+  const std::vector<std::string> commands = {"import", "browse", "sort", "check", "list", "export"};
+  const std::string& command = frontend::nearestWord(word, commands);
+  std::string nearest = "the nearest command is " + command +
+                        " (vellumo --help lists the commands; vellumo import makes a database)";
+  const std::vector<std::string> databases = browser::databaseNames(filesHere());
+  if (!databases.empty()) {
+    const std::string& database = frontend::nearestWord(word, databases);
+    if (frontend::editDistance(word, database) < frontend::editDistance(word, command))
+      nearest = "the nearest database here is " + database + ", which vellumo browse " + database +
+                " opens (vellumo --help lists the commands)";
+  }
+  say(stderr, "vellumo: no command and no database here is named \"" + word + "\": " + nearest);
+  std::exit(EXIT_BAD_ARGUMENTS);
+}
+
 int run(const std::vector<std::string>& arguments) {
   if (arguments.empty()) return returnCommand();
   const std::string& command = arguments[0];
@@ -448,11 +479,13 @@ int run(const std::vector<std::string>& arguments) {
   if (isOptionForName(command)) badArguments();
   if (command == "import") return importCommand(rest);
   if (command == "sort") return sortCommand(rest);
-  if (command == "check" || command == "list" || command == "export") {
+  if (command == "check" || command == "list" || command == "export" || command == "browse") {
     if (rest.size() != 1 || isOptionForName(rest[0])) badArguments();
+    if (command == "browse") return browseCommand(rest[0], 0);
     if (command == "check") return checkCommand(rest[0]);
     return listOrExport(rest[0], command == "export");
   }
+  if (!databaseHere(command)) unknownCommand(command);
   if (!rest.empty()) badArguments();
   return browseCommand(command, 0);
 }

@@ -88,6 +88,54 @@ TEST(FrontEndEndToEnd, ImportSortCheckAndExportGiveTheOrderWorkedOutByHand) {
             directoryNames(dirs.db));
 }
 
+// The first word is a command or a database here; anything else is refused as a command
+// line vellumo does not take, naming the nearest command. `browse` opens any database, one
+// named like a command too.
+TEST(FrontEndEndToEnd, AFirstWordIsACommandOrADatabaseHere) {
+  SKIP_WITHOUT_TMUX();
+  RunDirectories dirs;
+  peopleDatabase(3).writeTo(dirs.db);
+  TestDatabase list{"LIST", {{"ITEM", 5}}, {"pen  ", "ink  "}};
+  list.writeTo(dirs.db);
+  const std::vector<std::string> before = directoryNames(dirs.db);
+  const fs::path out = dirs.side / "out";
+  const fs::path err = dirs.side / "err";
+  const struct {
+    const char* arguments;
+    int status;
+    std::string out;
+    std::string err;
+  } cases[] = {
+      {"lisst", 2, "",
+       "vellumo: no command and no database here is named \"lisst\": the nearest command is "
+       "list (vellumo --help lists the commands; vellumo import makes a database)\n"},
+      {"chekc PEOPLE", 2, "",
+       "vellumo: no command and no database here is named \"chekc\": the nearest command is "
+       "check (vellumo --help lists the commands; vellumo import makes a database)\n"},
+      {"rows.csv", 2, "",
+       "vellumo: no command and no database here is named \"rows.csv\": the nearest command is "
+       "browse (vellumo --help lists the commands; vellumo import makes a database)\n"},
+      {"peple", 2, "",
+       "vellumo: no command and no database here is named \"peple\": the nearest database here "
+       "is PEOPLE, which vellumo browse PEOPLE opens (vellumo --help lists the commands)\n"},
+      {"browse NONE", 1, "",
+       "vellumo: NONE.HDR not found: no database NONE here (vellumo import makes one)\n"},
+      {"list list", 0, "ITEM\npen\nink\n", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    EXPECT_EQ(c.status, runCommand(dirs, vellumoLine(c.arguments) + " > " + out.string() + " 2> " +
+                                             err.string()));
+    EXPECT_EQ(c.out, readFile(out));
+    EXPECT_EQ(c.err, readFile(err));
+  }
+  TmuxSession session(dirs.db, vellumoLine("browse list"), dirs.side / "status");
+  ASSERT_TRUE(session.waitForText("list: 2 records")) << shown(session.screen());
+  session.type("q");
+  EXPECT_EQ(0, session.waitForExit());
+  EXPECT_EQ(before, directoryNames(dirs.db));
+}
+
 // The bytes of every file in `directory`, by name.
 std::vector<std::pair<std::string, std::string>> directoryFiles(const fs::path& directory) {
   std::vector<std::pair<std::string, std::string>> files;
@@ -246,7 +294,7 @@ TEST(FrontEndEndToEnd, TheDialogueIsRefusedWithoutAUsableTerminalBeforeCHAINEZ) 
       {"the browser, input not a terminal", vellumoLine("PEOPLE < /dev/null"),
        "vellumo: the browser needs a terminal: standard input and output must be a terminal"},
       // A database that is not here is said so first, terminal or not.
-      {"the browser, no such database", "TERM=dumb " + vellumoLine("NONE"),
+      {"the browser, no such database", "TERM=dumb " + vellumoLine("browse NONE"),
        "vellumo: NONE.HDR not found: no database NONE here (vellumo import makes one)"},
       {"the browser, dumb terminal", "TERM=dumb " + vellumoLine("PEOPLE"),
        "vellumo: the browser needs a terminal: cannot use the terminal type \"dumb\": it cannot "
