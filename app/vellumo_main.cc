@@ -287,11 +287,6 @@ std::vector<std::string> filesHere() {
 
 int importCommand(const std::vector<std::string>& arguments) {
   if (arguments.empty() || isOptionForName(arguments[0])) badArguments();
-  // Before any file is opened, which would take the place of a closed standard input.
-  if (fcntl(STDIN_FILENO, F_GETFD) == -1)
-    throw FrontEndError{"standard input is closed: import reads the CSV rows from standard "
-                        "input (vellumo import NAME ... < rows.csv); nothing written"};
-  catchStopSignals();
   frontend::ImportOptions options;
   std::vector<std::string> fields;
   for (size_t i = 1; i < arguments.size(); ++i) {
@@ -318,12 +313,19 @@ int importCommand(const std::vector<std::string>& arguments) {
       fields.push_back(argument);
     }
   }
+  frontend::checkImportName(arguments[0]);
+  const std::vector<frontend::FieldChoice> choices = frontend::parseFieldArguments(fields);
+  // Before any file is opened, which would take the place of a closed standard input.
+  if (fcntl(STDIN_FILENO, F_GETFD) == -1)
+    throw FrontEndError{"standard input is closed: import reads the CSV rows from standard "
+                        "input (vellumo import NAME ... < rows.csv); nothing written"};
   if (isatty(STDIN_FILENO))
     badArguments("import reads the CSV rows from standard input, not from a terminal");
+  catchStopSignals();
   platform::PosixDisk disk;
   StandardInput input;
   const frontend::ImportPlan plan =
-      frontend::planImport(disk, arguments[0], fields, input, options);
+      frontend::planImport(disk, arguments[0], choices, input, options);
   // Printed before anything is written, so that a user sees the fields chosen even when a
   // fault stands.
   for (const std::string& line : plan.summary) say(stdout, line);

@@ -48,6 +48,9 @@ void makeRoom(std::string& bytes, size_t more) {
 }
 
 [[noreturn]] void refuse(const std::string& line) { throw FrontEndError{line}; }
+[[noreturn]] void refuseArgument(const std::string& line) {
+  throw FrontEndError{line, EXIT_BAD_ARGUMENTS};
+}
 
 std::string hex(char32_t c) {
   char number[16];
@@ -992,8 +995,9 @@ void refuseExisting(platform::Disk& disk, const std::string& name) {
 
 std::vector<FieldChoice> parseFieldArguments(const std::vector<std::string>& arguments) {
   if (arguments.size() > static_cast<size_t>(MAX_FIELDS))
-    refuse(std::to_string(arguments.size()) + " fields given; a database holds at most " +
-           std::to_string(MAX_FIELDS) + " (FIELD:LENGTH=COLUMN chooses the columns to take)");
+    refuseArgument(std::to_string(arguments.size()) + " fields given; a database holds at most " +
+                   std::to_string(MAX_FIELDS) +
+                   " (FIELD:LENGTH=COLUMN chooses the columns to take)");
   std::vector<FieldChoice> choices;
   std::set<std::string> names;
   int total = 0;
@@ -1021,7 +1025,7 @@ std::vector<FieldChoice> parseFieldArguments(const std::vector<std::string>& arg
       equals = argument.find('=', colon == std::string::npos ? 0 : colon);
       if (equals == std::string::npos) equals = argument.size();
     }
-    if (colon == std::string::npos) refuse(place + " is not FIELD:LENGTH");
+    if (colon == std::string::npos) refuseArgument(place + " is not FIELD:LENGTH");
     FieldChoice choice;
     choice.argument = argument;
     std::string converted;
@@ -1031,55 +1035,70 @@ std::vector<FieldChoice> parseFieldArguments(const std::vector<std::string>& arg
     const InputText::Result result = utf8.convert(nameText, converted, [&](char32_t c) {
       if (lacking == 0) lacking = c;
     });
-    if (!result.encoded) refuse(place + ": not UTF-8 text");
+    if (!result.encoded) refuseArgument(place + ": not UTF-8 text");
     if (lacking != 0)
-      refuse(place + ": the character " + shownCharacter(lacking) +
-             " has no code in code page 437: name the field in characters it has");
+      refuseArgument(place + ": the character " + shownCharacter(lacking) +
+                     " has no code in code page 437: name the field in characters it has");
     choice.name = converted;
-    if (choice.name.empty()) refuse(place + ": the name is empty");
+    if (choice.name.empty()) refuseArgument(place + ": the name is empty");
     if (choice.name.size() > MAX_ITEM_LENGTH)
-      refuse(place + ": a name the header holds is at most 255 characters");
+      refuseArgument(place + ": a name the header holds is at most 255 characters");
     for (char c : choice.name) {
       const auto code = static_cast<unsigned char>(c);
       if (code < 32 || code == 127 || c == '"')
-        refuse(place +
-               ": the header cannot hold a name with a quotation mark or a control "
-               "character");
+        refuseArgument(place +
+                       ": the header cannot hold a name with a quotation mark or a control "
+                       "character");
     }
     if (!names.insert(choice.name).second)
-      refuse(place + ": another field has this name, and the sort dialogue finds only the first");
+      refuseArgument(place +
+                     ": another field has this name, and the sort dialogue finds only the first");
     const std::string size = argument.substr(colon + 1, equals - colon - 1);
     const size_t point = size.find('.');
     if (!parseNumber(size.substr(0, point), choice.length) || choice.length < 1 ||
         choice.length > MAX_RECORD_LENGTH)
-      refuse(place + ": the length is a whole number from 1 to 32767");
+      refuseArgument(place + ": the length is a whole number from 1 to 32767");
     if (point != std::string::npos) {
       if (!rightJustified(choice.name))
-        refuse(place + ": only a field whose name ends in # holds decimals (NAME#:8.2)");
+        refuseArgument(place + ": only a field whose name ends in # holds decimals (NAME#:8.2)");
       if (!parseNumber(size.substr(point + 1), choice.decimals) || choice.decimals < 1 ||
           choice.decimals > choice.length - 2)
-        refuse(place +
-               ": the decimals are a whole number from 1 to the length less 2 (a digit "
-               "and the point)");
+        refuseArgument(place +
+                       ": the decimals are a whole number from 1 to the length less 2 (a digit "
+                       "and the point)");
     }
     if (equals < argument.size()) {
       choice.column = argument.substr(equals + 1);
-      if (choice.column.empty()) refuse(place + ": no column after =");
+      if (choice.column.empty()) refuseArgument(place + ": no column after =");
     }
     total += choice.length;
     if (total > MAX_RECORD_LENGTH)
-      refuse(place + ": the fields add up to " + std::to_string(total) +
-             " characters; a record holds at most 32767");
+      refuseArgument(place + ": the fields add up to " + std::to_string(total) +
+                     " characters; a record holds at most 32767");
     choices.push_back(choice);
   }
   return choices;
 }
 
+void checkImportName(const std::string& name) {
+  try {
+    databaseFile(name, HEADER_EXTENSION);
+  } catch (FrontEndError& error) {
+    error.status = EXIT_BAD_ARGUMENTS;
+    throw;
+  }
+}
+
 ImportPlan planImport(platform::Disk& disk, const std::string& name,
                       const std::vector<std::string>& fieldArguments, InputBlocks& input,
                       const ImportOptions& options) {
-  databaseFile(name, HEADER_EXTENSION);
-  const std::vector<FieldChoice> choices = parseFieldArguments(fieldArguments);
+  checkImportName(name);
+  return planImport(disk, name, parseFieldArguments(fieldArguments), input, options);
+}
+
+ImportPlan planImport(platform::Disk& disk, const std::string& name,
+                      const std::vector<FieldChoice>& choices, InputBlocks& input,
+                      const ImportOptions& options) {
   if (!options.replace) refuseExisting(disk, name);
   Importer importer(choices, options);
   CsvReader reader(importer, options.delimiter, LONGEST_VALUE);

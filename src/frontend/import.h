@@ -46,11 +46,14 @@ struct FieldChoice {
   std::string argument;  // as given
 };
 
-// The FIELD:LENGTH arguments. Throws FrontEndError naming the field for a name the header
-// cannot hold or the dialogue would find twice, a length that is not 1 to 32767, decimals
-// that leave no digit before the point or are given for a field whose name has no '#', more
-// than MAX_FIELDS fields, or lengths adding up past 32767.
+// The FIELD:LENGTH arguments. Throws FrontEndError (status EXIT_BAD_ARGUMENTS) naming the
+// field for a name the header cannot hold or the dialogue would find twice, a length that is
+// not 1 to 32767, decimals that leave no digit before the point or are given for a field whose
+// name has no '#', more than MAX_FIELDS fields, or lengths adding up past 32767.
 std::vector<FieldChoice> parseFieldArguments(const std::vector<std::string>& arguments);
+
+// Throws FrontEndError (status EXIT_BAD_ARGUMENTS) for a NAME that cannot name a database.
+void checkImportName(const std::string& name);
 
 struct DatabaseFiles {
   std::string header;
@@ -72,7 +75,12 @@ inline constexpr int FAULTS_SHOWN = 20;
 
 // Reads the input and makes the files, checking every row as it arrives. An existing database
 // is refused (FrontEndError) before the input is read, unless options.replace. Also throws
-// FrontEndError for arguments that cannot be taken and for an input that cannot be read.
+// FrontEndError for an input that cannot be read.
+ImportPlan planImport(platform::Disk& disk, const std::string& name,
+                      const std::vector<FieldChoice>& choices, InputBlocks& input,
+                      const ImportOptions& options);
+// The same from the command line's NAME and FIELD arguments, refused first as checkImportName
+// and parseFieldArguments refuse them.
 ImportPlan planImport(platform::Disk& disk, const std::string& name,
                       const std::vector<std::string>& fieldArguments, InputBlocks& input,
                       const ImportOptions& options);

@@ -144,7 +144,7 @@ std::vector<std::pair<std::string, std::string>> directoryFiles(const fs::path& 
   return files;
 }
 
-TEST(FrontEndEndToEnd, ImportRefusalsNameThePlaceExitOneAndChangeNoFile) {
+TEST(FrontEndEndToEnd, ImportRefusalsNameThePlaceAndChangeNoFile) {
   SKIP_WITHOUT_TMUX();
   std::string fortyThree;
   for (int i = 1; i <= 43; ++i) fortyThree += " F" + std::to_string(i) + ":1";
@@ -153,24 +153,35 @@ TEST(FrontEndEndToEnd, ImportRefusalsNameThePlaceExitOneAndChangeNoFile) {
     std::string arguments;
     std::string csv;
     std::string message;
+    int status = 1;
   } cases[] = {
       {"value longer than its field", "NEW NAME:5 AGE#:2", "Ann,7\r\nBeatrix,8\r\n",
        "vellumo: line 2, field NAME: the value has 7 characters; the field holds 5\n"
        "vellumo: 1 fault, nothing written (lines counted from 1 at the top of the input)"},
       {"character without a code, and a value too long, at once", "NEW NAME:5 CITY:5 --header",
        "NAME,CITY\r\nAnn,Oslo\r\nBo,\xE2\x82\xAC\r\nBeatrix,Roma\r\n",
-       "vellumo: the character \"\xE2\x82\xAC\" (U+20AC) has no code in code page 437: 1 time, first at line 3, field CITY, and it has no near form: change it in the file, or leave its column out (FIELD:LENGTH=COLUMN)\n"
+       "vellumo: the character \"\xE2\x82\xAC\" (U+20AC) has no code in code page 437: 1 time, "
+       "first at line 3, field CITY, and it has no near form: change it in the file, or leave its "
+       "column out (FIELD:LENGTH=COLUMN)\n"
        "vellumo: line 4, field NAME: the value has 7 characters; the field holds 5\n"
        "vellumo: 2 faults, nothing written (lines counted from the top of the input: the header "
        "row is line 1)"},
       {"bad length", "NEW NAME:0", "Ann\r\n",
-       "vellumo: field 1 \"NAME:0\": the length is a whole number from 1 to 32767"},
+       "vellumo: field 1 \"NAME:0\": the length is a whole number from 1 to 32767", 2},
       {"name the header cannot hold", "NEW 'NA\"ME:3'", "Ann\r\n",
        "vellumo: field 1 \"NA\"ME:3\": the header cannot hold a name with a quotation mark or a "
-       "control character"},
+       "control character",
+       2},
       {"more than 42 fields", "NEW" + fortyThree, "",
        "vellumo: 43 fields given; a database holds at most 42 (FIELD:LENGTH=COLUMN chooses the "
-       "columns to take)"},
+       "columns to take)",
+       2},
+      {"a name that cannot name a database", "rows.csv NAME:5", "Ann\r\n",
+       "vellumo: \"rows.csv\" cannot name a database: 1 to 8 characters, without a point, slash, "
+       "colon, quotation mark, comma or control character",
+       2},
+      {"an existing database named in another case", "club NAME:5", "Ann\r\n",
+       "vellumo: CLUB.HDR exists: club is a database already (--replace overwrites it)"},
       {"an existing database", "CLUB NAME:5", "Ann\r\n",
        "vellumo: CLUB.HDR exists: CLUB is a database already (--replace overwrites it)"},
   };
@@ -181,10 +192,10 @@ TEST(FrontEndEndToEnd, ImportRefusalsNameThePlaceExitOneAndChangeNoFile) {
     club.writeTo(dirs.db);
     const auto before = directoryFiles(dirs.db);
     writeFile(dirs.side / "rows.csv", c.csv);
-    EXPECT_EQ(1, runCommand(dirs, vellumoLine("import " + c.arguments + " < ") +
-                                      (dirs.side / "rows.csv").string() + " > " +
-                                      (dirs.side / "out").string() + " 2> " +
-                                      (dirs.side / "err").string()));
+    EXPECT_EQ(c.status, runCommand(dirs, vellumoLine("import " + c.arguments + " < ") +
+                                             (dirs.side / "rows.csv").string() + " > " +
+                                             (dirs.side / "out").string() + " 2> " +
+                                             (dirs.side / "err").string()));
     EXPECT_EQ(c.message + "\n", readFile(dirs.side / "err"));
     EXPECT_EQ("", readFile(dirs.side / "out"));
     EXPECT_EQ(before, directoryFiles(dirs.db));

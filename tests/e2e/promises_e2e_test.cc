@@ -59,8 +59,10 @@ TEST(PromisesEndToEnd, NamesTheHandOffCannotCarryAreRefusedBeforeAnythingIsWritt
           "sort " + name + " B:3 A", "sort " + name, "check " + name, "export " + name}) {
       // The dialogue's form keeps the terminal on standard input and output.
       const bool dialogue = command == "sort " + name;
-      EXPECT_EQ(1, runCommand(dirs, vellumoLine(command) + (dialogue ? "" : " > /dev/null") + " 2> '" +
-                                        (dirs.side / "out").string() + "'"))
+      // Import takes the name as an argument it refuses; the others as a database not there.
+      const int status = command.starts_with("import") ? 2 : 1;
+      EXPECT_EQ(status, runCommand(dirs, vellumoLine(command) + (dialogue ? "" : " > /dev/null") +
+                                             " 2> '" + (dirs.side / "out").string() + "'"))
           << command;
       EXPECT_EQ(std::string("vellumo: ") + c.shown + " " + refusal + "\n",
                 readFile(dirs.side / "out"))
@@ -193,10 +195,14 @@ TEST(PromisesEndToEnd, ControlAndFormatCharactersAreShownNotSent) {
       {vellumoLine("") + out, 1,
        "vellumo: \"P\\x1b]0;owned\\x07\" cannot name a database: 1 to 8 characters, without a "
        "point, slash, colon, quotation mark, comma or control character"},
-      {vellumoLine("import $'X\\x1b[2J' A:3 < /dev/null") + out, 1,
+      {vellumoLine("import $'X\\x1b[2J' A:3 < /dev/null") + out, 2,
        "vellumo: \"X\\x1b[2J\" cannot name a database: 1 to 8 characters, without a point, "
        "slash, colon, quotation mark, comma or control character"},
-      {vellumoLine("import $'R\\xe2\\x80\\xae' A:2 < '" + (dirs.side / "rlo.csv").string() + "'") + out,
+      {vellumoLine("$'X\\x1b[2J'") + out, 2,
+       "vellumo: no command and no database here is named \"X\\x1b[2J\": the nearest command "
+       "is sort (vellumo --help lists the commands; vellumo import makes a database)"},
+      {vellumoLine("import $'R\\xe2\\x80\\xae' A:2 < '" + (dirs.side / "rlo.csv").string() + "'") +
+           out,
        1, ""},
   };
   for (const auto& c : cases) {

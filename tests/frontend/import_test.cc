@@ -100,7 +100,8 @@ TEST(Import, WritesItsAsideFilesOnlyWhileTheDirectoryIsHeld) {
   }
 }
 
-// The arguments are refused with one line before anything is read.
+// The arguments are refused with one line, as a command line import does not take, before
+// anything is read.
 TEST(Import, ArgumentsThatCannotBeTakenAreRefusedWithOneLine) {
   std::string fortyThree;
   std::vector<std::string> many;
@@ -109,6 +110,7 @@ TEST(Import, ArgumentsThatCannotBeTakenAreRefusedWithOneLine) {
     const char* what;
     std::vector<std::string> fields;
     std::string line;
+    std::string name = "PEOPLE";
   } cases[] = {
       {"length not a number",
        {"NAME:x"},
@@ -144,16 +146,21 @@ TEST(Import, ArgumentsThatCannotBeTakenAreRefusedWithOneLine) {
       {"more than 42 fields", many,
        "43 fields given; a database holds at most 42 (FIELD:LENGTH=COLUMN chooses the columns "
        "to take)"},
+      {"a database name with a point",
+       {"NAME:3"},
+       "\"rows.csv\" cannot name a database: 1 to 8 characters, without a point, slash, colon, "
+       "quotation mark, comma or control character",
+       "rows.csv"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     fakes::FakeDisk disk;
     std::string line;
     try {
-      importDatabase(disk, "PEOPLE", c.fields, "Ann\r\n", {});
+      importDatabase(disk, c.name, c.fields, "Ann\r\n", {});
     } catch (const FrontEndError& error) {
       line = error.line;
-      EXPECT_EQ(EXIT_FAILED, error.status);
+      EXPECT_EQ(EXIT_BAD_ARGUMENTS, error.status);
     }
     EXPECT_EQ(c.line, line);
     EXPECT_TRUE(disk.files.empty());
