@@ -97,7 +97,8 @@ constexpr const char* HELP =
     "  vellumo sort NAME FIELD:KEYLENGTH... A|D\n"
     "      the same sort without a terminal: 1 to 10 sort fields, then A (ascending) or D\n"
     "      (descending); prints one summary line.\n"
-    "  vellumo check NAME    checks NAME.INX against NAME.DTA; prints one line\n"
+    "  vellumo check NAME    checks NAME.INX against NAME.DTA; prints one line (an index\n"
+    "                        with no entries yet, as import leaves it, checks)\n"
     "  vellumo list NAME     the records in index order as a table under the field names\n"
     "  vellumo export NAME   the records in index order as CSV on standard output\n"
     "  vellumo               after the module has run: the browser on the database that\n"
@@ -365,10 +366,16 @@ int checkCommand(const std::string& name) {
     db = frontend::readDatabase(disk, name);
     check = frontend::checkIndex(db, disk);
   }
+  // An index with no entries yet, as import leaves it, is no fault: there is no order to check.
+  const std::string state =
+      check.noEntries
+          ? "not sorted yet: the index holds no entries (vellumo sort " + name + " sorts it)"
+      : check.fault.empty() ? "index in order"
+                            : check.fault;
   say(stdout, name + ": " +
                   frontend::counted(static_cast<int>(db.records.size()), "record", "records") +
-                  ", " + (check.fault.empty() ? "index in order" : check.fault));
-  return check.fault.empty() ? 0 : EXIT_FAILED;
+                  ", " + state);
+  return check.fault.empty() || check.noEntries ? 0 : EXIT_FAILED;
 }
 
 int listOrExport(const std::string& name, bool exporting) {

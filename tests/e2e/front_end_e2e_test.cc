@@ -45,6 +45,11 @@ TEST(FrontEndEndToEnd, ImportSortCheckAndExportGiveTheOrderWorkedOutByHand) {
                           &rows))
       << shown(rows);
   EXPECT_EQ("CLUB: 5 records imported", rows[0]);
+  // Fresh from import, the database checks: a script's `import && check` goes on.
+  ASSERT_EQ(0, runCommand(dirs, vellumoLine("check CLUB"), &rows)) << shown(rows);
+  EXPECT_EQ(
+      "CLUB: 5 records, not sorted yet: the index holds no entries (vellumo sort CLUB sorts it)",
+      wrappedLine(rows));
   // Records of 36 + 1 bytes in code page 437 (u 0x81, E 0x90, o 0x94, e 0x89, A 0x8F).
   std::string data = std::string("M\x81ller, Anna  Z\x81rich             120 ") +
                      "\x90mile         Paris, \"Left Bank\"   7 " +

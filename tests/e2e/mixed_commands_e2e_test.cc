@@ -71,9 +71,7 @@ std::string setSeen(const fs::path& dir, const fs::path& side) {
   const Outcome check = run(dir, side, {mainModule(), "check", "P"});
   const Outcome exported = run(dir, side, {mainModule(), "export", "P"});
   if (exported.status != 0) return "export: " + std::to_string(exported.status) + " " + exported.err;
-  const bool checks = check.status == 0 || check.out.find("holds no entries yet") !=
-                                               std::string::npos;
-  if (!checks) return "check: " + check.out + check.err;
+  if (check.status != 0) return "check: " + check.out + check.err;
   std::vector<std::string> rows = lines(exported.out);
   if (rows.empty()) return "export: nothing";
   const std::string header = rows.front();
@@ -172,8 +170,8 @@ TEST(MixedCommandsEndToEnd, ACommandThatComesDuringAReplacementWaitsAndReadsOneW
     bool killHolder;
     int secondStatus;
   } cases[] = {
-      {"check, the holder resumed", {"check", "P"}, false, 1},  // no entries yet: status 1
-      {"check, the holder killed", {"check", "P"}, true, 1},
+      {"check, the holder resumed", {"check", "P"}, false, 0},  // no entries yet: it checks
+      {"check, the holder killed", {"check", "P"}, true, 0},
       {"export, the holder killed", {"export", "P"}, true, 0},
       {"batch sort, the holder resumed", {"sort", "P", "TOWN:6", "A"}, false, 0},
       {"batch sort, the holder killed", {"sort", "P", "TOWN:6", "A"}, true, 0},
@@ -223,8 +221,10 @@ TEST(MixedCommandsEndToEnd, ACommandThatComesDuringAReplacementWaitsAndReadsOneW
       EXPECT_EQ(newLayout().rows.size() + 1, rows.size());
     }
     if (c.second[0] == "check") {
-      EXPECT_EQ("P: 500 records, P.INX holds no entries yet: sort the database (vellumo sort P)\n",
-                o.out);
+      EXPECT_EQ(
+          "P: 500 records, not sorted yet: the index holds no entries (vellumo sort P sorts "
+          "it)\n",
+          o.out);
     }
     EXPECT_EQ("new", d.seen());
     EXPECT_EQ(std::vector<std::string>{}, leftOver(d.dirs.db));
