@@ -54,8 +54,9 @@ class Disk {
   // gives `name` itself.
   virtual std::string nameOnDisk(const std::string& name) { return exists(name) ? name : ""; }
   // Whether the existing file `name` may be replaced as its permission bits stand: not when
-  // they give this process no write permission, nor when they give nobody any (chmod a-w,
-  // which even root is taken to mean); true for a name with no file.
+  // they give this process no write permission, nor when they give nobody any (chmod a-w);
+  // for root, which may write anything, not when its owner has none (0464). True for a name
+  // with no file.
   virtual bool mayWrite(const std::string& name) = 0;
 
   // A new, empty file written beside `target` in the same directory. Nobody sees it under

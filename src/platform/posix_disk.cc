@@ -283,6 +283,9 @@ bool PosixDisk::mayWrite(const std::string& name) {
   struct stat st;
   if (::stat(pathOf(real).c_str(), &st) < 0) return true;
   if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return false;
+  // Root may write any file, so access() would let it replace every one: the owner's bit is
+  // what a user takes away to keep a file, and it counts for root as for the owner.
+  if (::geteuid() == 0) return (st.st_mode & S_IWUSR) != 0;
   return ::access(pathOf(real).c_str(), W_OK) == 0 || errno != EACCES;
 }
 

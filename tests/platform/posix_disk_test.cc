@@ -393,8 +393,8 @@ TEST_F(PosixDiskTest, ReplacedFileKeepsItsPermissionBits) {
   ::umask(mask);
 }
 
-// A file whose bits give nobody write permission may not be replaced, root or not; one this
-// process may not write neither (where the process is not root).
+// A file whose owner has no write permission may not be replaced, root or not (the test's
+// process owns the file, and root counts as its owner), whoever else may write it.
 TEST_F(PosixDiskTest, AFileMadeReadOnlyMayNotBeWritten) {
   const struct {
     const char* what;
@@ -403,7 +403,9 @@ TEST_F(PosixDiskTest, AFileMadeReadOnlyMayNotBeWritten) {
   } cases[] = {{"the owner's", 0644, true},
                {"read-only", 0444, false},
                {"no bits", 0, false},
-               {"others' only", 0402, ::geteuid() == 0},
+               {"others' only", 0402, false},
+               {"the group's only", 0464, false},
+               {"the group's and others'", 0466, false},
                {"the owner's only", 0200, true}};
   PosixDisk disk(dir_.string());
   for (const auto& c : cases) {
