@@ -14,7 +14,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-targets=(handoff_fuzz header_fuzz number_fuzz prompt_editor_fuzz key_decoder_fuzz import_fuzz)
+targets=(handoff_fuzz header_fuzz number_fuzz prompt_editor_fuzz key_decoder_fuzz import_fuzz record_fuzz)
 short=0
 case "${1:-}" in
   "")

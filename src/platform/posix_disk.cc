@@ -14,6 +14,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -30,7 +31,11 @@ constexpr mode_t PRIVATE_FILE_MODE = 0600;  // an aside file until it has its ta
 constexpr mode_t PERMISSION_BITS = 0777;
 constexpr const char* ASIDE_SUFFIX = ".tmp";
 constexpr const char* RECORD_SUFFIX = ".set";
+// A record begins with this line, exactly: a file without it is none of this program's.
+constexpr std::string_view RECORD_FIRST_LINE = "vellumo replacement record 1\n";
 constexpr const char* RECORD_END = "end\n";
+// A record names a few files; anything longer is not one.
+constexpr off_t MAX_RECORD_BYTES = 4096;
 
 // Whether a process of this id runs (one of another user's counts: it cannot be signalled,
 // but it runs).
@@ -390,30 +395,14 @@ DiskResult PosixDisk::commitAsides(const std::vector<std::string>& targets) {
   if (renames.empty()) return DiskResult::ok;
 
   // The record of the replacement, flushed before the first rename decides it.
-  std::string record;
+  std::string record(RECORD_FIRST_LINE);
   for (const auto& [aside, target] : renames)
     record += aside.substr(directory_.size() + 1) + "\t" + target.substr(directory_.size() + 1) +
               "\n";
   record += RECORD_END;
   const std::string recordPath =
       renames.front().second + "." + std::to_string(::getpid()) + RECORD_SUFFIX;
-  ::unlink(recordPath.c_str());
-  const int fd = openRetrying(recordPath, O_WRONLY | O_CREAT | O_EXCL, PRIVATE_FILE_MODE);
-  if (fd < 0) return diskResultOf(errno, true);
-  bool written = true;
-  for (size_t done = 0; written && done < record.size();) {
-    const ssize_t r = ::write(fd, record.data() + done, record.size() - done);
-    if (r < 0 && errno == EINTR) continue;
-    written = r > 0;
-    if (written) done += static_cast<size_t>(r);
-  }
-  const int error = written ? (fsyncRetrying(fd) == 0 ? 0 : errno) : (errno ? errno : ENOSPC);
-  ::close(fd);
-  DiskResult result = error == 0 ? syncDirectory() : diskResultOf(error, false);
-  if (result != DiskResult::ok) {
-    ::unlink(recordPath.c_str());
-    return result;
-  }
+  if (const DiskResult r = writeRecord(recordPath, record); r != DiskResult::ok) return r;
   // From here the aside files belong to the record: a stop signal must not remove them, and
   // whatever stops this run, the next lock completes the replacement.
   for (const std::string& target : targets) {
@@ -426,6 +415,31 @@ DiskResult PosixDisk::commitAsides(const std::vector<std::string>& targets) {
   if (const DiskResult r = syncDirectory(); r != DiskResult::ok) return r;
   ::unlink(recordPath.c_str());
   return syncDirectory();
+}
+
+DiskResult PosixDisk::writeRecord(const std::string& path, const std::string& record) const {
+  // Written beside its name first, so that a kill never leaves a record cut short: whatever
+  // stands under a record's name is whole.
+  const std::string written = path + ASIDE_SUFFIX;
+  ::unlink(written.c_str());
+  const int fd = openRetrying(written, O_WRONLY | O_CREAT | O_EXCL, PRIVATE_FILE_MODE);
+  if (fd < 0) return diskResultOf(errno, true);
+  int error = 0;
+  for (size_t done = 0; error == 0 && done < record.size();) {
+    const ssize_t r = ::write(fd, record.data() + done, record.size() - done);
+    if (r < 0 && errno == EINTR) continue;
+    if (r > 0) done += static_cast<size_t>(r);
+    if (r <= 0) error = r < 0 ? errno : ENOSPC;
+  }
+  if (error == 0 && fsyncRetrying(fd) < 0) error = errno;
+  ::close(fd);
+  if (error == 0 && ::rename(written.c_str(), path.c_str()) < 0) error = errno;
+  const DiskResult result = error == 0 ? syncDirectory() : diskResultOf(error, false);
+  if (result != DiskResult::ok) {
+    ::unlink(written.c_str());
+    ::unlink(path.c_str());
+  }
+  return result;
 }
 
 bool PosixDisk::stillNamed(const std::string& name, DiskFile& file) {
@@ -546,25 +560,30 @@ void PosixDisk::keepHoldAcrossExec() {
 namespace {
 
 // The renames a whole record `name` holding `record` stands for, or none when it is not a
-// record that commitAsides writes: named "<first target>.<pid>.set", every line "<target>.<pid>
-// .tmp TAB <target>", every target a file of the first target's database (the same name before
-// its last point, in any case) in this directory.
+// record that commitAsides writes: named "<first target>.<pid>.set", every line after the
+// first "<target>.<pid>.tmp TAB <target>", for two or more targets, each a file of the first
+// target's database in this directory (the same name before its point, in any case, and an
+// extension of three characters, as the database's files have: never the hand-off file),
+// none named twice.
 // `folded` gives a name as the disk compares names.
 std::vector<std::pair<std::string, std::string>> renamesOfRecord(
     const std::string& name, const std::string& record,
     std::string (*folded)(const std::string&)) {
+  constexpr size_t EXTENSION_LENGTH = 3;
   const std::string stem = name.substr(0, name.size() - std::strlen(RECORD_SUFFIX));
   const size_t pidPoint = stem.rfind('.');
   const std::string first = stem.substr(0, pidPoint);
   const std::string asideEnd = stem.substr(pidPoint) + ASIDE_SUFFIX;
   const size_t typePoint = first.rfind('.');
   if (pidPoint + 1 == stem.size() || typePoint == std::string::npos || typePoint == 0) return {};
-  const std::string database = first.substr(0, typePoint + 1);
+  const std::string database = folded(first.substr(0, typePoint + 1));
   std::vector<std::pair<std::string, std::string>> renames;
-  size_t at = 0;
+  std::vector<std::string> named;  // the targets so far, folded
+  size_t at = RECORD_FIRST_LINE.size();
   const size_t lines = record.size() - std::strlen(RECORD_END);
   while (at < lines) {
     const size_t end = record.find('\n', at);
+    if (end >= lines) return {};
     const std::string line = record.substr(at, end - at);
     at = end + 1;
     const size_t tab = line.find('\t');
@@ -572,15 +591,43 @@ std::vector<std::pair<std::string, std::string>> renamesOfRecord(
     std::string aside = line.substr(0, tab);
     std::string target = line.substr(tab + 1);
     // Each file's name keeps the case it has on the disk, which may differ from the first's.
-    const bool ownTarget = folded(target).starts_with(folded(database)) &&
-                           target.size() > database.size() &&
-                           target.find('/') == std::string::npos &&
-                           target.find('.', database.size()) == std::string::npos;
+    const std::string f = folded(target);
+    const std::string_view extension =
+        std::string_view(f).substr(std::min(f.size(), database.size()));
+    const bool ownTarget = f.starts_with(database) && extension.size() == EXTENSION_LENGTH &&
+                           extension.find_first_of("./") == std::string_view::npos &&
+                           std::find(named.begin(), named.end(), f) == named.end();
     if (!ownTarget || aside != target + asideEnd) return {};
+    named.push_back(f);
     renames.emplace_back(std::move(aside), std::move(target));
   }
-  if (renames.empty() || renames.front().second != first) return {};
+  if (renames.size() < 2 || renames.front().second != first) return {};
   return renames;
+}
+
+// The bytes of the record at `path`, when it is one that commitAsides may have written: a
+// regular file of its own (no link is followed, a FIFO is not waited for), no longer than a
+// record, beginning with the record's first line. Anything else is nobody's record.
+std::optional<std::string> recordBytes(const std::string& path) {
+  const int fd = openRetrying(path, O_RDONLY | O_NONBLOCK | O_NOFOLLOW);
+  if (fd < 0) return std::nullopt;
+  struct stat st;
+  std::string record;
+  bool whole = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= MAX_RECORD_BYTES;
+  if (whole) {
+    record.resize(static_cast<size_t>(st.st_size));
+    size_t got = 0;
+    while (got < record.size()) {
+      const ssize_t r = ::read(fd, record.data() + got, record.size() - got);
+      if (r < 0 && errno == EINTR) continue;
+      if (r <= 0) break;
+      got += static_cast<size_t>(r);
+    }
+    whole = got == record.size();
+  }
+  ::close(fd);
+  if (!whole || !record.starts_with(RECORD_FIRST_LINE)) return std::nullopt;
+  return record;
 }
 
 }  // namespace
@@ -588,54 +635,58 @@ std::vector<std::pair<std::string, std::string>> renamesOfRecord(
 void PosixDisk::completeReplacements() const {
   DIR* dir = ::opendir(directory_.c_str());
   if (dir == nullptr) return;
+  const std::string recordBeingWritten = std::string(RECORD_SUFFIX) + ASIDE_SUFFIX;
   std::vector<std::string> records;
+  std::vector<std::string> stale;  // records that a run killed outright was writing
   while (const dirent* entry = ::readdir(dir)) {
     const std::string name = entry->d_name;
-    if (!name.ends_with(RECORD_SUFFIX)) continue;
-    const std::string stem = name.substr(0, name.size() - std::strlen(RECORD_SUFFIX));
+    const bool written = name.ends_with(RECORD_SUFFIX);
+    if (!written && !name.ends_with(recordBeingWritten)) continue;
+    const std::string stem = name.substr(
+        0, name.size() - (written ? std::strlen(RECORD_SUFFIX) : recordBeingWritten.size()));
     const size_t point = stem.rfind('.');
-    if (point != std::string::npos && allDigits(std::string_view(stem).substr(point + 1)))
+    const std::string_view pid =
+        std::string_view(stem).substr(point == std::string::npos ? 0 : point + 1);
+    if (point == std::string::npos || !allDigits(pid) || pid.size() > 10) continue;
+    if (written) {
       records.push_back(name);
+      continue;
+    }
+    // No run is writing it: that needs the lock, which this process holds.
+    struct stat st;
+    if (::lstat(pathOf(name).c_str(), &st) == 0 && S_ISREG(st.st_mode)) stale.push_back(name);
   }
   ::closedir(dir);
+  for (const std::string& name : stale) ::unlink(pathOf(name).c_str());
+  bool changed = false;
   for (const std::string& name : records) {
     const std::string path = pathOf(name);
-    const int fd = openRetrying(path, O_RDONLY | O_NONBLOCK);
-    if (fd < 0) continue;
-    struct stat st;
-    std::string record;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size < 64 * 1024) {
-      record.resize(static_cast<size_t>(st.st_size));
-      size_t got = 0;
-      while (got < record.size()) {
-        const ssize_t r = ::read(fd, record.data() + got, record.size() - got);
-        if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) break;
-        got += static_cast<size_t>(r);
-      }
-      record.resize(got);
-    }
-    ::close(fd);
+    const std::optional<std::string> record = recordBytes(path);
+    // A file this program would not have written is no run's: it is left as it stands, and
+    // nothing it names is touched.
+    if (!record) continue;
     // Without its end line the record was cut short before anything was renamed: the aside
     // files are then those of a run that has ended, and go as such.
-    if (!record.ends_with(RECORD_END)) {
-      ::unlink(path.c_str());
+    if (!record->ends_with(RECORD_END)) {
+      changed = ::unlink(path.c_str()) == 0 || changed;
       continue;
     }
     const std::vector<std::pair<std::string, std::string>> renames =
-        renamesOfRecord(name, record, &PosixDisk::folded);
-    // A record this program would not have written is no run's: it is left as it stands, and
-    // nothing it names is touched.
+        renamesOfRecord(name, *record, &PosixDisk::folded);
     if (renames.empty()) continue;
+    bool complete = true;
     for (const auto& [aside, target] : renames) {
       struct stat left;
       if (::lstat(pathOf(aside).c_str(), &left) == 0 && S_ISREG(left.st_mode))
-        (void)::rename(pathOf(aside).c_str(), pathOf(target).c_str());
+        complete = ::rename(pathOf(aside).c_str(), pathOf(target).c_str()) == 0 && complete;
     }
+    changed = true;
+    // A rename that fails here leaves the record for the next lock to complete.
+    if (!complete) continue;
     (void)syncDirectory();
     ::unlink(path.c_str());
   }
-  if (!records.empty()) (void)syncDirectory();
+  if (changed) (void)syncDirectory();
 }
 
 }  // namespace vellumo::platform

@@ -7,10 +7,14 @@
 // environment variable HELD_BY_VARIABLE names the process it passes in: a descriptor 63 that a
 // program inherits from anyone else, even one holding the lock, is never taken as its hold.
 //
-// A replacement of several files (commitAsides) first writes and flushes a record of it,
-// "<first target>.<process id>.set": one line "<aside file name> TAB <target name>" per file,
-// then the line "end". Only a record with its "end" line is a decided replacement; the one
-// that takes the lock next renames what is still aside and removes the record.
+// A replacement of several files (commitAsides) first writes and flushes a record of it
+// (beside its name, then renamed there), "<first target>.<process id>.set": the line "vellumo
+// replacement record 1", one line
+// "<aside file name> TAB <target name>" per file, then the line "end". Only a record with its
+// "end" line is a decided replacement; the one that takes the lock next renames what is still
+// aside and removes the record. A file of such a name that is not a record of this program's
+// (another first line, a link, no regular file, files other than its database's own) is left
+// as it stands, and so is everything it names.
 #pragma once
 
 #include <map>
@@ -64,6 +68,8 @@ class PosixDisk : public Disk {
   // Flushes the aside file and checks that its name still leads to it.
   DiskResult readyToRename(const Aside& aside) const;
   DiskResult syncDirectory() const;
+  // Puts `record` under `path` whole and flushed, or leaves nothing there.
+  DiskResult writeRecord(const std::string& path, const std::string& record) const;
   void close(Aside& aside);
 
   std::string directory_;

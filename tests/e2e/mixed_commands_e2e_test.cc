@@ -128,9 +128,10 @@ struct Directory {
 };
 
 // The replacement by another layout, killed at each of its steps: the aside files flushed
-// (fsync 1 to 3), the record of the replacement written (its one write) and flushed (fsync 4,
-// then the directory's, 5), its three renames, the directory flushed after them (6). The next
-// command finds the old set until the record is written whole, and the new one from then on.
+// (fsync 1 to 3), the record of the replacement written beside its name (its one write),
+// flushed (fsync 4), put under its name (rename 1) and that flushed (fsync 5), the three
+// renames of the files (2 to 4), the directory flushed after them (6). The next command finds
+// the old set until the record stands under its name, and the new one from then on.
 TEST(MixedCommandsEndToEnd, AReplacementKilledAtEachStepLeavesOneWholeSet) {
   SKIP_WITHOUT_STRACE();
   const struct {
@@ -139,9 +140,10 @@ TEST(MixedCommandsEndToEnd, AReplacementKilledAtEachStepLeavesOneWholeSet) {
   } cases[] = {
       {"pwrite64:signal=SIGKILL:when=2", "old"}, {"fsync:signal=SIGKILL:when=1", "old"},
       {"fsync:signal=SIGKILL:when=3", "old"},    {"write:signal=SIGKILL:when=1", "old"},
-      {"fsync:signal=SIGKILL:when=4", "new"},    {"fsync:signal=SIGKILL:when=5", "new"},
-      {"rename:signal=SIGKILL:when=1", "new"},   {"rename:signal=SIGKILL:when=2", "new"},
-      {"rename:signal=SIGKILL:when=3", "new"},   {"fsync:signal=SIGKILL:when=6", "new"},
+      {"fsync:signal=SIGKILL:when=4", "old"},    {"rename:signal=SIGKILL:when=1", "old"},
+      {"fsync:signal=SIGKILL:when=5", "new"},    {"rename:signal=SIGKILL:when=2", "new"},
+      {"rename:signal=SIGKILL:when=3", "new"},   {"rename:signal=SIGKILL:when=4", "new"},
+      {"fsync:signal=SIGKILL:when=6", "new"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.injection);
@@ -160,8 +162,8 @@ TEST(MixedCommandsEndToEnd, AReplacementKilledAtEachStepLeavesOneWholeSet) {
 }
 
 // A command that comes while another holds the directory inside its replacement (stopped at
-// its second rename): it waits in flock until the holder ends, then reads one whole set. The
-// holder is resumed or killed there.
+// its data file's rename, the third after its record's and its index's): it waits in flock until
+// the holder ends, then reads one whole set. The holder is resumed or killed there.
 TEST(MixedCommandsEndToEnd, ACommandThatComesDuringAReplacementWaitsAndReadsOneWholeSet) {
   SKIP_WITHOUT_STRACE();
   const struct {
@@ -183,9 +185,9 @@ TEST(MixedCommandsEndToEnd, ACommandThatComesDuringAReplacementWaitsAndReadsOneW
     const fs::path log = d.dirs.side / "trace";
     const Started holder =
         start(d.dirs.db, d.dirs.side,
-              underStrace("rename:signal=SIGSTOP:when=2", d.replaceCommand(), log), d.newCsv);
+              underStrace("rename:signal=SIGSTOP:when=3", d.replaceCommand(), log), d.newCsv);
     const pid_t import = tracedChild(holder.pid, mainModule());
-    // Held after its second rename: the data file is renamed, the header still aside, and the
+    // Held after its data file's rename: the data file is renamed, the header still aside, and the
     // stopped import cannot rename it.
     const std::string id = std::to_string(import);
     ASSERT_TRUE(waitUntil([&] {

@@ -42,16 +42,22 @@ class PosixDiskTest : public ::testing::Test {
   void put(const std::string& name, const std::string& bytes) {
     std::ofstream(dir_ / name, std::ios::binary) << bytes;
   }
-  std::map<std::string, std::string> files() const {
+  std::map<std::string, std::string> files() const { return filesIn(dir_); }
+  // A link, a directory and a FIFO show as what they are, and are not read.
+  static std::map<std::string, std::string> filesIn(const fs::path& dir) {
     std::map<std::string, std::string> all;
-    for (const auto& entry : fs::directory_iterator(dir_)) {
-      if (entry.is_directory()) {
-        all[entry.path().filename().string()] = "<directory>";
-        continue;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+      std::string& shown = all[entry.path().filename().string()];
+      if (entry.is_symlink()) {
+        shown = "<link to " + fs::read_symlink(entry.path()).string() + ">";
+      } else if (entry.is_directory()) {
+        shown = "<directory>";
+      } else if (entry.is_fifo()) {
+        shown = "<fifo>";
+      } else {
+        std::ifstream in(entry.path(), std::ios::binary);
+        shown = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
       }
-      std::ifstream in(entry.path(), std::ios::binary);
-      all[entry.path().filename().string()] =
-          std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     return all;
   }
@@ -75,6 +81,9 @@ using Files = std::map<std::string, std::string>;
 std::string asideOf(const std::string& target) {
   return target + "." + std::to_string(getpid()) + ".tmp";
 }
+
+// The line a record of a replacement begins with.
+const std::string RECORD_FIRST_LINE = "vellumo replacement record 1\n";
 
 // The id of a process that has ended: a child that exits at once, waited for.
 pid_t endedProcess() {
@@ -555,7 +564,7 @@ TEST_F(PosixDiskTest, TheNextLockCompletesAReplacementThatAKillCutShort) {
   const std::string ended = std::to_string(endedProcess());
   const std::string inx = "P.INX." + ended + ".tmp";
   const std::string dta = "P.DTA." + ended + ".tmp";
-  const std::string record = inx + "\tP.INX\n" + dta + "\tP.DTA\nend\n";
+  const std::string record = RECORD_FIRST_LINE + inx + "\tP.INX\n" + dta + "\tP.DTA\nend\n";
   const Files newSet = {{"P.INX", "new i"}, {"P.DTA", "new d"}};
   const Files oldSet = {{"P.INX", "old i"}, {"P.DTA", "old d"}};
   const struct {
@@ -563,16 +572,38 @@ TEST_F(PosixDiskTest, TheNextLockCompletesAReplacementThatAKillCutShort) {
     Files left;
     Files after;
   } cases[] = {
-      {"killed while the record was written",
-       {{"P.INX", "old i"}, {"P.DTA", "old d"}, {inx, "new i"}, {dta, "new d"},
-        {"P.INX." + ended + ".set", inx + "\tP.INX\n"}},
+      {"killed while the record was written beside its name",
+       {{"P.INX", "old i"},
+        {"P.DTA", "old d"},
+        {inx, "new i"},
+        {dta, "new d"},
+        {"P.INX." + ended + ".set.tmp", RECORD_FIRST_LINE + inx + "\tP.INX\n"}},
+       oldSet},
+      {"killed before the record was put under its name",
+       {{"P.INX", "old i"},
+        {"P.DTA", "old d"},
+        {inx, "new i"},
+        {dta, "new d"},
+        {"P.INX." + ended + ".set.tmp", record}},
+       oldSet},
+      {"a power cut that left the record cut short",
+       {{"P.INX", "old i"},
+        {"P.DTA", "old d"},
+        {inx, "new i"},
+        {dta, "new d"},
+        {"P.INX." + ended + ".set", RECORD_FIRST_LINE + inx + "\tP.INX\n"}},
        oldSet},
       {"killed before the first rename",
-       {{"P.INX", "old i"}, {"P.DTA", "old d"}, {inx, "new i"}, {dta, "new d"},
+       {{"P.INX", "old i"},
+        {"P.DTA", "old d"},
+        {inx, "new i"},
+        {dta, "new d"},
         {"P.INX." + ended + ".set", record}},
        newSet},
       {"killed after the first rename",
-       {{"P.INX", "new i"}, {"P.DTA", "old d"}, {dta, "new d"},
+       {{"P.INX", "new i"},
+        {"P.DTA", "old d"},
+        {dta, "new d"},
         {"P.INX." + ended + ".set", record}},
        newSet},
       {"killed before the record was removed",
@@ -599,13 +630,30 @@ TEST_F(PosixDiskTest, ARecordNamingFilesOtherThanItsDatabasesOwnAsidesIsLeftAlon
   const std::string ended = std::to_string(endedProcess());
   const std::string other = std::to_string(endedProcess());
   const std::string set = "P.HDR." + ended + ".set";
-  const Files base = {{"P.HDR", "p h"}, {"P.DTA", "p d"}, {"Q.DTA", "q d"},
-                      {"P.DTA." + ended + ".tmp", "new d"}, {"Q.DTA." + ended + ".tmp", "new q"},
-                      {"P.DTA." + other + ".tmp", "their d"}, {"CHAIN.EZ", "chain"}};
+  const Files base = {{"P.HDR", "p h"},
+                      {"P.DTA", "p d"},
+                      {"Q.DTA", "q d"},
+                      {"P.HDR." + ended + ".tmp", "new h"},
+                      {"P.DTA." + ended + ".tmp", "new d"},
+                      {"Q.DTA." + ended + ".tmp", "new q"},
+                      {"P.DTA." + other + ".tmp", "their d"},
+                      {"CHAIN.EZ", "chain"},
+                      {"CHAIN.EZ." + ended + ".tmp", "a hand-off file cut short"},
+                      {"CHAIN.HDR", "chain h"},
+                      {"CHAIN.HDR." + ended + ".tmp", "new chain h"}};
+  const std::string hdr = "P.HDR." + ended + ".tmp\tP.HDR\n";
   const struct {
     const char* what;
     std::string record;
+    std::string name = "";  // the record's, when it is not P.HDR's
   } cases[] = {
+      {"one file alone, which needs no record", hdr + "end\n"},
+      {"a file named twice", hdr + hdr + "end\n"},
+      {"a file of another extension than the database's",
+       hdr + "P.EZ." + ended + ".tmp\tP.EZ\nend\n"},
+      {"the hand-off file as the first file",
+       "CHAIN.EZ." + ended + ".tmp\tCHAIN.EZ\nCHAIN.HDR." + ended + ".tmp\tCHAIN.HDR\nend\n",
+       "CHAIN.EZ." + ended + ".set"},
       {"a database file as the aside", "P.HDR\tP.DTA\nend\n"},
       {"another database's file as the target", "P.DTA\tQ.DTA\nend\n"},
       {"another database's aside onto its target", "Q.DTA." + ended + ".tmp\tQ.DTA\nend\n"},
@@ -613,15 +661,14 @@ TEST_F(PosixDiskTest, ARecordNamingFilesOtherThanItsDatabasesOwnAsidesIsLeftAlon
       {"an aside onto a file outside the database", "P.DTA." + ended + ".tmp\tCHAIN.EZ\nend\n"},
       {"a path out of the directory", "../x." + ended + ".tmp\t../x\nend\n"},
       {"an absolute path", "/etc/passwd." + ended + ".tmp\t/etc/passwd\nend\n"},
-      {"a good line after a bad one",
-       "P.DTA." + ended + ".tmp\tP.HDR\nP.HDR\tP.DTA\nend\n"},
+      {"a good line after a bad one", "P.DTA." + ended + ".tmp\tP.HDR\nP.HDR\tP.DTA\nend\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove_all(dir_);
     fs::create_directory(dir_);
     Files left = base;
-    left[set] = c.record;
+    left[c.name.empty() ? set : c.name] = RECORD_FIRST_LINE + c.record;
     for (const auto& [name, bytes] : left) put(name, bytes);
     PosixDisk disk(dir_.string());
     disk.lockDirectory();
@@ -634,10 +681,86 @@ TEST_F(PosixDiskTest, ARecordNamingFilesOtherThanItsDatabasesOwnAsidesIsLeftAlon
                                          {"P.HDR." + ended + ".tmp", "new h"},
                                          {"p.dta." + ended + ".tmp", "new d"}})
     put(name, bytes);
-  put(set, "P.HDR." + ended + ".tmp\tP.HDR\np.dta." + ended + ".tmp\tp.dta\nend\n");
+  put(set,
+      RECORD_FIRST_LINE + "P.HDR." + ended + ".tmp\tP.HDR\np.dta." + ended + ".tmp\tp.dta\nend\n");
   PosixDisk disk(dir_.string());
   disk.lockDirectory();
   EXPECT_EQ((Files{{"P.HDR", "new h"}, {"p.dta", "new d"}}), files());
+}
+
+// Files named like records that this program did not write, and records that name no files
+// of their database here, are left as they stand, and so is everything they name; only a
+// record of its own that was cut short before its end line goes.
+TEST_F(PosixDiskTest, FilesThatOnlyLookLikeRecordsStayAsTheyAre) {
+  const std::string ended = std::to_string(endedProcess());
+  const std::string inx = "P.INX." + ended + ".tmp";
+  const std::string dta = "P.DTA." + ended + ".tmp";
+  const std::string set = "P.INX." + ended + ".set";
+  const std::string whole = RECORD_FIRST_LINE + inx + "\tP.INX\n" + dta + "\tP.DTA\nend\n";
+  const fs::path elsewhere = dir_.string() + "-elsewhere";
+  enum class Kind { text, fifo, directory, link };
+  const struct {
+    const char* what;
+    std::string name;
+    Kind kind;
+    std::string bytes;  // of the file, or of the file elsewhere that the link leads to
+    bool stays;
+  } cases[] = {
+      {"a user's notes", "notes.2024.set", Kind::text, "milk\neggs\n", true},
+      {"a FIFO", "pipe.77.set", Kind::fifo, "", true},
+      {"a FIFO under a record's name", set, Kind::fifo, "", true},
+      {"a FIFO under the name of a record being written", set + ".tmp", Kind::fifo, "", true},
+      {"a link under the name of a record being written", set + ".tmp", Kind::link, whole, true},
+      {"70 KB of text ending in end", set, Kind::text, std::string(70000, 'x') + "\nend\n", true},
+      {"a whole record of 70 KB", set, Kind::text,
+       RECORD_FIRST_LINE + std::string(70000, 'x') + "\n" + inx + "\tP.INX\nend\n", true},
+      {"a whole record without the first line, as no build writes it", set, Kind::text,
+       inx + "\tP.INX\n" + dta + "\tP.DTA\nend\n", true},
+      {"a link to a whole record elsewhere", set, Kind::link, whole, true},
+      {"a link to a record cut short elsewhere", set, Kind::link, RECORD_FIRST_LINE + inx, true},
+      {"a directory", set, Kind::directory, "", true},
+      {"a record naming another directory", set, Kind::text,
+       RECORD_FIRST_LINE + "../" + elsewhere.filename().string() + "/" + inx + "\t../" +
+           elsewhere.filename().string() + "/P.INX\nend\n",
+       true},
+      {"its own record cut short", set, Kind::text, RECORD_FIRST_LINE + inx + "\tP.I", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir_);
+    fs::remove_all(elsewhere);
+    fs::create_directory(dir_);
+    fs::create_directory(elsewhere);
+    for (const auto& [name, bytes] :
+         Files{{"P.INX", "old i"}, {"P.DTA", "old d"}, {inx, "new i"}, {dta, "new d"}})
+      put(name, bytes);
+    std::ofstream(elsewhere / "P.INX", std::ios::binary) << "theirs";
+    std::ofstream(elsewhere / inx, std::ios::binary) << "their new";
+    switch (c.kind) {
+      case Kind::text:
+        put(c.name, c.bytes);
+        break;
+      case Kind::fifo:
+        ASSERT_EQ(0, ::mkfifo((dir_ / c.name).c_str(), 0600));
+        break;
+      case Kind::directory:
+        fs::create_directory(dir_ / c.name);
+        break;
+      case Kind::link:
+        std::ofstream(elsewhere / "record", std::ios::binary) << c.bytes;
+        fs::create_symlink(elsewhere / "record", dir_ / c.name);
+        break;
+    }
+    const Files here = files();
+    const Files there = filesIn(elsewhere);
+    PosixDisk disk(dir_.string());
+    disk.lockDirectory();
+    Files expected = here;
+    if (!c.stays) expected.erase(c.name);
+    EXPECT_EQ(expected, files());
+    EXPECT_EQ(there, filesIn(elsewhere));
+  }
+  fs::remove_all(elsewhere);
 }
 
 // A file opened for reading is still the one named only until the name is given to another
