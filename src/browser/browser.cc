@@ -16,27 +16,11 @@ namespace vellumo::browser {
 
 namespace {
 
-constexpr char CTRL_C = 3;
 constexpr size_t LONGEST_ANSWER = 40;
 
-bool isExtended(const platform::Key& key, unsigned char scan) {
-  return key.size() == 2 && key[0] == '\0' && static_cast<unsigned char>(key[1]) == scan;
-}
-
-bool isCharacter(const platform::Key& key, char c) { return key.size() == 1 && key[0] == c; }
-
-std::optional<Move> moveOf(const platform::Key& key) {
-  static const struct {
-    unsigned char scan;
-    Move move;
-  } moves[] = {{platform::SCAN_UP, Move::up},          {platform::SCAN_DOWN, Move::down},
-               {platform::SCAN_PAGE_UP, Move::pageUp}, {platform::SCAN_PAGE_DOWN, Move::pageDown},
-               {platform::SCAN_HOME, Move::home},      {platform::SCAN_END, Move::end},
-               {platform::SCAN_LEFT, Move::left},      {platform::SCAN_RIGHT, Move::right}};
-  for (const auto& m : moves)
-    if (isExtended(key, m.scan)) return m.move;
-  return std::nullopt;
-}
+using platform::CTRL_C;
+using platform::isCharacter;
+using platform::isExtended;
 
 class Browser {
  public:

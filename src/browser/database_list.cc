@@ -14,7 +14,6 @@ namespace vellumo::browser {
 
 namespace {
 
-constexpr char CTRL_C = 3;
 constexpr const char* LIST_KEY_LINE = "Up Down PgUp PgDn Home End move  Enter open  q quit";
 
 std::string folded(std::string text) {
@@ -25,26 +24,6 @@ std::string folded(std::string text) {
 
 std::string rightAligned(const std::string& text, size_t width) {
   return std::string(width - std::min(width, text.size()), ' ') + text;
-}
-
-std::optional<Move> moveOf(const platform::Key& key) {
-  if (key.size() != 2 || key[0] != '\0') return std::nullopt;
-  switch (static_cast<unsigned char>(key[1])) {
-    case platform::SCAN_UP:
-      return Move::up;
-    case platform::SCAN_DOWN:
-      return Move::down;
-    case platform::SCAN_PAGE_UP:
-      return Move::pageUp;
-    case platform::SCAN_PAGE_DOWN:
-      return Move::pageDown;
-    case platform::SCAN_HOME:
-      return Move::home;
-    case platform::SCAN_END:
-      return Move::end;
-    default:
-      return std::nullopt;
-  }
 }
 
 }  // namespace
@@ -135,9 +114,9 @@ std::optional<std::string> chooseDatabase(platform::Terminal& terminal,
     message.clear();
     if (const std::optional<Move> step = moveOf(key)) {
       move(view, *step);
-    } else if (key == std::string(1, 'q') || key == std::string(1, CTRL_C)) {
+    } else if (platform::isCharacter(key, 'q') || platform::isCharacter(key, platform::CTRL_C)) {
       return std::nullopt;
-    } else if (key == std::string(1, platform::KEY_ENTER) && !databases.empty()) {
+    } else if (platform::isCharacter(key, platform::KEY_ENTER) && !databases.empty()) {
       const ListedDatabase& entry = databases[static_cast<size_t>(view.cursor)];
       if (entry.problem.empty()) return entry.name;
       message = entry.problem;

@@ -4,6 +4,19 @@
 
 namespace vellumo::browser {
 
+std::optional<Move> moveOf(const platform::Key& key) {
+  static const struct {
+    unsigned char scan;
+    Move move;
+  } moves[] = {{platform::SCAN_UP, Move::up},          {platform::SCAN_DOWN, Move::down},
+               {platform::SCAN_PAGE_UP, Move::pageUp}, {platform::SCAN_PAGE_DOWN, Move::pageDown},
+               {platform::SCAN_HOME, Move::home},      {platform::SCAN_END, Move::end},
+               {platform::SCAN_LEFT, Move::left},      {platform::SCAN_RIGHT, Move::right}};
+  for (const auto& m : moves)
+    if (platform::isExtended(key, m.scan)) return m.move;
+  return std::nullopt;
+}
+
 void keepInside(ListView& view) {
   const int lastRow = std::max(view.rowCount - 1, 0);
   view.cursor = std::clamp(view.cursor, 0, lastRow);

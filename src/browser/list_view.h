@@ -2,9 +2,16 @@
 // model: the keys' moves and a jump to a row, with the cursor always on a row shown.
 #pragma once
 
+#include <optional>
+
+#include "platform/keyboard.h"
+
 namespace vellumo::browser {
 
 enum class Move { up, down, pageUp, pageDown, home, end, left, right };
+
+// The move a key makes: the arrows, Page Up, Page Down, Home and End; nothing for another key.
+std::optional<Move> moveOf(const platform::Key& key);
 
 // How far Left and Right scroll a line wider than the window.
 inline constexpr int SCROLL_COLUMNS = 8;

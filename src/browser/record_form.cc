@@ -10,17 +10,7 @@
 
 namespace vellumo::browser {
 
-namespace {
-
-constexpr char CTRL_C = 3;
-constexpr char TAB = 9;
-constexpr unsigned char SCAN_SHIFT_TAB = 15;
-
-bool isExtended(const platform::Key& key, unsigned char scan) {
-  return key.size() == 2 && key[0] == '\0' && static_cast<unsigned char>(key[1]) == scan;
-}
-
-}  // namespace
+using platform::isExtended;
 
 std::optional<char> typedByte(const platform::Key& key, std::string& refusal) {
   refusal.clear();
@@ -98,15 +88,16 @@ std::string RecordForm::recordText() const {
 
 FormResult RecordForm::press(const platform::Key& key) {
   message_.clear();
-  if (fields_.empty()) return key == std::string(1, CTRL_C) ? FormResult::quit : FormResult::cancel;
+  if (fields_.empty())
+    return platform::isCharacter(key, platform::CTRL_C) ? FormResult::quit : FormResult::cancel;
   FormField& field = fields_[static_cast<size_t>(current_)];
   std::string& value = field.value;
   const int last = static_cast<int>(fields_.size()) - 1;
   if (key.size() == 1) {
     const char c = key[0];
-    if (c == CTRL_C) return FormResult::quit;
+    if (c == platform::CTRL_C) return FormResult::quit;
     if (c == platform::KEY_ESCAPE) return FormResult::cancel;
-    if (c == TAB) {
+    if (c == platform::KEY_TAB) {
       goToField(current_ + 1);
     } else if (c == platform::KEY_ENTER) {
       if (current_ < last) {
@@ -149,7 +140,7 @@ FormResult RecordForm::press(const platform::Key& key) {
     if (caret_ < static_cast<int>(value.size())) value.erase(static_cast<size_t>(caret_), 1);
   } else if (isExtended(key, platform::SCAN_DOWN)) {
     goToField(current_ + 1);
-  } else if (isExtended(key, platform::SCAN_UP) || isExtended(key, SCAN_SHIFT_TAB)) {
+  } else if (isExtended(key, platform::SCAN_UP) || isExtended(key, platform::SCAN_SHIFT_TAB)) {
     goToField(current_ - 1);
   } else {
     message_ = "that key does not go in a field";

@@ -14,7 +14,6 @@ namespace {
 constexpr unsigned char ESC = 0x1B;
 constexpr unsigned char DELETE_CHARACTER = 127;
 constexpr unsigned char LINE_FEED = 10;
-constexpr unsigned char SCAN_SHIFT_TAB = 15;
 constexpr unsigned char SCAN_F11 = 133;
 constexpr unsigned char SCAN_F12 = 134;
 // More parameter bytes than any key's sequence has ("24;1" is four).
@@ -296,9 +295,9 @@ std::optional<Key> KeyDecoder::nextKey() {
 }
 
 void KeyDecoder::dropKeysButCtrlC() {
-  const bool ctrlC = std::find(keys_.begin(), keys_.end(), Key(1, '\x03')) != keys_.end();
+  const bool ctrlC = std::find(keys_.begin(), keys_.end(), Key(1, CTRL_C)) != keys_.end();
   keys_.clear();
-  if (ctrlC) keys_.push_back(Key(1, '\x03'));
+  if (ctrlC) keys_.push_back(Key(1, CTRL_C));
 }
 
 }  // namespace vellumo::platform

@@ -8,7 +8,9 @@ namespace vellumo::platform {
 
 using Key = std::string;
 
+inline constexpr char CTRL_C = 3;
 inline constexpr char KEY_BACKSPACE = 8;
+inline constexpr char KEY_TAB = 9;
 inline constexpr char KEY_ENTER = 13;
 inline constexpr char KEY_ESCAPE = 27;
 inline constexpr unsigned char SCAN_LEFT = 75;
@@ -22,9 +24,17 @@ inline constexpr unsigned char SCAN_PAGE_DOWN = 81;
 inline constexpr unsigned char SCAN_INSERT = 82;
 inline constexpr unsigned char SCAN_DELETE = 83;
 inline constexpr unsigned char SCAN_F1 = 59;  // F1 to F10 are 59 to 68
+inline constexpr unsigned char SCAN_SHIFT_TAB = 15;
 
 inline Key extendedKey(unsigned char scanCode) {
   return Key{'\0', static_cast<char>(scanCode)};
+}
+
+// The ordinary key `c`.
+inline bool isCharacter(const Key& key, char c) { return key.size() == 1 && key[0] == c; }
+// The extended key of scan code `scan`.
+inline bool isExtended(const Key& key, unsigned char scan) {
+  return key.size() == 2 && key[0] == '\0' && static_cast<unsigned char>(key[1]) == scan;
 }
 
 class Keyboard {
