@@ -257,6 +257,7 @@ int browseCommand(std::string name, int startRecord,
     if (!problem.empty()) throw FrontEndError{"the browser needs a terminal: " + problem};
     real.keyboardTakesCharacters();
     real.keyboardDropsKeysTypedUnseen();
+    real.keyboardReportsSizeChanges();
     platform::Platform& io = real.get();
     if (!choices.empty()) {
       const std::optional<std::string> chosen = browser::chooseDatabase(

@@ -1,6 +1,7 @@
 #include "browser/browser.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 #include "base/run_tables.h"
@@ -27,17 +28,15 @@ class Browser {
   Browser(platform::Terminal& terminal, platform::Keyboard& keyboard, platform::Disk& disk,
           const std::string& name)
       : terminal_(terminal), keyboard_(keyboard), disk_(disk), database_(loadDatabase(disk, name)) {
-    view_.pageRows = LIST_ROWS;
     fitView();
     message_ = startNote();
   }
 
   BrowseEnd run(int startRecord) {
+    fitToWindow(message_);
     goToRecord(startRecord);
     for (;;) {
-      show(listImage({statusLine(), &database_.db.fields, &database_.db.records, &database_.rows,
-                      &view_, message_}));
-      const platform::Key key = keyboard_.next();
+      const platform::Key key = readKey([&] { return listScreen(message_); });
       message_.clear();
       if (const std::optional<Move> step = moveOf(key)) {
         move(view_, *step);
@@ -71,8 +70,7 @@ class Browser {
       } else if (isCharacter(key, 'g')) {
         if (!goToAsked()) return end(false);
       } else if (isCharacter(key, '?')) {
-        show(keysImage());
-        if (isCharacter(keyboard_.next(), CTRL_C)) return end(false);
+        if (isCharacter(readKey([&] { return keysImage(size()); }), CTRL_C)) return end(false);
       } else {
         message_ = "that key does nothing here: ? shows the keys";
       }
@@ -80,7 +78,35 @@ class Browser {
   }
 
  private:
-  void show(const platform::ScreenImage& image) { terminal_.show(image); }
+  // Shows the screen that `screen` lays out for the window, again after each change of the
+  // window's size, until a key comes.
+  platform::Key readKey(const std::function<platform::ScreenImage()>& screen) {
+    for (;;) {
+      terminal_.show(screen());
+      platform::Key key = keyboard_.next();
+      if (!isExtended(key, platform::SCAN_WINDOW_SIZE)) return key;
+    }
+  }
+
+  ScreenSize size() const { return layoutSize(terminal_.windowSize()); }
+
+  // The view fitted to the rows and columns the window leaves beside `message`.
+  ScreenSize fitToWindow(const std::string& message) {
+    const ScreenSize layout = size();
+    view_.pageRows =
+        listRows(layout, static_cast<int>(messageRows(message, layout.columns).size()));
+    view_.shownColumns =
+        layout.columns - prefixWidth(static_cast<int>(database_.db.records.size()));
+    keepInside(view_);
+    return layout;
+  }
+
+  // The list with `message` on the message line.
+  platform::ScreenImage listScreen(const std::string& message) {
+    const ScreenSize layout = fitToWindow(message);
+    return listImage({layout, statusLine(layout.columns), &database_.db.fields,
+                      &database_.db.records, &database_.rows, &view_, message});
+  }
 
   BrowseEnd end(bool sort) {
     BrowseEnd ending{sort, cursorRecord()};
@@ -97,7 +123,7 @@ class Browser {
     const FieldTable& fields = database_.db.fields;
     view_.rowCount = static_cast<int>(database_.rows.size());
     view_.lineWidth = static_cast<int>(namesLine(fields).size());
-    view_.shownColumns = BROWSER_WIDTH - prefixWidth(static_cast<int>(database_.db.records.size()));
+    view_.columnStops = fieldColumns(fields);
     keepInside(view_);
   }
 
@@ -115,15 +141,17 @@ class Browser {
     return {};
   }
 
-  // Cut in the order's fields where it would be too long: the index's state always shows.
-  std::string statusLine() const {
+  // Cut in the order's fields where it would be wider than `columns`: the index's state always
+  // shows.
+  std::string statusLine(int columns) const {
     const int total = static_cast<int>(database_.db.records.size());
     const std::string counts = database_.db.name + ": " +
                                frontend::counted(total, "record", "records") + ", " +
                                std::to_string(database_.check.entries) + " in the index; ";
     const std::string state = "; " + database_.indexText();
     const size_t used = counts.size() + state.size();
-    const size_t room = used < BROWSER_WIDTH ? BROWSER_WIDTH - used : 0;
+    const size_t width = static_cast<size_t>(columns);
+    const size_t room = used < width ? width - used : 0;
     return counts + database_.orderText(room) + state;
   }
 
@@ -132,15 +160,16 @@ class Browser {
   std::optional<std::string> ask(const std::string& prompt) {
     PromptLine line(prompt, "", LONGEST_ANSWER);
     for (;;) {
-      const PromptLine::Shown shown = line.shown(BROWSER_WIDTH);
-      platform::ScreenImage image =
-          listImage({statusLine(), &database_.db.fields, &database_.db.records, &database_.rows,
-                     &view_, shown.line});
-      image.cursorRow = MESSAGE_ROW;
-      image.cursorColumn = shown.cursorColumn;
-      image.cursorShown = true;
-      show(image);
-      switch (line.press(keyboard_.next())) {
+      const PromptResult result = line.press(readKey([&] {
+        const PromptLine::Shown shown = line.shown(size().columns);
+        platform::ScreenImage image = listScreen(shown.line);
+        image.cursorRow = static_cast<int>(image.rows.size()) -
+                          static_cast<int>(messageRows(shown.line, image.width).size());
+        image.cursorColumn = shown.cursorColumn;
+        image.cursorShown = true;
+        return image;
+      }));
+      switch (result) {
         case PromptResult::editing:
           break;
         case PromptResult::take:
@@ -198,8 +227,8 @@ class Browser {
         adding ? std::string() : database_.db.records[static_cast<size_t>(record - 1)];
     RecordForm form(database_.db.fields, text);
     for (;;) {
-      show(formImage(database_.db.name, record, adding, form));
-      switch (form.press(keyboard_.next())) {
+      switch (form.press(
+          readKey([&] { return formImage(size(), database_.db.name, record, adding, form); }))) {
         case FormResult::editing:
           break;
         case FormResult::quit:
@@ -227,10 +256,8 @@ class Browser {
       return true;
     }
     const int record = cursorRecord();
-    message_ = "Delete record " + std::to_string(record) + "? (y/n)";
-    show(listImage({statusLine(), &database_.db.fields, &database_.db.records, &database_.rows,
-                    &view_, message_}));
-    const platform::Key key = keyboard_.next();
+    const platform::Key key =
+        readKey([&] { return listScreen("Delete record " + std::to_string(record) + "? (y/n)"); });
     if (isCharacter(key, CTRL_C)) return false;
     if (!isCharacter(key, 'y') && !isCharacter(key, 'Y')) {
       message_ = "record " + std::to_string(record) + " not deleted";
@@ -252,10 +279,7 @@ class Browser {
 }  // namespace
 
 void showBlank(platform::Terminal& terminal) {
-  platform::ScreenImage blank;
-  blank.width = BROWSER_WIDTH;
-  for (std::string& row : blank.rows) row = imageRow("");
-  terminal.show(blank);
+  terminal.show(blankImage(layoutSize(terminal.windowSize())));
 }
 
 BrowseEnd browse(platform::Terminal& terminal, platform::Keyboard& keyboard, platform::Disk& disk,

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/field_rules.h"
+#include "platform/terminal.h"
 
 namespace vellumo::browser {
 
@@ -49,18 +50,51 @@ std::string rightAligned(const std::string& text, int width) {
          text;
 }
 
-platform::ScreenImage blankImage() {
+}  // namespace
+
+ScreenSize layoutSize(const platform::WindowSize& window) {
+  return {std::max(window.columns, LEAST_COLUMNS), std::max(window.rows, platform::LEAST_ROWS)};
+}
+
+std::vector<std::string> messageRows(const std::string& message, int columns) {
+  const size_t width = static_cast<size_t>(columns);
+  std::vector<std::string> rows;
+  std::string rest = message;
+  while (rest.size() > width && static_cast<int>(rows.size()) + 1 < MOST_MESSAGE_ROWS) {
+    // The last blank that still leaves the row's text within the width ends it.
+    size_t cut = rest.rfind(' ', width);
+    const bool atBlank = cut != std::string::npos && cut > 0;
+    if (!atBlank) cut = width;
+    rows.push_back(rest.substr(0, cut));
+    rest.erase(0, atBlank ? cut + 1 : cut);
+  }
+  rows.push_back(rest.substr(0, std::min(rest.size(), width)));
+  return rows;
+}
+
+int listRows(const ScreenSize& size, int messageRowCount) {
+  return size.rows - (FIRST_LIST_ROW - 1) - messageRowCount - 1;
+}
+
+platform::ScreenImage blankImage(const ScreenSize& size) {
   platform::ScreenImage image;
-  image.width = BROWSER_WIDTH;
-  for (std::string& row : image.rows) row = imageRow("");
+  image.width = size.columns;
+  image.leastColumns = LEAST_COLUMNS;
+  image.rows.assign(static_cast<size_t>(size.rows), imageRow("", size.columns));
   return image;
 }
 
-void put(platform::ScreenImage& image, int row, const std::string& text) {
-  image.rows[static_cast<size_t>(row - 1)] = imageRow(text);
+void putRow(platform::ScreenImage& image, int row, const std::string& text) {
+  image.rows[static_cast<size_t>(row - 1)] = imageRow(text, image.width);
 }
 
-}  // namespace
+void putFooter(platform::ScreenImage& image, const std::string& message, const std::string& keys) {
+  const std::vector<std::string> lines = messageRows(message, image.width);
+  const int keyRow = static_cast<int>(image.rows.size());
+  const int first = keyRow - static_cast<int>(lines.size());
+  for (size_t i = 0; i < lines.size(); ++i) putRow(image, first + static_cast<int>(i), lines[i]);
+  putRow(image, keyRow, keys);
+}
 
 std::string imageRow(const std::string& text, int width) {
   std::string row = text.substr(0, std::min(text.size(), static_cast<size_t>(width)));
@@ -77,6 +111,16 @@ std::string namesLine(const FieldTable& fields) {
   return line;
 }
 
+std::vector<int> fieldColumns(const FieldTable& fields) {
+  std::vector<int> columns;
+  int at = 0;
+  for (int k = 1; k <= fields.fieldCount; ++k) {
+    columns.push_back(at);
+    at += static_cast<int>(columnWidth(fields.fields[k])) + 1;
+  }
+  return columns;
+}
+
 std::string recordLine(const FieldTable& fields, const std::string& recordText) {
   std::string line;
   for (int k = 1; k <= fields.fieldCount; ++k) {
@@ -91,7 +135,7 @@ std::string recordLine(const FieldTable& fields, const std::string& recordText) 
 int prefixWidth(int largestRecord) { return 1 + std::max(digitsOf(largestRecord), 4) + 2; }
 
 platform::ScreenImage listImage(const ListScreen& screen) {
-  platform::ScreenImage image = blankImage();
+  platform::ScreenImage image = blankImage(screen.size);
   const ListView& view = *screen.view;
   const std::vector<int>& rows = *screen.rows;
   const int largest = static_cast<int>(screen.records->size());
@@ -101,10 +145,10 @@ platform::ScreenImage listImage(const ListScreen& screen) {
     const size_t left = static_cast<size_t>(view.left);
     return left < line.size() ? line.substr(left) : std::string();
   };
-  put(image, STATUS_ROW, screen.status);
-  put(image, NAMES_ROW,
-      std::string(static_cast<size_t>(prefix), ' ') + shownPart(namesLine(*screen.fields)));
-  for (int i = 0; i < LIST_ROWS; ++i) {
+  putRow(image, STATUS_ROW, screen.status);
+  putRow(image, NAMES_ROW,
+         std::string(static_cast<size_t>(prefix), ' ') + shownPart(namesLine(*screen.fields)));
+  for (int i = 0; i < view.pageRows; ++i) {
     const int row = view.top + i;
     if (row >= static_cast<int>(rows.size())) break;
     const int record = rows[static_cast<size_t>(row)];
@@ -113,29 +157,30 @@ platform::ScreenImage listImage(const ListScreen& screen) {
     line += record > MAX_RECORDS ? "* " : "  ";
     line +=
         shownPart(recordLine(*screen.fields, (*screen.records)[static_cast<size_t>(record - 1)]));
-    put(image, FIRST_LIST_ROW + i, line);
+    putRow(image, FIRST_LIST_ROW + i, line);
   }
-  put(image, MESSAGE_ROW, screen.message);
-  put(image, KEY_ROW, LIST_KEYS);
+  putFooter(image, screen.message, LIST_KEYS);
   return image;
 }
 
-platform::ScreenImage formImage(const std::string& databaseName, int record, bool adding,
-                                const RecordForm& form) {
-  platform::ScreenImage image = blankImage();
-  put(image, STATUS_ROW,
-      (adding ? "New record " : "Record ") + std::to_string(record) + " of " + databaseName);
+platform::ScreenImage formImage(const ScreenSize& size, const std::string& databaseName, int record,
+                                bool adding, const RecordForm& form) {
+  platform::ScreenImage image = blankImage(size);
+  putRow(image, STATUS_ROW,
+         (adding ? "New record " : "Record ") + std::to_string(record) + " of " + databaseName);
+  const int pageRows =
+      listRows(size, static_cast<int>(messageRows(form.message(), size.columns).size()));
   const std::vector<FormField>& fields = form.fields();
   const int count = static_cast<int>(fields.size());
   // The window of fields moves by whole pages, so the field under the caret is on it.
-  const int top = form.current() / LIST_ROWS * LIST_ROWS;
+  const int top = form.current() / pageRows * pageRows;
   size_t nameWidth = FORM_NAME_WIDTH;
   for (const FormField& field : fields) nameWidth = std::max(nameWidth, field.name.size());
   nameWidth = std::min(nameWidth, LONGEST_FORM_NAME_WIDTH);
   // The value starts here (1-based): the mark, the name, its length in parentheses.
   const int valueColumn = 1 + 1 + static_cast<int>(nameWidth) + 1 + 7 + 1;
-  const int shown = BROWSER_WIDTH - valueColumn + 1;
-  for (int i = 0; i < LIST_ROWS && top + i < count; ++i) {
+  const int shown = size.columns - valueColumn + 1;
+  for (int i = 0; i < pageRows && top + i < count; ++i) {
     const int k = top + i;
     const FormField& field = fields[static_cast<size_t>(k)];
     const bool current = k == form.current();
@@ -158,25 +203,24 @@ platform::ScreenImage formImage(const std::string& databaseName, int record, boo
     int left = 0;
     if (current && form.caret() >= shown) left = form.caret() - shown + 1;
     line += box.substr(static_cast<size_t>(std::min<int>(left, static_cast<int>(box.size()))));
-    put(image, FIRST_LIST_ROW + i, line);
+    putRow(image, FIRST_LIST_ROW + i, line);
     if (current) {
       image.cursorRow = FIRST_LIST_ROW + i;
       image.cursorColumn = valueColumn + form.caret() - left;
       image.cursorShown = true;
     }
   }
-  put(image, MESSAGE_ROW, form.message());
-  put(image, KEY_ROW, FORM_KEYS);
+  putFooter(image, form.message(), FORM_KEYS);
   return image;
 }
 
-platform::ScreenImage keysImage() {
-  platform::ScreenImage image = blankImage();
+platform::ScreenImage keysImage(const ScreenSize& size) {
+  platform::ScreenImage image = blankImage(size);
   static const char* const lines[] = {
       "The keys of the browser",
       "",
       "  Up Down PgUp PgDn Home End   move the cursor",
-      "  Left Right                   scroll a record wider than the window",
+      "  Left Right                   scroll a record wider than the window by fields",
       "  g                            go to a record by its number",
       "  Enter                        edit the record under the cursor",
       "  a                            add a record after the last one",
@@ -195,8 +239,8 @@ platform::ScreenImage keysImage() {
       "  Esc                          leave the form without a change",
   };
   int row = STATUS_ROW;
-  for (const char* line : lines) put(image, row++, line);
-  put(image, KEY_ROW, "Any key goes back to the list");
+  for (const char* line : lines) putRow(image, row++, line);
+  putFooter(image, "", "Any key goes back to the list");
   return image;
 }
 

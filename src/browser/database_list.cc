@@ -70,18 +70,15 @@ std::vector<ListedDatabase> listDatabases(platform::Disk& disk,
   return listed;
 }
 
-platform::ScreenImage databaseListImage(const std::vector<ListedDatabase>& databases, int cursor,
+platform::ScreenImage databaseListImage(const ScreenSize& size,
+                                        const std::vector<ListedDatabase>& databases, int cursor,
                                         const std::string& message) {
-  platform::ScreenImage image;
-  image.width = BROWSER_WIDTH;
-  for (std::string& row : image.rows) row = imageRow("");
-  const auto put = [&](int row, const std::string& text) {
-    image.rows[static_cast<size_t>(row - 1)] = imageRow(text);
-  };
-  put(STATUS_ROW, "The databases here: Enter opens the one under the cursor");
-  put(NAMES_ROW, "  NAME       FIELDS  RECORDS  INDEX");
-  const int top = cursor / LIST_ROWS * LIST_ROWS;
-  for (int i = 0; i < LIST_ROWS && top + i < static_cast<int>(databases.size()); ++i) {
+  platform::ScreenImage image = blankImage(size);
+  putRow(image, STATUS_ROW, "The databases here: Enter opens the one under the cursor");
+  putRow(image, NAMES_ROW, "  NAME       FIELDS  RECORDS  INDEX");
+  const int pageRows = listRows(size, static_cast<int>(messageRows(message, size.columns).size()));
+  const int top = cursor / pageRows * pageRows;
+  for (int i = 0; i < pageRows && top + i < static_cast<int>(databases.size()); ++i) {
     const ListedDatabase& entry = databases[static_cast<size_t>(top + i)];
     std::string line(1, top + i == cursor ? static_cast<char>(CURSOR_MARK) : ' ');
     std::string name = entry.name;
@@ -93,10 +90,9 @@ platform::ScreenImage databaseListImage(const std::vector<ListedDatabase>& datab
     } else {
       line += "  cannot be read";
     }
-    put(FIRST_LIST_ROW + i, line);
+    putRow(image, FIRST_LIST_ROW + i, line);
   }
-  put(MESSAGE_ROW, message);
-  put(KEY_ROW, LIST_KEY_LINE);
+  putFooter(image, message, LIST_KEY_LINE);
   return image;
 }
 
@@ -106,11 +102,13 @@ std::optional<std::string> chooseDatabase(platform::Terminal& terminal,
                                           const std::string& note) {
   ListView view;
   view.rowCount = static_cast<int>(databases.size());
-  view.pageRows = LIST_ROWS;
   std::string message = note;
   for (;;) {
-    terminal.show(databaseListImage(databases, view.cursor, message));
+    const ScreenSize size = layoutSize(terminal.windowSize());
+    view.pageRows = listRows(size, static_cast<int>(messageRows(message, size.columns).size()));
+    terminal.show(databaseListImage(size, databases, view.cursor, message));
     const platform::Key key = keyboard.next();
+    if (platform::isExtended(key, platform::SCAN_WINDOW_SIZE)) continue;
     message.clear();
     if (const std::optional<Move> step = moveOf(key)) {
       move(view, *step);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "browser/browser_screen.h"
 #include "platform/disk.h"
 #include "platform/keyboard.h"
 #include "platform/terminal.h"
@@ -30,9 +31,10 @@ std::vector<std::string> databaseNames(const std::vector<std::string>& fileNames
 std::vector<ListedDatabase> listDatabases(platform::Disk& disk,
                                           const std::vector<std::string>& names);
 
-// The list's screen with the cursor on row `cursor` (0-based) and `message` on the message
-// line.
-platform::ScreenImage databaseListImage(const std::vector<ListedDatabase>& databases, int cursor,
+// The list's screen, laid out for a window of `size`, with the cursor on row `cursor` (0-based) and
+// `message` on the message line.
+platform::ScreenImage databaseListImage(const ScreenSize& size,
+                                        const std::vector<ListedDatabase>& databases, int cursor,
                                         const std::string& message);
 
 // Up, Down, Page Up, Page Down, Home and End move; Enter on a database that can be read

@@ -32,6 +32,28 @@ void goToRow(ListView& view, int row) {
   keepInside(view);
 }
 
+void showColumns(ListView& view, int from, int to) {
+  if (from >= view.left && to <= view.left + view.shownColumns) return;
+  view.left = from;
+  keepInside(view);
+}
+
+namespace {
+
+int nextStop(const ListView& view) {
+  const auto after = std::upper_bound(view.columnStops.begin(), view.columnStops.end(), view.left);
+  const int page = view.left + view.shownColumns;
+  return after == view.columnStops.end() ? page : std::min(*after, page);
+}
+
+int stopBefore(const ListView& view) {
+  const auto at = std::lower_bound(view.columnStops.begin(), view.columnStops.end(), view.left);
+  const int page = view.left - view.shownColumns;
+  return at == view.columnStops.begin() ? page : std::max(*(at - 1), page);
+}
+
+}  // namespace
+
 void move(ListView& view, Move step) {
   switch (step) {
     case Move::up:
@@ -55,10 +77,10 @@ void move(ListView& view, Move step) {
       view.cursor = view.rowCount - 1;
       break;
     case Move::left:
-      view.left -= SCROLL_COLUMNS;
+      view.left = stopBefore(view);
       break;
     case Move::right:
-      view.left += SCROLL_COLUMNS;
+      view.left = nextStop(view);
       break;
   }
   keepInside(view);

@@ -25,6 +25,9 @@ inline constexpr unsigned char SCAN_INSERT = 82;
 inline constexpr unsigned char SCAN_DELETE = 83;
 inline constexpr unsigned char SCAN_F1 = 59;  // F1 to F10 are 59 to 68
 inline constexpr unsigned char SCAN_SHIFT_TAB = 15;
+// No key: the window's size has changed, so a screen laid out for the window is laid out
+// again. Only a keyboard asked to (the browser's) hands it over.
+inline constexpr unsigned char SCAN_WINDOW_SIZE = 255;
 
 inline Key extendedKey(unsigned char scanCode) {
   return Key{'\0', static_cast<char>(scanCode)};

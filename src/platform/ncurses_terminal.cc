@@ -58,9 +58,6 @@ namespace vellumo::platform {
 
 namespace {
 
-// The fewest rows that show the screen: rows 2 to 25, which hold everything a normal run shows.
-constexpr int ROWS_NEEDED = SCREEN_ROWS - 1;
-
 int resizePipe[2] = {-1, -1};
 std::atomic<bool> windowChanged{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
@@ -163,7 +160,7 @@ std::vector<std::string> sizeNotice(int windowColumns, int windowRows, int width
                                     const std::string& program) {
   const std::string text = "This window is " + std::to_string(windowColumns) + "x" +
                            std::to_string(windowRows) + "; " + program + " needs " +
-                           std::to_string(width) + "x" + std::to_string(ROWS_NEEDED) +
+                           std::to_string(width) + "x" + std::to_string(LEAST_ROWS) +
                            " or more. Make the window larger to go on.";
   const size_t wide = static_cast<size_t>(std::max(windowColumns, 1));
   std::vector<std::string> out;
@@ -320,8 +317,21 @@ void NcursesTerminal::takeWindowSize() {
   }
   winsize size{};
   if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0 &&
-      (size.ws_row != LINES || size.ws_col != COLS))
+      (size.ws_row != LINES || size.ws_col != COLS)) {
     resize_term(size.ws_row, size.ws_col);
+    sizeChanged_ = true;
+  }
+}
+
+WindowSize NcursesTerminal::windowSize() const {
+  if (screen_ == nullptr) return {};
+  return {COLS, LINES};
+}
+
+bool NcursesTerminal::takeSizeChange() {
+  const bool changed = sizeChanged_;
+  sizeChanged_ = false;
+  return changed;
 }
 
 void NcursesTerminal::followSize() {
@@ -336,17 +346,15 @@ void NcursesTerminal::followSize() {
 }
 
 int NcursesTerminal::firstRowShown() const {
-  if (COLS < last_.width) return -1;
-  if (LINES >= SCREEN_ROWS) return 0;
-  if (LINES == ROWS_NEEDED) return 1;
-  return -1;
+  if (COLS < last_.columnsNeeded() || LINES < LEAST_ROWS) return -1;
+  return std::max(static_cast<int>(last_.rows.size()) - LINES, 0);
 }
 
 void NcursesTerminal::paint(bool everything) {
   const int first = firstRowShown();
   if (first < 0) {
     // The width needed changes when the module switches between 40 and 80 columns.
-    std::vector<std::string> notice = sizeNotice(COLS, LINES, last_.width, program_);
+    std::vector<std::string> notice = sizeNotice(COLS, LINES, last_.columnsNeeded(), program_);
     if (notice == notice_ && !everything) return;
     notice_ = std::move(notice);
     werase(stdscr);
@@ -355,13 +363,20 @@ void NcursesTerminal::paint(bool everything) {
     for (auto& row : painted_.rows) row.clear();
     return;
   }
+  // An image of another height (the browser's, laid out for a window of another size) leaves
+  // nothing of the one before below it.
+  if (painted_.rows.size() != last_.rows.size()) {
+    painted_.rows.assign(last_.rows.size(), std::string());
+    everything = true;
+  }
   if (!notice_.empty() || everything) {
     notice_.clear();
     everything = true;
     werase(stdscr);
   }
   std::vector<cchar_t> cells;
-  for (int r = first; r < SCREEN_ROWS; ++r) {
+  const int rowCount = static_cast<int>(last_.rows.size());
+  for (int r = first; r < rowCount; ++r) {
     const std::string& row = last_.rows[static_cast<size_t>(r)];
     std::string& painted = painted_.rows[static_cast<size_t>(r)];
     if (!everything && row == painted) continue;
@@ -394,7 +409,7 @@ void NcursesTerminal::paint(bool everything) {
 
 int exitLine(const ScreenImage& image, int firstRow) {
   int lastShown = 0;
-  for (int r = SCREEN_ROWS; r > firstRow; --r) {
+  for (int r = static_cast<int>(image.rows.size()); r > firstRow; --r) {
     if (!rowIsBlank(image.rows[static_cast<size_t>(r - 1)])) {
       lastShown = r - firstRow;
       break;
@@ -442,8 +457,9 @@ void NcursesTerminal::release() {
   // does.
   std::string text = capabilityBytes(clear_screen);
   int first = 0;
-  while (first < SCREEN_ROWS && rowIsBlank(last_.rows[static_cast<size_t>(first)])) ++first;
-  int last = SCREEN_ROWS;
+  const int rowCount = static_cast<int>(last_.rows.size());
+  while (first < rowCount && rowIsBlank(last_.rows[static_cast<size_t>(first)])) ++first;
+  int last = rowCount;
   while (last > first && rowIsBlank(last_.rows[static_cast<size_t>(last - 1)])) --last;
   for (int r = first; r < last; ++r) {
     std::string row = last_.rows[static_cast<size_t>(r)];

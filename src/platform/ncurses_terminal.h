@@ -2,11 +2,12 @@
 // alternate one), so whatever the module showed last stays visible after it has ended or passed
 // control on. The text cursor stays hidden while the terminal is taken.
 //
-// The image's 25 rows are mapped onto the window. A window of 25 rows or more shows all of them
-// at its top; a window of 24 rows shows rows 2 to 25 (row 25 asks every question, and row 1 is
-// blank in a normal run). A window with fewer rows, or narrower than the image, shows in its
-// place a notice of the size needed and the size it has, until it is made larger; the image is
-// kept, and a change of size repaints at once.
+// The image's rows are mapped onto the window as platform/terminal.h says: the module's 25 rows
+// all at the window's top in 25 rows or more, rows 2 to 25 in 24 (row 25 asks every question,
+// and row 1 is blank in a normal run); the browser's, laid out for the window, fill it. A
+// window with fewer than 24 rows, or narrower than the image needs, shows in its place a
+// notice of the size needed and the size it has, until it is made larger; the image is kept,
+// and a change of size repaints at once.
 #pragma once
 
 #include <string>
@@ -47,6 +48,7 @@ class NcursesTerminal : public Terminal {
   std::string start();
 
   int startWidth() const override { return startWidth_; }
+  WindowSize windowSize() const override;
   void show(const ScreenImage& image) override;
   // Leaves what the module showed on the screen and the tty's cursor, visible, at the start
   // of a line of its own below it, with the tty modes as they were at start. When the window
@@ -64,6 +66,9 @@ class NcursesTerminal : public Terminal {
   int resizeSignal() const;
   // Takes the window's present size and paints everything anew.
   void followSize();
+  // Whether the window's size has changed since the last call (or the start): a screen laid
+  // out for the window is then laid out again.
+  bool takeSizeChange();
 
  private:
   // The image row (0-based) shown on the window's first row, or -1 for the notice.
@@ -89,6 +94,7 @@ class NcursesTerminal : public Terminal {
   ScreenImage painted_;  // what stdscr holds: rows not yet painted are empty strings
   std::string signalExit_;
   bool cursorShown_ = false;
+  bool sizeChanged_ = false;  // see takeSizeChange
 };
 
 // The window's row (1-based) where the tty's cursor goes on the way out, when the window shows

@@ -48,6 +48,8 @@ void RealPlatform::keyboardTakesCharacters() { adapters_->keyboard.takeCharacter
 
 void RealPlatform::keyboardDropsKeysTypedUnseen() { adapters_->keyboard.dropKeysTypedUnseen(true); }
 
+void RealPlatform::keyboardReportsSizeChanges() { adapters_->keyboard.reportSizeChanges(true); }
+
 std::string RealPlatform::takeTerminal() {
   std::string problem = adapters_->terminal.start();
   if (!problem.empty()) restoreStopSignals();

@@ -30,6 +30,9 @@ class RealPlatform {
   // What is typed while the window is too small for the screen is dropped, but for a Ctrl-C
   // (see TerminalKeyboard::dropKeysTypedUnseen), for a screen whose keys change data.
   void keyboardDropsKeysTypedUnseen();
+  // The screen is laid out for the window: a change of its size is handed over as a key (see
+  // TerminalKeyboard::reportSizeChanges).
+  void keyboardReportsSizeChanges();
   Platform& get() { return *platform_; }
 
  private:

@@ -29,10 +29,13 @@ bool TerminalKeyboard::keyWaiting() {
 // Standard input is read only while the screen shows: while the window is too small, what is
 // typed waits in the terminal's type-ahead, and only a change of size (or a hang-up, which
 // poll() reports whatever it is asked) ends the wait. A keyboard that drops what is typed
-// unseen reads on meanwhile, and drops each key as it is decoded.
+// unseen reads on meanwhile, and drops each key as it is decoded. A change of size taken by
+// the terminal at any time since the last key (a paint while the program worked takes one too)
+// comes first, for a keyboard that reports them.
 Key TerminalKeyboard::next() {
   terminal_.takeBack();
   for (;;) {
+    if (reportSizes_ && terminal_.takeSizeChange()) return extendedKey(SCAN_WINDOW_SIZE);
     const bool shown = terminal_.showsScreen();
     const bool reading = shown || dropUnseen_;
     if (shown) {

@@ -22,6 +22,10 @@ class TerminalKeyboard : public Keyboard {
   // Ctrl-C among it is kept, and leaves once the screen shows again. Off at the start: the
   // module's keyboard keeps every key typed.
   void dropKeysTypedUnseen(bool on) { dropUnseen_ = on; }
+  // From now on a change of the window's size is handed over as the key SCAN_WINDOW_SIZE, once
+  // the terminal has taken the new size, for a screen laid out for the window. Off at the
+  // start: the module's screen keeps its size, and the terminal repaints it by itself.
+  void reportSizeChanges(bool on) { reportSizes_ = on; }
   Key next() override;
   // A key decoded, a sequence begun or a byte readable on standard input, while the screen
   // shows (while it does not, what is typed waits).
@@ -30,7 +34,8 @@ class TerminalKeyboard : public Keyboard {
  private:
   NcursesTerminal& terminal_;
   KeyDecoder decoder_;
-  bool dropUnseen_ = false;  // see dropKeysTypedUnseen
+  bool dropUnseen_ = false;   // see dropKeysTypedUnseen
+  bool reportSizes_ = false;  // see reportSizeChanges
 };
 
 }  // namespace vellumo::platform

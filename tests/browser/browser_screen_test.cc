@@ -31,16 +31,16 @@ TEST(BrowserScreen, TheFormShowsTheFieldsByPagesOfTwentyWithTheCaretsField) {
   RecordForm form(fields, std::string(50, 'x'));
   // Field 21, the first of the second page.
   for (int i = 0; i < 20; ++i) form.press(platform::Key(1, '\t'));
-  const platform::ScreenImage image = formImage("P", 7, false, form);
-  EXPECT_EQ("Record 7 of P", trimmed(image.rows[1]));
+  const platform::ScreenImage image = formImage({80, 24}, "P", 7, false, form);
+  EXPECT_EQ("Record 7 of P", trimmed(image.rows[0]));
   const std::vector<std::string> expected = {
       "\x10"
       "F21                      (2) xx",
       " F22                      (2) xx", " F23                      (2) xx",
       " F24                      (2) xx", " F25                      (2) xx"};
   for (size_t i = 0; i < 20; ++i)
-    EXPECT_EQ(i < expected.size() ? expected[i] : "", trimmed(image.rows[3 + i])) << i;
-  EXPECT_EQ(4, image.cursorRow);
+    EXPECT_EQ(i < expected.size() ? expected[i] : "", trimmed(image.rows[2 + i])) << i;
+  EXPECT_EQ(3, image.cursorRow);
   EXPECT_EQ(33, image.cursorColumn);
 }
 
@@ -63,9 +63,9 @@ TEST(BrowserScreen, ALongFieldScrollsSoTheCaretStaysOnTheWindow) {
   for (const auto& c : cases) {
     RecordForm form(fields, text);
     for (int i = 0; i < c.lefts; ++i) form.press(platform::extendedKey(platform::SCAN_LEFT));
-    const platform::ScreenImage image = formImage("P", 1, false, form);
+    const platform::ScreenImage image = formImage({80, 24}, "P", 1, false, form);
     EXPECT_EQ(c.column, image.cursorColumn) << c.lefts;
-    EXPECT_EQ(c.shown, trimmed(image.rows[3]).substr(30)) << c.lefts;
+    EXPECT_EQ(c.shown, trimmed(image.rows[2]).substr(30)) << c.lefts;
   }
 }
 
@@ -92,11 +92,35 @@ TEST(BrowserScreen, TheFormsNamesTakeTheColumnsTheLongestNeedsUpToForty) {
     fields.fields[1].name = c.names[0];
     fields.fields[2].name = c.names[1];
     const RecordForm form(fields, "xxxx");
-    const platform::ScreenImage image = formImage("P", 1, false, form);
-    EXPECT_EQ(c.rows[0], trimmed(image.rows[3]));
-    EXPECT_EQ(c.rows[1], trimmed(image.rows[4]));
+    const platform::ScreenImage image = formImage({80, 24}, "P", 1, false, form);
+    EXPECT_EQ(c.rows[0], trimmed(image.rows[2]));
+    EXPECT_EQ(c.rows[1], trimmed(image.rows[3]));
     EXPECT_EQ(c.caretColumn, image.cursorColumn);
   }
+}
+
+// A message wider than the window takes more rows, broken at the last blank that fits, up to
+// three of them.
+TEST(BrowserScreen, AMessageWiderThanTheWindowTakesUpToThreeRows) {
+  const std::string ten = "abcdefghij";
+  const struct {
+    std::string message;
+    int columns;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {"", 80, {""}},
+      {std::string(80, 'x'), 80, {std::string(80, 'x')}},
+      {ten + " " + ten, 21, {ten + " " + ten}},
+      {ten + " " + ten, 20, {ten, ten}},
+      {ten + " " + ten + " " + ten, 15, {ten, ten, ten}},
+      // The blank that fits ends the row; the next word is cut only when no blank is there.
+      {"ab " + std::string(30, 'y'), 20, {"ab", std::string(20, 'y'), std::string(10, 'y')}},
+      {std::string(30, 'y'), 20, {std::string(20, 'y'), std::string(10, 'y')}},
+      // More than three rows' worth: the third is cut at the window's edge.
+      {ten + " " + ten + " " + ten + " " + ten, 12, {ten, ten, ten + " a"}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.rows, messageRows(c.message, c.columns)) << c.message << " in " << c.columns;
 }
 
 TEST(BrowserScreen, TheRecordNumbersTakeFourColumnsOrAsManyAsTheLargestNeeds) {

@@ -14,6 +14,7 @@
 #include "fakes/fake_disk.h"
 #include "fakes/fake_terminal.h"
 #include "fakes/fixture_bytes.h"
+#include "fakes/watched_keyboard.h"
 #include "frontend/database.h"
 #include "frontend/front_end_error.h"
 #include "frontend/sort_command.h"
@@ -23,6 +24,7 @@ namespace vellumo::browser {
 namespace {
 
 using fakes::textBlock;
+using fakes::WatchedKeyboard;
 
 using platform::extendedKey;
 using platform::Key;
@@ -34,6 +36,13 @@ const Key ENTER(1, '\r');
 const Key TAB(1, '\t');
 const Key BACKSPACE(1, '\b');
 const Key ESCAPE(1, '\x1b');
+
+// The browser's rows in the fake terminal's window of 80 by 24.
+constexpr int STATUS = 1;
+constexpr int NAMES = 2;
+constexpr int FIRST = 3;  // the first record's
+constexpr int MESSAGE = 23;
+constexpr int KEYS = 24;
 
 std::string blockOf(std::string bytes) {
   bytes.resize((bytes.size() + 127) / 128 * 128, '\0');
@@ -52,35 +61,6 @@ fakes::FakeDisk sortedDatabase() {
   disk.files["P.INX"] = INDEX;
   return disk;
 }
-
-// Keys typed in advance, with the screen the browser showed when it asked for each, and a
-// step that runs just before a given key is handed out (another program at work).
-class WatchedKeyboard : public platform::Keyboard {
- public:
-  explicit WatchedKeyboard(const fakes::FakeTerminal& terminal) : terminal_(terminal) {}
-  void type(const std::string& text) {
-    for (char c : text) keys_.emplace_back(1, c);
-  }
-  void press(const Key& key) { keys_.push_back(key); }
-  void press(const std::vector<Key>& keys) { keys_.insert(keys_.end(), keys.begin(), keys.end()); }
-  // `step` runs before the next key typed from now on is handed out.
-  void beforeNextKey(std::function<void()> step) { steps_[keys_.size()] = std::move(step); }
-
-  Key next() override {
-    if (taken_ >= keys_.size()) throw std::runtime_error("WatchedKeyboard: no keys left");
-    screens.push_back(terminal_.last);
-    if (auto step = steps_.find(taken_); step != steps_.end()) step->second();
-    return keys_[taken_++];
-  }
-
-  std::vector<platform::ScreenImage> screens;  // screens[i]: shown when key i was asked for
-
- private:
-  const fakes::FakeTerminal& terminal_;
-  std::vector<Key> keys_;
-  size_t taken_ = 0;
-  std::map<size_t, std::function<void()>> steps_;
-};
 
 // The fake disk with one commit that fails, the n-th from when it is armed; the others go
 // through (the fake's own failures go on failing).
@@ -135,6 +115,17 @@ struct Visit {
   // The screen shown when the last key was asked for.
   const platform::ScreenImage& lastScreen() const { return keyboard.screens.back(); }
   std::string row(int r) const { return trimmed(lastScreen().rows[static_cast<size_t>(r - 1)]); }
+  // The message on that screen, which takes up to three rows above the key line, broken at
+  // blanks: the rows there that are no list rows (those begin with a blank or the mark).
+  std::string message() const {
+    std::string text;
+    for (int r = MESSAGE - 2; r <= MESSAGE; ++r) {
+      const std::string line = row(r);
+      if (line.empty() || line[0] == ' ' || line[0] == '\x10') continue;
+      text += (text.empty() ? "" : " ") + line;
+    }
+    return text;
+  }
   static std::string trimmed(std::string row) {
     row.erase(row.find_last_not_of(' ') + 1);
     return row;
@@ -151,7 +142,6 @@ TEST(Browser, OpensOnTheRecordsInIndexOrderUnderTheStatusAndTheFieldNames) {
   EXPECT_FALSE(end.sort);
   EXPECT_EQ(3, end.record);
   const std::vector<std::string> expected = {
-      "",
       "P: 5 records, 5 in the index; AGE#:2 ascending; index checks",
       "       NAME AGE#",
       "\x10   3  ANN     7",
@@ -159,8 +149,9 @@ TEST(Browser, OpensOnTheRecordsInIndexOrderUnderTheStatusAndTheFieldNames) {
       "    5  BO     19",
       "    1  ZED    42",
       "    4  CY     42"};
-  for (size_t r = 0; r < 25; ++r) {
-    const std::string want = r < expected.size() ? expected[r] : r == 24 ? KEY_LINE : "";
+  ASSERT_EQ(24u, visit.lastScreen().rows.size());
+  for (size_t r = 0; r < 24; ++r) {
+    const std::string want = r < expected.size() ? expected[r] : r == 23 ? KEY_LINE : "";
     EXPECT_EQ(want, Visit::trimmed(visit.lastScreen().rows[r])) << "row " << r + 1;
     EXPECT_EQ(80u, visit.lastScreen().rows[r].size());
   }
@@ -200,9 +191,9 @@ TEST(Browser, AnOrderTooLongForTheStatusLineGivesWayToTheIndexsState) {
     WatchedKeyboard keyboard{terminal};
     keyboard.type("q");
     browse(terminal, keyboard, disk, name, 0);
-    const std::string& status = keyboard.screens.back().rows[1];
+    const std::string& status = keyboard.screens.back().rows[STATUS - 1];
     EXPECT_EQ(c.status, status.substr(0, status.find_last_not_of(' ') + 1));
-    EXPECT_EQ("\x10   4  Lund", keyboard.screens.back().rows[3].substr(0, 11));
+    EXPECT_EQ("\x10   4  Lund", keyboard.screens.back().rows[FIRST - 1].substr(0, 11));
   }
 }
 
@@ -211,10 +202,11 @@ TEST(Browser, AnIndexThatDoesNotCheckIsListedInRecordOrderAndSaidSo) {
   visit.disk.files["P.INX"][8 + 2] = 'X';
   visit.keyboard.type("q");
   visit.run();
-  EXPECT_EQ("P: 5 records, 5 in the index; record order; index does not check", visit.row(2));
-  EXPECT_EQ("index record 2 does not match data record 2: record order (s sorts)", visit.row(24));
-  EXPECT_EQ("\x10   1  ZED    42", visit.row(4));
-  EXPECT_EQ("    5  BO     19", visit.row(8));
+  EXPECT_EQ("P: 5 records, 5 in the index; record order; index does not check", visit.row(STATUS));
+  EXPECT_EQ("index record 2 does not match data record 2: record order (s sorts)",
+            visit.row(MESSAGE));
+  EXPECT_EQ("\x10   1  ZED    42", visit.row(FIRST));
+  EXPECT_EQ("    5  BO     19", visit.row(FIRST + 4));
 }
 
 TEST(Browser, ADatabaseNotSortedYetIsListedInRecordOrderWithANote) {
@@ -222,30 +214,30 @@ TEST(Browser, ADatabaseNotSortedYetIsListedInRecordOrderWithANote) {
   visit.disk.files["P.INX"] = "\\       ";
   visit.keyboard.type("q");
   visit.run();
-  EXPECT_EQ("P: 5 records, 0 in the index; record order; not sorted yet", visit.row(2));
-  EXPECT_EQ("\x10   1  ZED    42", visit.row(4));
-  EXPECT_EQ("P is not sorted yet: the records are in record order (s sorts)", visit.row(24));
+  EXPECT_EQ("P: 5 records, 0 in the index; record order; not sorted yet", visit.row(STATUS));
+  EXPECT_EQ("\x10   1  ZED    42", visit.row(FIRST));
+  EXPECT_EQ("P is not sorted yet: the records are in record order (s sorts)", visit.row(MESSAGE));
 }
 
 TEST(Browser, MovesFindsAndGoesToARecord) {
   Visit visit;
   const struct {
     std::vector<Key> keys;
-    int cursorRow;  // screen row of the cursor's mark after the keys
+    int listRow;  // the row of the list (0: the first) with the cursor's mark after the keys
     std::string message;
   } steps[] = {
-      {{DOWN, DOWN}, 6, ""},
-      {{END_KEY}, 8, ""},
-      {{UP}, 7, ""},
-      {{Key(1, '/'), Key(1, 'b'), Key(1, 'E'), ENTER}, 5, "found \"bE\", going round from the top"},
-      {{Key(1, 'n')}, 5, "found \"bE\", going round from the top"},
-      {{Key(1, '/'), Key(1, '4'), ENTER}, 7, "found \"4\""},
-      {{Key(1, 'n')}, 8, "found \"4\""},
-      {{Key(1, '/'), Key(1, 'x'), ENTER}, 8, "no record holds \"x\""},
-      {{Key(1, 'g'), Key(1, '5'), ENTER}, 6, ""},
-      {{Key(1, 'g'), Key(1, '9'), ENTER}, 6, "no record 9: the records are 1 to 5"},
-      {{Key(1, 'g'), ESCAPE}, 6, ""},
-      {{Key(1, 'z')}, 6, "that key does nothing here: ? shows the keys"},
+      {{DOWN, DOWN}, 2, ""},
+      {{END_KEY}, 4, ""},
+      {{UP}, 3, ""},
+      {{Key(1, '/'), Key(1, 'b'), Key(1, 'E'), ENTER}, 1, "found \"bE\", going round from the top"},
+      {{Key(1, 'n')}, 1, "found \"bE\", going round from the top"},
+      {{Key(1, '/'), Key(1, '4'), ENTER}, 3, "found \"4\""},
+      {{Key(1, 'n')}, 4, "found \"4\""},
+      {{Key(1, '/'), Key(1, 'x'), ENTER}, 4, "no record holds \"x\""},
+      {{Key(1, 'g'), Key(1, '5'), ENTER}, 2, ""},
+      {{Key(1, 'g'), Key(1, '9'), ENTER}, 2, "no record 9: the records are 1 to 5"},
+      {{Key(1, 'g'), ESCAPE}, 2, ""},
+      {{Key(1, 'z')}, 2, "that key does nothing here: ? shows the keys"},
   };
   for (const auto& step : steps) visit.keyboard.press(step.keys);
   visit.keyboard.type("q");
@@ -254,10 +246,10 @@ TEST(Browser, MovesFindsAndGoesToARecord) {
   for (const auto& step : steps) {
     key += step.keys.size();
     const platform::ScreenImage& screen = visit.keyboard.screens[key];
-    for (int r = 4; r <= 8; ++r)
-      EXPECT_EQ(r == step.cursorRow, screen.rows[static_cast<size_t>(r - 1)][0] == '\x10')
-          << "after key " << key << ", row " << r;
-    EXPECT_EQ(step.message, Visit::trimmed(screen.rows[23])) << "after key " << key;
+    for (int i = 0; i < 5; ++i)
+      EXPECT_EQ(i == step.listRow, screen.rows[static_cast<size_t>(FIRST - 1 + i)][0] == '\x10')
+          << "after key " << key << ", list row " << i;
+    EXPECT_EQ(step.message, Visit::trimmed(screen.rows[MESSAGE - 1])) << "after key " << key;
   }
 }
 
@@ -270,15 +262,16 @@ TEST(Browser, TheQuestionsShowOnTheMessageLineWithTheCursorAfterThem) {
   visit.keyboard.type("xq");
   visit.run();
   const platform::ScreenImage& find = visit.keyboard.screens[3];
-  EXPECT_EQ("Find: Bo", Visit::trimmed(find.rows[23]));
+  EXPECT_EQ("Find: Bo", Visit::trimmed(find.rows[MESSAGE - 1]));
   EXPECT_TRUE(find.cursorShown);
-  EXPECT_EQ(24, find.cursorRow);
+  EXPECT_EQ(MESSAGE, find.cursorRow);
   EXPECT_EQ(9, find.cursorColumn);
-  EXPECT_EQ("Delete record 3? (y/n)", Visit::trimmed(visit.keyboard.screens[5].rows[23]));
-  EXPECT_EQ("record 3 not deleted", Visit::trimmed(visit.keyboard.screens[6].rows[23]));
-  EXPECT_EQ("The keys of the browser", Visit::trimmed(visit.keyboard.screens[7].rows[1]));
-  EXPECT_EQ("Any key goes back to the list", Visit::trimmed(visit.keyboard.screens[7].rows[24]));
-  EXPECT_EQ(KEY_LINE, Visit::trimmed(visit.keyboard.screens[8].rows[24]));
+  EXPECT_EQ("Delete record 3? (y/n)", Visit::trimmed(visit.keyboard.screens[5].rows[MESSAGE - 1]));
+  EXPECT_EQ("record 3 not deleted", Visit::trimmed(visit.keyboard.screens[6].rows[MESSAGE - 1]));
+  EXPECT_EQ("The keys of the browser", Visit::trimmed(visit.keyboard.screens[7].rows[STATUS - 1]));
+  EXPECT_EQ("Any key goes back to the list",
+            Visit::trimmed(visit.keyboard.screens[7].rows[KEYS - 1]));
+  EXPECT_EQ(KEY_LINE, Visit::trimmed(visit.keyboard.screens[8].rows[KEYS - 1]));
   EXPECT_EQ(sortedDatabase().files, visit.disk.files);
 }
 
@@ -295,14 +288,14 @@ TEST(Browser, FindSaysWhyItDidNotTakeAKey) {
   visit.keyboard.type("q");
   visit.run();
   EXPECT_EQ("Find: Bo   (the character U+20AC has no code in code page 437)",
-            Visit::trimmed(visit.keyboard.screens[4].rows[23]));
+            Visit::trimmed(visit.keyboard.screens[4].rows[MESSAGE - 1]));
   EXPECT_EQ(9, visit.keyboard.screens[4].cursorColumn);
-  EXPECT_EQ("Find: Box", Visit::trimmed(visit.keyboard.screens[5].rows[23]));
+  EXPECT_EQ("Find: Box", Visit::trimmed(visit.keyboard.screens[5].rows[MESSAGE - 1]));
   const std::string full = "Find: " + std::string(40, 'z');
   EXPECT_EQ(full + "   (at most 40 characters)",
-            Visit::trimmed(visit.keyboard.screens[6 + 42].rows[23]));
+            Visit::trimmed(visit.keyboard.screens[6 + 42].rows[MESSAGE - 1]));
   EXPECT_EQ(full + "   (at most 40 characters)",
-            Visit::trimmed(visit.keyboard.screens[6 + 43].rows[23]));
+            Visit::trimmed(visit.keyboard.screens[6 + 43].rows[MESSAGE - 1]));
 }
 
 // The index the module writes for these records sorted by AGE#:2 ascending, worked out by
@@ -315,22 +308,22 @@ TEST(Browser, AnEditRewritesThatRecordOnlyAndRebuildsTheIndexInTheOrderItHad) {
   visit.keyboard.type("q");
   const BrowseEnd end = visit.run();
   const platform::ScreenImage& form = visit.keyboard.screens[7];
-  EXPECT_EQ("Record 1 of P", Visit::trimmed(form.rows[1]));
-  EXPECT_EQ(" NAME                     (4) ZED_", Visit::trimmed(form.rows[3]));
+  EXPECT_EQ("Record 1 of P", Visit::trimmed(form.rows[STATUS - 1]));
+  EXPECT_EQ(" NAME                     (4) ZED_", Visit::trimmed(form.rows[FIRST - 1]));
   EXPECT_EQ(
       "\x10"
       "AGE#                     (2) __",
-      Visit::trimmed(form.rows[4]));
+      Visit::trimmed(form.rows[FIRST]));
   EXPECT_TRUE(form.cursorShown);
-  EXPECT_EQ(5, form.cursorRow);
+  EXPECT_EQ(FIRST + 1, form.cursorRow);
   EXPECT_EQ(31, form.cursorColumn);
 
   EXPECT_EQ("ZED  5 BEA 19 ANN  7 CY  42 BO  19 \\      ", visit.disk.files["P.DTA"]);
   EXPECT_EQ(blockOf("ZE 50001AN 70003BE190002BO190005CY420004\\       "),
             visit.disk.files["P.INX"]);
-  EXPECT_EQ("record 1 saved; index rebuilt", visit.row(24));
+  EXPECT_EQ("record 1 saved; index rebuilt", visit.row(MESSAGE));
   // The cursor stays on record 1, now first.
-  EXPECT_EQ("\x10   1  ZED     5", visit.row(4));
+  EXPECT_EQ("\x10   1  ZED     5", visit.row(FIRST));
   EXPECT_EQ(1, end.record);
   EXPECT_TRUE(visit.disk.asideFiles().empty());
   EXPECT_FALSE(visit.disk.locked);
@@ -346,13 +339,14 @@ TEST(Browser, AddAndDeleteMoveTheRecordsAndKeepTheIndexInOrder) {
   visit.keyboard.type("g2\rdy");
   visit.keyboard.type("q");
   visit.run();
-  EXPECT_EQ("record 6 added; index rebuilt", Visit::trimmed(visit.keyboard.screens[7].rows[23]));
+  EXPECT_EQ("record 6 added; index rebuilt",
+            Visit::trimmed(visit.keyboard.screens[7].rows[MESSAGE - 1]));
   EXPECT_EQ(blockOf("ZED 42 ANN  7 CY  42 BO  19 AL  30 \\      "), visit.disk.files["P.DTA"]);
   // Ages 42, 7, 42, 19, 30 for records 1 to 5: 2, 4, 5, 1, 3.
   EXPECT_EQ(blockOf("AN 70002BO190004AL300005ZE420001CY420003\\       "),
             visit.disk.files["P.INX"]);
-  EXPECT_EQ("record 2 deleted; index rebuilt", visit.row(24));
-  EXPECT_EQ("P: 5 records, 5 in the index; AGE#:2 ascending; index checks", visit.row(2));
+  EXPECT_EQ("record 2 deleted; index rebuilt", visit.row(MESSAGE));
+  EXPECT_EQ("P: 5 records, 5 in the index; AGE#:2 ascending; index checks", visit.row(STATUS));
 }
 
 TEST(Browser, EscapeAndAnUnchangedSaveWriteNothing) {
@@ -362,8 +356,8 @@ TEST(Browser, EscapeAndAnUnchangedSaveWriteNothing) {
   visit.keyboard.type("\r\r\r");
   visit.keyboard.type("q");
   visit.run();
-  EXPECT_EQ("no record added", Visit::trimmed(visit.keyboard.screens[3].rows[23]));
-  EXPECT_EQ("record 3 unchanged", visit.row(24));
+  EXPECT_EQ("no record added", Visit::trimmed(visit.keyboard.screens[3].rows[MESSAGE - 1]));
+  EXPECT_EQ("record 3 unchanged", visit.row(MESSAGE));
   EXPECT_EQ(sortedDatabase().files, visit.disk.files);
   EXPECT_TRUE(visit.disk.created.empty());
 }
@@ -378,8 +372,9 @@ TEST(Browser, AChangeByAnotherProgramIsNotOverwrittenButReadAgain) {
   visit.run();
   EXPECT_EQ(theirs, visit.disk.files["P.DTA"]);
   EXPECT_EQ(INDEX, visit.disk.files["P.INX"]);
-  EXPECT_EQ("P.DTA was changed by another program: read again, the change not made", visit.row(24));
-  EXPECT_EQ("P: 6 records, 5 in the index; record order; index does not check", visit.row(2));
+  EXPECT_EQ("P.DTA was changed by another program: read again, the change not made",
+            visit.row(MESSAGE));
+  EXPECT_EQ("P: 6 records, 5 in the index; record order; index does not check", visit.row(STATUS));
 }
 
 TEST(Browser, AnotherProgramsSortOrHeaderIsNotUndoneByTheRebuild) {
@@ -410,12 +405,12 @@ TEST(Browser, AnotherProgramsSortOrHeaderIsNotUndoneByTheRebuild) {
     fakes::FakeDisk expected = sortedDatabase();
     expected.files[c.file] = c.theirs;
     EXPECT_EQ(expected.files, visit.disk.files);
-    EXPECT_EQ(std::string(c.file) +
-                  " was changed by another program: read again, the change not made",
-              visit.row(24));
-    EXPECT_EQ(c.status, visit.row(2));
-    EXPECT_EQ(std::string("       ") + c.names, visit.row(3));
-    EXPECT_EQ(std::string("\x10   ") + c.first, visit.row(4));
+    EXPECT_EQ(
+        std::string(c.file) + " was changed by another program: read again, the change not made",
+        visit.row(MESSAGE));
+    EXPECT_EQ(c.status, visit.row(STATUS));
+    EXPECT_EQ(std::string("       ") + c.names, visit.row(NAMES));
+    EXPECT_EQ(std::string("\x10   ") + c.first, visit.row(FIRST));
   }
 }
 
@@ -429,7 +424,7 @@ TEST(Browser, AFailedWriteLeavesTheOldDataFileAndSaysSo) {
     visit.keyboard.press(ENTER);
     visit.keyboard.type("q");
     visit.run();
-    const std::string message = visit.row(24);
+    const std::string message = visit.message();
     EXPECT_TRUE(visit.disk.asideFiles().empty());
     EXPECT_FALSE(visit.disk.locked);
     if (message == "record 3 saved; index rebuilt") {
@@ -460,13 +455,13 @@ TEST(Browser, TheOrderSurvivesChangesThatLeaveTooFewRecordsToShowIt) {
   visit.keyboard.type("aAL\t5\r");
   visit.keyboard.type("q");
   visit.run();
-  EXPECT_EQ("\x10   1  CY     42", Visit::trimmed(visit.keyboard.screens[8].rows[3]));
+  EXPECT_EQ("\x10   1  CY     42", Visit::trimmed(visit.keyboard.screens[8].rows[FIRST - 1]));
   EXPECT_EQ("P: 1 record, 1 in the index; AGE#:2 ascending; index checks",
-            Visit::trimmed(visit.keyboard.screens[8].rows[1]));
-  EXPECT_EQ("record 2 added; index rebuilt", visit.row(24));
-  EXPECT_EQ("P: 2 records, 2 in the index; AGE#:2 ascending; index checks", visit.row(2));
-  EXPECT_EQ("\x10   2  AL      5", visit.row(4));
-  EXPECT_EQ("    1  CY     42", visit.row(5));
+            Visit::trimmed(visit.keyboard.screens[8].rows[STATUS - 1]));
+  EXPECT_EQ("record 2 added; index rebuilt", visit.row(MESSAGE));
+  EXPECT_EQ("P: 2 records, 2 in the index; AGE#:2 ascending; index checks", visit.row(STATUS));
+  EXPECT_EQ("\x10   2  AL      5", visit.row(FIRST));
+  EXPECT_EQ("    1  CY     42", visit.row(FIRST + 1));
   EXPECT_EQ(blockOf("CY  42 AL   5 \\      "), visit.disk.files["P.DTA"]);
 }
 
@@ -481,7 +476,8 @@ TEST(Browser, AReadOnlyDataFileIsNotReplacedAndTheBrowserStaysOpen) {
     visit.disk.readOnly.insert("P.DTA");
     visit.keyboard.press(change);
     visit.keyboard.beforeNextKey([&] {
-      EXPECT_EQ("P.DTA is read-only for you (its permissions): nothing was changed", visit.row(24));
+      EXPECT_EQ("P.DTA is read-only for you (its permissions): nothing was changed",
+                visit.row(MESSAGE));
       EXPECT_EQ(sortedDatabase().files, visit.disk.files);
       EXPECT_TRUE(visit.disk.created.empty());
       visit.disk.readOnly.clear();
@@ -489,7 +485,7 @@ TEST(Browser, AReadOnlyDataFileIsNotReplacedAndTheBrowserStaysOpen) {
     visit.keyboard.press({ENTER, Key(1, 'X'), TAB, ENTER});
     visit.keyboard.type("q");
     visit.run();
-    EXPECT_EQ("record 3 saved; index rebuilt", visit.row(24));
+    EXPECT_EQ("record 3 saved; index rebuilt", visit.row(MESSAGE));
     EXPECT_EQ("ZED 42 BEA 19 ANNX 7 CY  42 BO  19 \\      ", visit.disk.files["P.DTA"]);
   }
 }
@@ -515,7 +511,7 @@ TEST(Browser, AnIndexThatCannotBeRebuiltTakesTheChangeBack) {
     visit.keyboard.press(ENTER);
     visit.keyboard.type("q");
     visit.run();
-    EXPECT_EQ(0u, visit.row(24).find(c.message)) << visit.row(24);
+    EXPECT_EQ(0u, visit.message().find(c.message)) << visit.message();
     EXPECT_EQ(c.changed ? "ZED 42 BEA 19 ANNX 7 CY  42 BO  19 \\      " : DATA,
               visit.disk.files["P.DTA"]);
     EXPECT_EQ(c.changed ? blockOf(INDEX) : INDEX, visit.disk.files["P.INX"]);
@@ -566,7 +562,7 @@ TEST(Browser, OneHoldCoversTheChangeTheRebuildAndTheReadingAfter) {
     visit.keyboard.press(ENTER);
     visit.keyboard.type("q");
     visit.run();
-    EXPECT_EQ(0u, visit.row(24).find(c.message)) << visit.row(24);
+    EXPECT_EQ(0u, visit.message().find(c.message)) << visit.message();
     std::vector<std::string> holds;
     for (const std::string& event : visit.disk.events)
       if (event == "lock" || event == "unlock") holds.push_back(event);
@@ -591,7 +587,7 @@ TEST(Browser, SortLeavesWithTheRecordUnderTheCursorAndStartsOnItAgain) {
   again.keyboard.type("\x03");
   const BrowseEnd quit = again.run(4);
   EXPECT_FALSE(quit.sort);
-  EXPECT_EQ("\x10   4  CY     42", again.row(8));
+  EXPECT_EQ("\x10   4  CY     42", again.row(FIRST + 4));
   EXPECT_EQ(4, quit.record);
 }
 
@@ -607,32 +603,49 @@ TEST(Browser, CtrlCLeavesFromTheFormAndTheQuestionsWithoutAChange) {
   }
 }
 
-TEST(Browser, LeftAndRightScrollARecordWiderThanTheWindow) {
-  // Four fields of 20: a line of 83 columns, 73 of them shown beside the record numbers.
-  Visit visit;
-  visit.disk.files["W.HDR"] = textBlock("\"A\",20\r\n\"B\",20\r\n\"C\",20\r\n\"D\",20\r\n");
-  std::string record;
-  for (char c : std::string("abcd")) record += std::string(19, c) + static_cast<char>(c - 32);
-  visit.disk.files["W.DTA"] = record + " \\" + std::string(80, ' ');
-  visit.disk.files["W.INX"] = "\\" + std::string(11, ' ');
-  visit.keyboard.press({extendedKey(platform::SCAN_RIGHT)});
-  visit.keyboard.press({extendedKey(platform::SCAN_RIGHT), extendedKey(platform::SCAN_LEFT)});
-  visit.keyboard.type("q");
-  browse(visit.terminal, visit.keyboard, visit.disk, "W", 0);
-  const auto row = [&](size_t screen, int r) {
-    return Visit::trimmed(visit.keyboard.screens[screen].rows[static_cast<size_t>(r - 1)]);
+// Six fields of 20: a line of 125 columns, 73 of them shown beside the record numbers in 80
+// columns, 93 in 100. Right goes from field to field, the last time only as far as shows the
+// line's end; Left goes back field by field.
+TEST(Browser, LeftAndRightScrollByFieldsARecordWiderThanTheWindow) {
+  const Key RIGHT = extendedKey(platform::SCAN_RIGHT);
+  const Key LEFT = extendedKey(platform::SCAN_LEFT);
+  const struct {
+    int columns;
+    std::vector<Key> keys;
+    std::vector<int> lefts;  // the first column of the line shown, at the start and after each key
+  } cases[] = {
+      {80, {RIGHT, RIGHT, RIGHT, RIGHT, LEFT, LEFT, LEFT, LEFT}, {0, 21, 42, 52, 52, 42, 21, 0, 0}},
+      {100, {RIGHT, RIGHT, RIGHT, LEFT, LEFT}, {0, 21, 32, 32, 21, 0}},
   };
-  const std::string line = record.substr(0, 20) + " " + record.substr(20, 20) + " " +
-                           record.substr(40, 20) + " " + record.substr(60, 20);
-  std::string names;
-  for (const char* name : {"A", "B", "C", "D"}) names += std::string(name) + std::string(20, ' ');
-  // Right: 8 columns on; again: as far as shows the line's end (83 - 73 = 10); Left: 2.
-  const int lefts[] = {0, 8, 10, 2};
-  for (size_t screen = 0; screen < 4; ++screen) {
-    const size_t left = static_cast<size_t>(lefts[screen]);
-    EXPECT_EQ(Visit::trimmed(std::string(7, ' ') + names.substr(left, 73)), row(screen, 3))
-        << "screen " << screen;
-    EXPECT_EQ("\x10   1  " + line.substr(left, 73), row(screen, 4)) << "screen " << screen;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.columns) + " columns");
+    Visit visit;
+    visit.terminal.window = {c.columns, 24};
+    visit.disk.files["W.HDR"] =
+        textBlock("\"A\",20\r\n\"B\",20\r\n\"C\",20\r\n\"D\",20\r\n\"E\",20\r\n\"F\",20\r\n");
+    std::string record;
+    std::string line;
+    std::string names;
+    for (char c : std::string("abcdef")) {
+      const std::string text = std::string(19, c) + static_cast<char>(c - 32);
+      record += text;
+      line += text + " ";
+      names += std::string(1, static_cast<char>(c - 32)) + std::string(20, ' ');
+    }
+    visit.disk.files["W.DTA"] = record + " \\" + std::string(120, ' ');
+    visit.disk.files["W.INX"] = "\\" + std::string(15, ' ');
+    visit.keyboard.press(c.keys);
+    visit.keyboard.type("q");
+    browse(visit.terminal, visit.keyboard, visit.disk, "W", 0);
+    const size_t shown = static_cast<size_t>(c.columns - 7);
+    for (size_t screen = 0; screen < c.lefts.size(); ++screen) {
+      const size_t left = static_cast<size_t>(c.lefts[screen]);
+      const platform::ScreenImage& image = visit.keyboard.screens[screen];
+      EXPECT_EQ(std::string(7, ' ') + names.substr(left, shown), image.rows[NAMES - 1])
+          << "screen " << screen;
+      EXPECT_EQ("\x10   1  " + line.substr(left, shown), image.rows[FIRST - 1])
+          << "screen " << screen;
+    }
   }
 }
 
@@ -654,12 +667,12 @@ TEST(Browser, A2001stRecordIsAddedAfterTheIndexedOnesAndMarked) {
   visit.keyboard.type("q");
   visit.run();
   EXPECT_EQ("record 2001 added; a sort indexes only the first 2000; index rebuilt",
-            visit.row(24));
-  EXPECT_EQ("P: 2001 records, 2000 in the index; record order; index checks", visit.row(2));
+            visit.row(MESSAGE));
+  EXPECT_EQ("P: 2001 records, 2000 in the index; record order; index checks", visit.row(STATUS));
   EXPECT_EQ(
       "\x10"
       "2001* NEW     5",
-      visit.row(23));
+      visit.row(FIRST + 19));
   const frontend::Database db = frontend::readDatabase(visit.disk, "P");
   EXPECT_EQ(2001u, db.records.size());
   EXPECT_EQ("", frontend::checkIndex(db, visit.disk).fault);
@@ -668,7 +681,7 @@ TEST(Browser, A2001stRecordIsAddedAfterTheIndexedOnesAndMarked) {
   again.disk.files = visit.disk.files;
   again.keyboard.type("q");
   again.run();
-  EXPECT_EQ("* record 2001 is in no index: it follows in record order", again.row(24));
+  EXPECT_EQ("* record 2001 is in no index: it follows in record order", again.row(MESSAGE));
 }
 
 // The index read as NAME:30, whose keys the text store cannot hold for 2000 records (18
@@ -692,7 +705,7 @@ TEST(Browser, AnOrderReadLongerThanTheTextStoreHoldsIsRebuiltWithKeysThatFit) {
   for (int i = 0; i < 4; ++i) visit.keyboard.press(BACKSPACE);
   visit.keyboard.type("9999\rq");
   browse(visit.terminal, visit.keyboard, visit.disk, "L", 0);
-  EXPECT_EQ("record 2000 saved; index rebuilt", visit.row(24));
+  EXPECT_EQ("record 2000 saved; index rebuilt", visit.row(MESSAGE));
   std::string expected;
   for (int r = 1999; r >= 1; --r) expected += "N" + digits(2001 - r).substr(0, 1) + digits(r);
   expected += "N92000";

@@ -46,17 +46,15 @@ fakes::FakeDisk threeDatabases() {
 TEST(DatabaseList, EachDatabaseShowsItsFieldsRecordsAndIndex) {
   fakes::FakeDisk disk = threeDatabases();
   const std::vector<ListedDatabase> listed = listDatabases(disk, {"P", "Q", "R"});
-  const platform::ScreenImage image = databaseListImage(listed, 1, "");
+  const platform::ScreenImage image = databaseListImage({80, 24}, listed, 1, "");
+  ASSERT_EQ(24u, image.rows.size());
   const std::vector<std::string> expected = {
-      "",
       "The databases here: Enter opens the one under the cursor",
-      "  NAME       FIELDS  RECORDS  INDEX",
-      "  P               2        3  index checks",
-      "\x10 Q               1        1  not sorted yet",
-      "  R          cannot be read"};
+      "  NAME       FIELDS  RECORDS  INDEX", "  P               2        3  index checks",
+      "\x10 Q               1        1  not sorted yet", "  R          cannot be read"};
   for (size_t r = 0; r < expected.size(); ++r)
     EXPECT_EQ(expected[r], trimmed(image.rows[r])) << "row " << r + 1;
-  EXPECT_EQ("Up Down PgUp PgDn Home End move  Enter open  q quit", trimmed(image.rows[24]));
+  EXPECT_EQ("Up Down PgUp PgDn Home End move  Enter open  q quit", trimmed(image.rows[23]));
 }
 
 TEST(DatabaseList, EnterOpensTheOneUnderTheCursorAndQLeaves) {
@@ -86,7 +84,7 @@ TEST(DatabaseList, EnterOpensTheOneUnderTheCursorAndQLeaves) {
   keyboard.press(platform::extendedKey(platform::SCAN_END));
   keyboard.type("\rq");
   EXPECT_EQ(std::nullopt, chooseDatabase(terminal, keyboard, listed));
-  EXPECT_EQ("R.DTA not found", trimmed(terminal.last.rows[23]));
+  EXPECT_EQ("R.DTA not found", trimmed(terminal.last.rows[22]));
 }
 
 }  // namespace

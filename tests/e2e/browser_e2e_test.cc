@@ -427,6 +427,69 @@ TEST(BrowserEndToEnd, KeysTypedAtTheSizeNoticeAreDroppedButCtrlCLeaves) {
   EXPECT_EQ(index, readFile(dirs.db / "CLUB.INX"));
 }
 
+// WIDE: NAME 10, CITY 8, NOTE 60, AGE# 3, 30 records: a line of 85 columns, 92 with the
+// record numbers.
+TestDatabase wideDatabase() {
+  TestDatabase db{"WIDE", {{"NAME", 10}, {"CITY", 8}, {"NOTE", 60}, {"AGE#", 3}}, {}};
+  for (int r = 1; r <= 30; ++r) {
+    const std::string age = std::to_string(r + 20);
+    db.records.push_back(padded("Name" + std::to_string(r), 10) + padded("City", 8) +
+                         padded("note " + std::to_string(r) + " ends at the far right", 59) + "|" +
+                         std::string(3 - age.size(), ' ') + age);
+  }
+  return db;
+}
+
+// The browser on WIDE in a window of `columns` by `rows`, the cursor on record 1, as the
+// window shows it (rows without their trailing blanks, cut at the window's edge).
+std::vector<std::string> wideScreen(const TestDatabase& db, int columns, int rows) {
+  std::vector<std::string> screen = {
+      "WIDE: 30 records, 30 in the index; record order; index checks",
+      "       NAME       CITY     NOTE" + std::string(57, ' ') + "AGE#"};
+  for (int r = 1; r <= 30 && static_cast<int>(screen.size()) < rows - 2; ++r) {
+    const std::string& text = db.records[static_cast<size_t>(r - 1)];
+    std::string number = std::to_string(r);
+    number.insert(0, 4 - number.size(), ' ');
+    screen.push_back(std::string(r == 1 ? "\u25BA" : " ") + number + "  " + text.substr(0, 10) +
+                     " " + text.substr(10, 8) + " " + text.substr(18, 60) + "  " +
+                     text.substr(78, 3));
+  }
+  screen.resize(static_cast<size_t>(rows - 1));
+  screen.push_back(KEY_LINE);
+  for (std::string& row : screen) {
+    // The mark is three bytes of UTF-8 and one column.
+    const size_t bytes = static_cast<size_t>(columns) + (row.starts_with("\u25BA") ? 2 : 0);
+    if (row.size() > bytes) row.resize(bytes);
+    row.erase(row.find_last_not_of(' ') + 1);
+  }
+  return screen;
+}
+
+// Each change of the window's size lays the list out again for it at once: every row between
+// the status line on the first and the keys on the last holds a record while there are any,
+// and the lines reach the right edge; below 80x24 the size needed shows instead.
+TEST(BrowserEndToEnd, TheListFillsTheWindowAndIsLaidOutAgainWhenItIsResized) {
+  SKIP_WITHOUT_TMUX();
+  RunDirectories dirs;
+  const TestDatabase db = wideDatabase();
+  db.writeTo(dirs.db);
+  TmuxSession session(dirs.db, browserOn("WIDE"), dirs.side / "status", 80, 24);
+  ASSERT_TRUE(session.waitForScreen(wideScreen(db, 80, 24))) << shown(session.screen());
+  session.resize(120, 40);
+  ASSERT_TRUE(session.waitForScreen(wideScreen(db, 120, 40))) << shown(session.screen());
+  session.resize(100, 30);
+  ASSERT_TRUE(session.waitForScreen(wideScreen(db, 100, 30))) << shown(session.screen());
+  session.resize(70, 24);
+  std::vector<std::string> notice = {
+      "This window is 70x24; vellumo needs 80x24 or more. Make the window", "larger to go on."};
+  notice.resize(24);
+  ASSERT_TRUE(session.waitForScreen(notice)) << shown(session.screen());
+  session.resize(80, 24);
+  ASSERT_TRUE(session.waitForScreen(wideScreen(db, 80, 24))) << shown(session.screen());
+  session.type("q");
+  EXPECT_EQ(0, session.waitForExit()) << shown(session.screenWithHistory());
+}
+
 TEST(BrowserEndToEnd, TheGlyphsOfCodePage437ShowAndAreTypedAsTheModuleShowsThem) {
   SKIP_WITHOUT_TMUX();
   RunDirectories dirs;

@@ -39,8 +39,9 @@ TEST(DemoEndToEnd, StandInChainsToTheModuleAndFindsTheIndexInOrder) {
   // The main module and the module find each other beside their own program files: the
   // database directory holds only the database.
   TmuxSession session(dirs.db, "'" + mainModule() + "' PEOPLE", dirs.side / "status");
-  ASSERT_TRUE(session.waitForRow(2, "PEOPLE: 40 records, 40 in the index; record order; index "
-                                    "checks"))
+  ASSERT_TRUE(session.waitForRow(1,
+                                 "PEOPLE: 40 records, 40 in the index; record order; index "
+                                 "checks"))
       << shown(session.screen());
   // The cursor on record 6, then the sort.
   for (int i = 0; i < 5; ++i) session.press("Down");
@@ -49,15 +50,16 @@ TEST(DemoEndToEnd, StandInChainsToTheModuleAndFindsTheIndexInOrder) {
                                                 {" 20:LENGTH?__", "20"},
                                                 {"SORT FIELD # 2:____________", ""},
                                                 {"Ascending or Descending(A or D):_", "A"}}));
-  ASSERT_TRUE(session.waitForRow(2, "PEOPLE: 40 records, 40 in the index; NAME:20 ascending; "
-                                    "index checks"))
+  ASSERT_TRUE(session.waitForRow(1,
+                                 "PEOPLE: 40 records, 40 in the index; NAME:20 ascending; "
+                                 "index checks"))
       << shown(session.screen());
 
-  // The 40 records sorted by name as far as the window holds them, each as its number and its
-  // four field texts in columns under the names (AGE# is right-justified under its name); the
-  // cursor on record 6 where it was.
+  // The 40 records sorted by name as far as the window of 25 rows holds them (21), each as its
+  // number and its four field texts in columns under the names (AGE# is right-justified under
+  // its name); the cursor on record 6 where it was.
   std::vector<std::string> expected = {
-      "", "PEOPLE: 40 records, 40 in the index; NAME:20 ascending; index checks",
+      "PEOPLE: 40 records, 40 in the index; NAME:20 ascending; index checks",
       "       NAME                 CITY            AGE# ZIP"};
   std::vector<int> byName;
   for (int r = 1; r <= 40; ++r) byName.push_back(r);
@@ -65,7 +67,7 @@ TEST(DemoEndToEnd, StandInChainsToTheModuleAndFindsTheIndexInOrder) {
     return db.records[static_cast<size_t>(a - 1)].substr(0, 20) <
            db.records[static_cast<size_t>(b - 1)].substr(0, 20);
   });
-  for (size_t k = 0; k < 20; ++k) {
+  for (size_t k = 0; k < 21; ++k) {
     const int record = byName[k];
     const std::string& text = db.records[static_cast<size_t>(record - 1)];
     std::string number = std::to_string(record);
@@ -77,7 +79,7 @@ TEST(DemoEndToEnd, StandInChainsToTheModuleAndFindsTheIndexInOrder) {
   }
   expected.push_back("");
   expected.push_back("Enter edit  a add  d delete  / find  n next  g go to  s sort  ? keys  q quit");
-  ASSERT_LT(std::find(byName.begin(), byName.end(), 6) - byName.begin(), 20)
+  ASSERT_LT(std::find(byName.begin(), byName.end(), 6) - byName.begin(), 21)
       << "record 6 is on the first window";
   EXPECT_TRUE(session.waitForScreen(expected)) << shown(session.screenWithHistory());
   EXPECT_FALSE(session.alternateOn());

@@ -4,10 +4,11 @@
 
 namespace vellumo::fakes {
 
-// Keeps the last image painted.
+// Keeps the last image painted; a window of 80 by 24 unless the test makes it another.
 class FakeTerminal : public platform::Terminal {
  public:
   int startWidth() const override { return width; }
+  platform::WindowSize windowSize() const override { return window; }
   void show(const platform::ScreenImage& image) override {
     last = image;
     ++paints;
@@ -16,6 +17,7 @@ class FakeTerminal : public platform::Terminal {
   void release() override { released = true; }
 
   int width = 80;
+  platform::WindowSize window{80, 24};
   platform::ScreenImage last;
   int paints = 0;
   bool released = false;

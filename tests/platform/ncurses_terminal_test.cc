@@ -70,6 +70,18 @@ TEST(ExitLine, BelowTheLastRowShownAndTheCursorsLine) {
   for (const auto& c : cases) EXPECT_EQ(c.line, exitLine(c.image, c.firstRow)) << c.what;
 }
 
+// The browser's image, as high as the window: 40 rows, the key line on the last.
+TEST(ExitLine, BelowAnImageAsHighAsTheWindow) {
+  ScreenImage image = imageWith({}, 1, 1);
+  image.rows.assign(40, std::string(120, ' '));
+  image.width = 120;
+  image.rows[39].replace(0, 4, "KEYS");
+  EXPECT_EQ(41, exitLine(image, 0));
+  image.rows[39].assign(120, ' ');
+  image.rows[20].replace(0, 4, "TEXT");
+  EXPECT_EQ(22, exitLine(image, 0));
+}
+
 TEST(ExitLine, BlankGlyphsAreBlank) {
   ScreenImage image = imageWith({}, 1, 1);
   image.rows[5][10] = '\0';
