@@ -9,17 +9,9 @@
 
 namespace vellumo::browser {
 
-namespace {
-
-constexpr char CTRL_C = 3;
-
-bool isExtended(const platform::Key& key, unsigned char scan) {
-  return key.size() == 2 && key[0] == '\0' && static_cast<unsigned char>(key[1]) == scan;
-}
-
-bool isCharacter(const platform::Key& key, char c) { return key.size() == 1 && key[0] == c; }
-
-}  // namespace
+using platform::CTRL_C;
+using platform::isCharacter;
+using platform::isExtended;
 
 PromptLine::PromptLine(std::string prompt, std::string text, size_t longest)
     : prompt_(std::move(prompt)), text_(std::move(text)), longest_(longest), caret_(text_.size()) {
