@@ -11,20 +11,21 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <optional>
-#include <cstdio>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/code_page.h"
-#include "base/file_layout.h"
 #include "base/fatal_stop.h"
+#include "base/file_layout.h"
 #include "browser/browser.h"
 #include "browser/database_list.h"
+#include "dbfiles/handoff_file.h"
 #include "frontend/counted.h"
 #include "frontend/csv.h"
 #include "frontend/database.h"
@@ -40,7 +41,6 @@
 #include "platform/real_platform.h"
 #include "platform/standard_output.h"
 #include "platform/stop_signals.h"
-#include "run/handoff.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 
 #include "base/file_layout.h"
 #include "base/item_reader.h"
+#include "dbfiles/handoff_file.h"
 #include "fakes/fake_disk.h"
 #include "fakes/whole_text.h"
 #include "fuzz/fuzz_support.h"

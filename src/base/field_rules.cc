@@ -20,6 +20,12 @@ bool dialogueCanTake(std::string_view fieldName) {
                      [&](char c) { return c >= lowest && c <= highest; });
 }
 
+int findField(const FieldTable& fields, std::string_view answer) {
+  for (int k = 1; k <= fields.fieldCount; ++k)
+    if (fields.fields[k].name == answer) return k;
+  return 0;
+}
+
 int keyLengthBound(const FieldEntry& field) { return std::abs(static_cast<int>(field.length)); }
 
 int longestKeyLength(const FieldEntry& field) {

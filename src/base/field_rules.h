@@ -32,6 +32,10 @@ bool rightJustified(std::string_view fieldName);
 // characters from ' ' to 'z'. A field of any other name cannot be chosen in the dialogue.
 bool dialogueCanTake(std::string_view fieldName);
 
+// The first field whose name equals the answer exactly (case and blanks count), or 0: the
+// field the sort-field question chooses.
+int findField(const FieldTable& fields, std::string_view answer);
+
 // The key lengths the dialogue takes for the field are 1 to this, the magnitude of its length
 // (a header's length may be negative; 0: the field cannot be chosen). The question names it.
 int keyLengthBound(const FieldEntry& field);

@@ -8,6 +8,7 @@
 #include "base/fatal_stop.h"
 #include "base/field_rules.h"
 #include "base/file_layout.h"
+#include "dbfiles/handoff_file.h"
 #include "dbfiles/key_extraction.h"
 #include "frontend/counted.h"
 #include "frontend/database.h"
@@ -16,7 +17,6 @@
 #include "frontend/new_files.h"
 #include "run/batch_answers.h"
 #include "run/driver.h"
-#include "run/handoff.h"
 #include "screen/text_screen.h"
 
 namespace vellumo::frontend {

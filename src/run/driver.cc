@@ -3,6 +3,7 @@
 #include <new>
 
 #include "dbfiles/database_files.h"
+#include "dbfiles/handoff_file.h"
 #include "dbfiles/header_file.h"
 #include "dbfiles/index_builder.h"
 #include "dbfiles/key_extraction.h"

@@ -55,12 +55,6 @@ int askKeyLength(int magnitude, Console& console) {
 
 }  // namespace
 
-int findField(const FieldTable& fields, const std::string& answer) {
-  for (int k = 1; k <= fields.fieldCount; ++k)
-    if (fields.fields[k].name == answer) return k;
-  return 0;
-}
-
 SortSpec chooseSortFields(const FieldTable& fields, Console& console) {
   TextScreen& screen = console.screen;
   screen.clear();

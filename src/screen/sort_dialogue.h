@@ -16,8 +16,6 @@ namespace vellumo {
 // length (at most 99), negative when the name ends with '#'. A field of length 0 cannot be
 // chosen: it beeps and the same sort field is asked again.
 SortSpec chooseSortFields(const FieldTable& fields, Console& console);
-// The first field whose name equals the answer exactly (case and blanks count), or 0.
-int findField(const FieldTable& fields, const std::string& answer);
 // Clears the screen and asks for the direction. True for ascending.
 bool chooseDirection(Console& console);
 
