@@ -1,8 +1,8 @@
 // vellumo, the front end for the databases of the current directory: its browser shows a
-// database's records in index order and changes them; it makes a database from CSV, hands it
-// to the sort module (with its dialogue, or without a terminal through the module's own batch
-// phases), checks, lists and exports it, and opens the browser again when the module passes
-// control back. The work is done in src/frontend and src/browser; this file reads the command
+// database's records in index order and changes them; it makes a database from CSV, sorts it
+// (handing it to the sort module's dialogue, or without a terminal in its own process),
+// checks, lists and exports it, and opens the browser again when the module passes control
+// back. The work is done in src/frontend and src/browser; this file reads the command
 // line, the terminal and the standard streams. `vellumo --help` gives the commands and exit
 // statuses.
 #include <dirent.h>

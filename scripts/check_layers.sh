@@ -9,9 +9,11 @@
 #   src/screen     base, platform            (screen and sort stand side by side)
 #   src/sort       base, platform
 #   src/dbfiles    sort, base, platform      (reports progress, draws nothing)
-#   src/run        every folder of src/ below it
-#   src/frontend   run and everything below it (the front end's work, under its main)
-#   src/browser    frontend and everything below it (the main module's own screen)
+#   src/run        every folder of src/ below it (the module's top)
+#   src/frontend   dbfiles and everything below it but screen (the front end's work, under
+#                  its main): it builds an index through dbfiles, never through the module's
+#                  driver or its screens
+#   src/browser    frontend, and what frontend may include (the main module's own screen)
 #   app            every folder of src/; bench every one but frontend, and its own headers;
 #                  fuzz as src/run, and its own support, the test fakes and the front end
 #                  (whose import it fuzzes)
@@ -28,8 +30,8 @@ may_include() {
     src/dbfiles) echo "platform base sort dbfiles" ;;
     src/run) echo "platform base screen sort dbfiles run" ;;
     bench) echo "platform base screen sort dbfiles run bench" ;;
-    src/frontend) echo "platform base screen sort dbfiles run frontend" ;;
-    src/browser) echo "platform base screen sort dbfiles run frontend browser" ;;
+    src/frontend) echo "platform base sort dbfiles frontend" ;;
+    src/browser) echo "platform base sort dbfiles frontend browser" ;;
     app) echo "platform base screen sort dbfiles run frontend browser" ;;
     fuzz) echo "platform base screen sort dbfiles run frontend fuzz fakes" ;;
     *) echo "" ;;

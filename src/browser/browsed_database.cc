@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "base/code_order.h"
-#include "browser/pending_data_disk.h"
 #include "base/field_rules.h"
 #include "base/file_layout.h"
 #include "dbfiles/key_extraction.h"
@@ -197,30 +196,19 @@ ChangeOutcome changeDatabase(platform::Disk& disk, BrowsedDatabase& database,
   }
   const std::string bytes = changedDataFile(database.dataBytes, database.db.dataRecordLength + 1,
                                             static_cast<int>(database.db.records.size()), change);
-  std::string failure;  // why the rebuild stopped, in parentheses
-  bool made = true;
   try {
-    if (!rebuild) {
-      frontend::replaceFile(disk, dataName, bytes);
-    } else {
-      // The new data file waits aside until the index built from it goes into place with it.
-      frontend::NewFiles data(disk);
-      data.add(dataName, bytes);
-      PendingDataDisk pending(disk, dataName, indexName, bytes);
-      try {
-        frontend::sortBySpec(pending, name, spec);
-      } catch (const frontend::FrontEndError& error) {
-        failure = " (" + error.line + ")";
-      }
-      made = pending.committed();
+    // The data file and the index built from its new records go into place as one
+    // replacement.
+    frontend::NewFiles files(disk);
+    files.add(dataName, bytes);
+    if (rebuild) {
+      frontend::Database changed = database.db;
+      applyChange(changed.records, change);
+      files.add(indexName, frontend::indexInOrder(changed, spec).bytes);
     }
+    files.commitAll();
   } catch (const frontend::FrontEndError& error) {
     outcome.message = error.line + "; nothing was changed";
-    return outcome;
-  }
-  if (!made) {
-    database = readUnderHold(disk, name);
-    outcome.message = "the change is taken back: the index could not be rebuilt" + failure;
     return outcome;
   }
   const std::optional<frontend::WorkedOutOrder> had = database.order;
@@ -244,7 +232,7 @@ ChangeOutcome changeDatabase(platform::Disk& disk, BrowsedDatabase& database,
       outcome.message = "record " + std::to_string(change.record) + " deleted";
       break;
   }
-  if (rebuild) outcome.message += "; index rebuilt" + failure;
+  if (rebuild) outcome.message += "; index rebuilt";
   return outcome;
 }
 

@@ -2,10 +2,10 @@
 // A change is made only while the directory is held: the three files are read again and
 // compared byte for byte with what the browser read, so that a change by another program since
 // (new records, another header, a sort in another order) is never overwritten (the browser
-// reloads instead); the new data file goes aside, flushed and
-// renamed over the old one, which keeps its mode and owner; then the index is rebuilt at once
-// through the module's batch phases in the order it had, so it describes the data again.
-// An index with no entries yet, or none at all, is left so.
+// reloads instead); the index is rebuilt at once from the new records, in this process, in
+// the order it had, and the new data file and index go into place as one replacement (see
+// frontend::NewFiles), so the index describes the data again. An index with no entries yet,
+// or none at all, is left so.
 #pragma once
 
 #include <optional>

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace vellumo::browser {
 
@@ -23,5 +24,9 @@ struct RecordChange {
 // recordCount; for add record is recordCount + 1; text is recordLength - 1 bytes long.
 std::string changedDataFile(std::string bytes, int recordLength, int recordCount,
                             const RecordChange& change);
+
+// The same change on the record texts, records[r - 1] for record r: what reading the changed
+// data file gives. Requires: as for changedDataFile, recordCount being records.size().
+void applyChange(std::vector<std::string>& records, const RecordChange& change);
 
 }  // namespace vellumo::browser

@@ -1,12 +1,14 @@
-// `vellumo sort`: the hand-off file for a database, and the sort without a terminal through the
-// module's own batch phases (readRunFiles, the dialogue answered from the arguments,
-// runBatchPhases), the code the batch runner runs.
+// `vellumo sort`: the hand-off file for a database, which the module's dialogue reads; and the
+// sort without a terminal, in this process: the answers checked as the dialogue would take
+// them, the index built by the module's own phases (dbfiles/built_index.h) and put in place.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "base/run_tables.h"
+#include "dbfiles/built_index.h"
+#include "frontend/database.h"
 #include "platform/disk.h"
 
 namespace vellumo::frontend {
@@ -19,22 +21,19 @@ namespace vellumo::frontend {
 // read until the module has read CHAIN.EZ (see Disk::keepHoldAcrossExec).
 int prepareHandoff(platform::Disk& disk, const std::string& name, int screenWidth);
 
-// The sort of NAME by the answers (FIELD:KEYLENGTH... then A or D). Checks the answers and
-// that the keys fit in the text store before anything is changed, then hands off and runs the
-// batch phases, holding the directory from the hand-off to the new CHAIN.EZ. Returns the summary line; `warnings` gets a line when records are left out of
-// the index. Throws FrontEndError: status 2 for answers that the dialogue or the text store
-// would not take, 1 for a database that cannot be used or a stop of the run (its line).
+// The sort of NAME by the answers (FIELD:KEYLENGTH... then A or D; a name in any case when
+// exactly one field has it so). Checks the answers and that the keys fit in the text store
+// before anything is changed, then builds the index and puts it in place, holding the
+// directory from the reading of the files to the new index. Returns the summary line;
+// `warnings` gets a line when records are left out of the index. Throws FrontEndError: status
+// 2 for answers that the dialogue or the text store would not take, 1 for a database that
+// cannot be used, a stop of the build (its line) or an index that cannot be written.
 std::string sortInBatch(platform::Disk& disk, const std::string& name,
                         const std::vector<std::string>& answers,
                         std::vector<std::string>& warnings);
 
-// The batch phases on NAME with `spec` as the dialogue's answers (a count of 0 sorts by the
-// record number alone: record order), from a new hand-off file to the one the phases write
-// back. For a caller that works the order out itself and has checked that the keys fit (see
-// keyRoom). Returns the records sorted. Throws FrontEndError: 1 for a database that cannot be
-// used or a stop of the run (its line).
-// Requires: the directory is held (see platform::DirectoryHold); the phases' own hold nests
-// in the caller's, so it is still held when this returns or throws.
-int sortBySpec(platform::Disk& disk, const std::string& name, const SortSpec& spec);
+// The index of db's records in `spec`'s order, as the module builds it. For a caller that has
+// checked that the keys fit (see keyRoom). Throws FrontEndError with the line of a stop.
+BuiltIndex indexInOrder(const Database& db, const SortSpec& spec);
 
 }  // namespace vellumo::frontend

@@ -331,6 +331,27 @@ TEST(Browser, AnEditRewritesThatRecordOnlyAndRebuildsTheIndexInTheOrderItHad) {
   EXPECT_EQ("", frontend::checkIndex(db, visit.disk).fault);
 }
 
+// The index is rebuilt in the browser's own process: CHAIN.EZ, which only the hand-off to the
+// module's dialogue writes, is not touched, neither when there is none nor when there is one.
+TEST(Browser, AChangeLeavesCHAINEZAsItWas) {
+  for (const bool handoff : {false, true}) {
+    SCOPED_TRACE(handoff ? "a CHAIN.EZ" : "no CHAIN.EZ");
+    Visit visit;
+    if (handoff) visit.disk.files["CHAIN.EZ"] = textBlock("\"Q\",-3\r\n");
+    const auto before = visit.disk.files;
+    visit.keyboard.press({ENTER, Key(1, 'X'), TAB, ENTER});
+    visit.keyboard.type("dyq");
+    visit.run();
+    EXPECT_EQ("record 3 deleted; index rebuilt", visit.message());
+    EXPECT_EQ(before.count("CHAIN.EZ"), visit.disk.files.count("CHAIN.EZ"));
+    if (handoff) {
+      EXPECT_EQ(before.at("CHAIN.EZ"), visit.disk.files.at("CHAIN.EZ"));
+    }
+    for (const std::string& event : visit.disk.events)
+      EXPECT_EQ(std::string::npos, event.find("CHAIN.EZ")) << event;
+  }
+}
+
 TEST(Browser, AddAndDeleteMoveTheRecordsAndKeepTheIndexInOrder) {
   Visit visit;
   // A sixth record, AL 30; then record 2 (BEA) deleted, so records 3 to 6 move up.
@@ -415,7 +436,8 @@ TEST(Browser, AnotherProgramsSortOrHeaderIsNotUndoneByTheRebuild) {
 }
 
 TEST(Browser, AFailedWriteLeavesTheOldDataFileAndSaysSo) {
-  // The n-th write from the save on fails, and every later one: the disk is full.
+  // The n-th write from the save on fails, and every later one: the disk is full. The data
+  // file and the index go into place together or not at all.
   for (int n = 1;; ++n) {
     SCOPED_TRACE("write " + std::to_string(n));
     Visit visit;
@@ -428,22 +450,14 @@ TEST(Browser, AFailedWriteLeavesTheOldDataFileAndSaysSo) {
     EXPECT_TRUE(visit.disk.asideFiles().empty());
     EXPECT_FALSE(visit.disk.locked);
     if (message == "record 3 saved; index rebuilt") {
-      EXPECT_GT(n, 2);
+      EXPECT_EQ(3, n);
       break;
     }
-    // The data file and the index go into place together or not at all: the old pair, or
-    // the new one with only the CHAIN.EZ written after it missing.
-    if (visit.disk.files["P.DTA"] == DATA) {
-      EXPECT_EQ(INDEX, visit.disk.files["P.INX"]);
-      EXPECT_TRUE(message == "P.DTA cannot be written: the disk is full; nothing was changed" ||
-                  message.starts_with("the change is taken back: the index could not be rebuilt ("))
-          << message;
-    } else {
-      EXPECT_EQ("ZED 42 BEA 19 ANNX 7 CY  42 BO  19 \\      ", visit.disk.files["P.DTA"]);
-      EXPECT_EQ(blockOf(INDEX), visit.disk.files["P.INX"]);
-      EXPECT_EQ(0u, message.find("record 3 saved; index rebuilt (")) << message;
-    }
-    ASSERT_LT(n, 50);
+    const char* const lines[] = {"P.DTA cannot be written: the disk is full; nothing was changed",
+                                 "P.INX cannot be written: the disk is full; nothing was changed"};
+    EXPECT_EQ(lines[n - 1], message);
+    EXPECT_EQ(sortedDatabase().files, visit.disk.files);
+    ASSERT_LT(n, 3);
   }
 }
 
@@ -490,35 +504,26 @@ TEST(Browser, AReadOnlyDataFileIsNotReplacedAndTheBrowserStaysOpen) {
   }
 }
 
-TEST(Browser, AnIndexThatCannotBeRebuiltTakesTheChangeBack) {
-  // The commits of a change: CHAIN.EZ for the batch phases, the data file with the index as
-  // one replacement, the CHAIN.EZ they write back. One of them fails; the disk has room for
-  // the rest. Until the pair is in place the old one stays, and nothing is put back.
-  const struct {
-    int commit;
-    const char* message;
-    bool changed;
-  } cases[] = {
-      {1, "the change is taken back: the index could not be rebuilt (", false},
-      {2, "the change is taken back: the index could not be rebuilt (", false},
-      {3, "record 3 saved; index rebuilt (", true},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE("commit " + std::to_string(c.commit));
-    Visit visit;
-    visit.keyboard.press({ENTER, Key(1, 'X'), TAB});
-    visit.keyboard.beforeNextKey([&] { visit.failing.arm(c.commit); });
-    visit.keyboard.press(ENTER);
-    visit.keyboard.type("q");
-    visit.run();
-    EXPECT_EQ(0u, visit.message().find(c.message)) << visit.message();
-    EXPECT_EQ(c.changed ? "ZED 42 BEA 19 ANNX 7 CY  42 BO  19 \\      " : DATA,
-              visit.disk.files["P.DTA"]);
-    EXPECT_EQ(c.changed ? blockOf(INDEX) : INDEX, visit.disk.files["P.INX"]);
-    EXPECT_TRUE(visit.disk.asideFiles().empty());
-    EXPECT_EQ(0, std::count(visit.disk.events.begin(), visit.disk.events.end(),
-                            "commitAside P.DTA"));
-  }
+// The data file and its new index are one replacement, the change's only commit: when it
+// fails, nothing is renamed and the old pair stays.
+TEST(Browser, AFailedReplacementLeavesTheOldDataFileAndIndex) {
+  Visit visit;
+  visit.keyboard.press({ENTER, Key(1, 'X'), TAB});
+  visit.keyboard.beforeNextKey([&] {
+    visit.disk.events.clear();
+    visit.failing.arm(1);
+  });
+  visit.keyboard.press(ENTER);
+  visit.keyboard.type("q");
+  visit.run();
+  EXPECT_EQ("P.DTA, P.INX cannot be written: the disk is full; nothing was changed",
+            visit.message());
+  EXPECT_EQ(sortedDatabase().files, visit.disk.files);
+  EXPECT_TRUE(visit.disk.asideFiles().empty());
+  std::vector<std::string> commits;
+  for (const std::string& event : visit.disk.events)
+    if (event.starts_with("commit")) commits.push_back(event);
+  EXPECT_EQ(std::vector<std::string>{}, commits);
 }
 
 TEST(Browser, TheDirectoryIsHeldFromTheReadingAgainToTheNewIndex) {
@@ -535,13 +540,12 @@ TEST(Browser, TheDirectoryIsHeldFromTheReadingAgainToTheNewIndex) {
   const auto count = static_cast<long>(events.size());
   ASSERT_LT(at("commitAsides P.DTA P.INX"), count);
   EXPECT_EQ(0, at("lock"));
-  // The first unlock comes once the data file, the index and CHAIN.EZ are in place.
+  // The first unlock comes once the data file and the index are in place.
   EXPECT_GT(at("unlock"), at("commitAsides P.DTA P.INX"));
 }
 
-// One hold from the reading again to the database read once more, whatever the rebuild does:
-// the batch phases' hold nests in the browser's, so another run can come in neither before
-// the old records are put back nor before they are read again.
+// One hold from the reading again to the database read once more, whatever the replacement
+// does: another run can come in neither between the two nor before the files are read again.
 TEST(Browser, OneHoldCoversTheChangeTheRebuildAndTheReadingAfter) {
   const struct {
     const char* what;
@@ -549,7 +553,7 @@ TEST(Browser, OneHoldCoversTheChangeTheRebuildAndTheReadingAfter) {
     const char* message;
   } cases[] = {
       {"rebuilt", 0, "record 3 saved; index rebuilt"},
-      {"taken back", 2, "the change is taken back: the index could not be rebuilt ("},
+      {"not written", 1, "P.DTA, P.INX cannot be written: the disk is full; nothing was changed"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include "fakes/fake_disk.h"
+#include "fakes/fixture_bytes.h"
+#include "frontend/database.h"
 
 namespace vellumo::browser {
 namespace {
@@ -63,6 +68,37 @@ TEST(DataChange, AFileWithoutAnEndMarkerGetsOne) {
   EXPECT_EQ(blockOf("AA BB \\  "), changedDataFile("AA ", 3, 1, {ChangeKind::add, 2, "BB"}));
   // The last record cut short reads as zero bytes after its end.
   EXPECT_EQ(blockOf("AA \\  "), changedDataFile("AA B", 3, 2, {ChangeKind::remove, 2, ""}));
+}
+
+// The records a rebuild is made from are those the changed data file reads as, for every
+// change, from a file as import writes it and from one that ends without an end marker, its
+// last record cut short.
+TEST(DataChange, TheChangedRecordsAreWhatTheChangedFileReads) {
+  const struct {
+    const char* what;
+    const char* bytes;
+    ChangeKind kind;
+    int record;
+    const char* text;
+  } cases[] = {
+      {"edit", "AA BB CC \\  ", ChangeKind::edit, 2, "XY"},
+      {"add", "AA BB CC \\  ", ChangeKind::add, 4, "DD"},
+      {"remove", "AA BB CC \\  ", ChangeKind::remove, 1, ""},
+      {"edit, no end marker", "AA BB C", ChangeKind::edit, 1, "ZZ"},
+      {"add, no end marker", "AA BB C", ChangeKind::add, 4, "DD"},
+      {"remove, no end marker", "AA BB C", ChangeKind::remove, 2, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fakes::FakeDisk disk;
+    disk.files["P.HDR"] = fakes::textBlock("\"A\",2\r\n");
+    disk.files["P.DTA"] = c.bytes;
+    frontend::Database db = frontend::readDatabase(disk, "P");
+    const RecordChange change{c.kind, c.record, c.text};
+    disk.files["P.DTA"] = changedDataFile(c.bytes, 3, static_cast<int>(db.records.size()), change);
+    applyChange(db.records, change);
+    EXPECT_EQ(frontend::readDatabase(disk, "P").records, db.records);
+  }
 }
 
 }  // namespace

@@ -233,14 +233,13 @@ TEST(BrowserEndToEnd, AFullDiskLeavesTheOldDataFileSaysSoAndKeepsTheBrowserOpen)
   EXPECT_EQ(0, session.waitForExit()) << shown(session.screenWithHistory());
 }
 
-// A deletion killed at each rename it makes (CHAIN.EZ for the rebuild, the record of the
-// replacement, the data file and the index, CHAIN.EZ written back): the next command finds the
-// old records with the old index or the new records with the new one, never a mix, and no
-// aside file of the database is left.
+// A deletion killed at each rename it makes (the record of the replacement, the data file and
+// the index): the next command finds the old records with the old index or the new records
+// with the new one, never a mix, and no aside file of the database is left.
 TEST(BrowserEndToEnd, AChangeKilledAtEachRenameLeavesTheOldPairOrTheNew) {
   SKIP_WITHOUT_TMUX();
   SKIP_WITHOUT_STRACE();
-  for (int when = 1; when <= 5; ++when) {
+  for (int when = 1; when <= 3; ++when) {
     SCOPED_TRACE("killed at rename " + std::to_string(when));
     RunDirectories dirs;
     const TestDatabase db = club();

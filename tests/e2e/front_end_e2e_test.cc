@@ -61,7 +61,8 @@ TEST(FrontEndEndToEnd, ImportSortCheckAndExportGiveTheOrderWorkedOutByHand) {
 
   ASSERT_EQ(0, runCommand(dirs, vellumoLine("sort CLUB SCORE#:4 NAME:5 D"), &rows)) << shown(rows);
   EXPECT_EQ("CLUB: 5 records sorted by SCORE#:4, NAME:5 descending; index written", rows[0]);
-  EXPECT_EQ(returnedHandoffBytes("CLUB", 36), readFile(dirs.db / "CHAIN.EZ"));
+  // Built in the front end's own process: no CHAIN.EZ is written.
+  EXPECT_FALSE(fs::exists(dirs.db / "CHAIN.EZ"));
   ASSERT_EQ(0, runCommand(dirs, vellumoLine("check CLUB"), &rows)) << shown(rows);
   EXPECT_EQ("CLUB: 5 records, index in order", rows[0]);
 
@@ -88,8 +89,8 @@ TEST(FrontEndEndToEnd, ImportSortCheckAndExportGiveTheOrderWorkedOutByHand) {
   copy.resize(256, '\0');
   EXPECT_EQ(copy, readFile(dirs.db / "COPY.DTA"));
   EXPECT_EQ(readFile(dirs.db / "CLUB.HDR"), readFile(dirs.db / "COPY.HDR"));
-  EXPECT_EQ((std::vector<std::string>{"CHAIN.EZ", "CLUB.DTA", "CLUB.HDR", "CLUB.INX", "COPY.DTA",
-                                      "COPY.HDR", "COPY.INX"}),
+  EXPECT_EQ((std::vector<std::string>{"CLUB.DTA", "CLUB.HDR", "CLUB.INX", "COPY.DTA", "COPY.HDR",
+                                      "COPY.INX"}),
             directoryNames(dirs.db));
 }
 
@@ -229,8 +230,8 @@ TEST(FrontEndEndToEnd, AFileSizeLimitIsAFullDiskAndLeavesNoAsideFile) {
   const std::optional<std::string> index = readFile(dirs.db / "CLUB.INX");
   EXPECT_EQ(1, runCommand(dirs, "(ulimit -f 10; " + vellumoLine("sort CLUB CITY:8 A") + ")", &rows))
       << shown(rows);
-  EXPECT_EQ("vellumo: Disk full at address 0007:0005", rows[0]) << shown(rows);
-  EXPECT_EQ((std::vector<std::string>{"CHAIN.EZ", "CLUB.DTA", "CLUB.HDR", "CLUB.INX"}),
+  EXPECT_EQ("vellumo: CLUB.INX cannot be written: the disk is full", rows[0]) << shown(rows);
+  EXPECT_EQ((std::vector<std::string>{"CLUB.DTA", "CLUB.HDR", "CLUB.INX"}),
             directoryNames(dirs.db));
   EXPECT_EQ(index, readFile(dirs.db / "CLUB.INX"));
 }

@@ -70,14 +70,13 @@ TEST(PromisesEndToEnd, NamesTheHandOffCannotCarryAreRefusedBeforeAnythingIsWritt
     }
     EXPECT_EQ(index, readFile(dirs.db / "A.INX"));
   }
-  EXPECT_EQ((std::vector<std::string>{"A.DTA", "A.HDR", "A.INX", "CHAIN.EZ"}),
-            [&] {
-              std::vector<std::string> names;
-              for (const auto& entry : fs::directory_iterator(dirs.db))
-                names.push_back(entry.path().filename().string());
-              std::sort(names.begin(), names.end());
-              return names;
-            }());
+  EXPECT_EQ((std::vector<std::string>{"A.DTA", "A.HDR", "A.INX"}), [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dirs.db))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }());
 }
 
 // A directory in place of the data file: the replacement is refused before any of the three

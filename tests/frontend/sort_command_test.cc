@@ -24,18 +24,58 @@ fakes::FakeDisk smallDatabase() {
   return disk;
 }
 
-TEST(SortCommand, WritesTheHandoffAndRunsTheModulesBatchPhases) {
-  fakes::FakeDisk disk = smallDatabase();
-  std::vector<std::string> warnings;
-  EXPECT_EQ("P: 3 records sorted by AGE#:2 descending; index written",
-            sortInBatch(disk, "P", {"AGE#:2", "d"}, warnings));
-  // Right-justified ages " 7" < "19" < "42", descending; the record length written back.
-  std::string index = "ZE420001BO190003AN 70002\\       ";
-  index.resize(128, '\0');
-  EXPECT_EQ(index, disk.contents("P.INX"));
-  EXPECT_EQ(textBlock("\"P\",-6\r\n"), disk.contents("CHAIN.EZ"));
-  EXPECT_TRUE(disk.asideFiles().empty());
-  EXPECT_TRUE(warnings.empty());
+// The index as the module writes it, built here: nothing but the index is written, CHAIN.EZ
+// least of all (absent, it stays so; present, it stays as it was).
+TEST(SortCommand, BuildsTheIndexHereAndLeavesCHAINEZAlone) {
+  for (const bool handoff : {false, true}) {
+    SCOPED_TRACE(handoff ? "with a CHAIN.EZ" : "without one");
+    fakes::FakeDisk disk = smallDatabase();
+    if (handoff) disk.files["CHAIN.EZ"] = textBlock("\"Q\",-9\r\n");
+    const auto before = disk.files;
+    std::vector<std::string> warnings;
+    EXPECT_EQ("P: 3 records sorted by AGE#:2 descending; index written",
+              sortInBatch(disk, "P", {"AGE#:2", "d"}, warnings));
+    // Right-justified ages " 7" < "19" < "42", descending.
+    std::string index = "ZE420001BO190003AN 70002\\       ";
+    index.resize(128, '\0');
+    EXPECT_EQ(index, disk.contents("P.INX"));
+    auto expected = before;
+    expected["P.INX"] = index;
+    EXPECT_EQ(expected, disk.files);
+    EXPECT_TRUE(disk.asideFiles().empty());
+    EXPECT_TRUE(warnings.empty());
+  }
+}
+
+// A name in another case chooses the one field that has it so, and the summary names the
+// field as the header does; a name that a field has exactly chooses that field.
+TEST(SortCommand, TakesAFieldNameInAnyCaseWhenOneFieldHasItSo) {
+  const struct {
+    const char* header;
+    std::vector<std::string> answers;
+    const char* summary;
+    const char* index;
+  } cases[] = {
+      {"\"NAME\",4\r\n\"AGE#\",2\r\n",
+       {"age#:2", "a"},
+       "P: 3 records sorted by AGE#:2 ascending; index written",
+       "AN 70002BO190003ZE420001\\       "},
+      // "Age#" is a field's name exactly: the first field of the two is not chosen.
+      {"\"AGE#\",4\r\n\"Age#\",2\r\n",
+       {"Age#:1", "D"},
+       "P: 3 records sorted by Age#:1 descending; index written",
+       "ZE420001BO190003AN 70002\\       "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.header);
+    fakes::FakeDisk disk = smallDatabase();
+    disk.files["P.HDR"] = textBlock(c.header);
+    std::vector<std::string> warnings;
+    EXPECT_EQ(c.summary, sortInBatch(disk, "P", c.answers, warnings));
+    std::string index = c.index;
+    index.resize(128, '\0');
+    EXPECT_EQ(index, disk.contents("P.INX"));
+  }
 }
 
 TEST(SortCommand, OneRecordIsCountedInTheSingular) {
@@ -46,21 +86,20 @@ TEST(SortCommand, OneRecordIsCountedInTheSingular) {
             sortInBatch(disk, "P", {"NAME:4", "A"}, warnings));
 }
 
-TEST(SortCommand, TheDirectoryIsHeldFromTheHandoffToTheNewChainFile) {
+TEST(SortCommand, TheDirectoryIsHeldFromTheReadingToTheNewIndex) {
   fakes::FakeDisk disk = smallDatabase();
   std::vector<std::string> warnings;
+  disk.beforeLock = [&](int) { disk.events.push_back("before the hold"); };
   sortInBatch(disk, "P", {"NAME:4", "A"}, warnings);
-  // Nothing is written before the hold, and it is not given up before CHAIN.EZ is back.
-  const auto& events = disk.events;
-  const auto firstWrite = std::find_if(events.begin(), events.end(), [](const std::string& e) {
-    return e.starts_with("createAside");
-  });
-  const auto held = std::find(events.begin(), events.end(), "lock");
-  ASSERT_NE(events.end(), firstWrite);
-  EXPECT_LT(held, firstWrite);
-  const auto lastCommit = std::find(events.rbegin(), events.rend(), "commitAside CHAIN.EZ");
-  ASSERT_NE(events.rend(), lastCommit);
-  EXPECT_EQ(lastCommit.base(), std::find(held, lastCommit.base(), "unlock"));
+  // One hold, from before the files are read to after the index is in place.
+  const std::vector<std::string> expected = {"before the hold",        "lock",
+                                             "removeDeadAsides P.HDR", "removeDeadAsides P.DTA",
+                                             "removeDeadAsides P.INX", "createAside P.INX",
+                                             "commitAside P.INX",      "unlock"};
+  std::vector<std::string> events;
+  for (const std::string& event : disk.events)
+    if (!event.starts_with("exists")) events.push_back(event);
+  EXPECT_EQ(expected, events);
   EXPECT_FALSE(disk.locked);
 }
 
@@ -83,20 +122,34 @@ TEST(SortCommand, RefusalsAndStops) {
     int status;
   } cases[] = {
       {"no such field", {"CITY:3", "A"}, 0, "no field is named \"CITY\"", EXIT_BAD_ARGUMENTS},
-      {"key longer than the field", {"NAME:5", "A"}, 0, "key length 5 of NAME is not in 1 to 4",
+      {"key longer than the field",
+       {"NAME:5", "A"},
+       0,
+       "key length 5 of NAME is not in 1 to 4",
        EXIT_BAD_ARGUMENTS},
-      {"no direction", {"NAME:4"}, 0,
+      {"no direction",
+       {"NAME:4"},
+       0,
        "sort NAME FIELD:KEYLENGTH... A|D takes 1 to 10 sort fields, then A or D",
        EXIT_BAD_ARGUMENTS},
-      {"bad direction", {"NAME:4", "X"}, 0, "the direction is A or D, not \"X\"",
+      {"bad direction",
+       {"NAME:4", "X"},
+       0,
+       "the direction is A or D, not \"X\"",
        EXIT_BAD_ARGUMENTS},
-      // Write 1 is CHAIN.EZ, write 2 the new index: the module's stop line.
-      {"disk full in the build", {"NAME:4", "A"}, 2, "Disk full at address 0007:0005",
-       EXIT_FAILED},
+      {"two fields differ from the name only in case",
+       {"name:4", "A"},
+       0,
+       "no field is named \"name\" exactly, and NAME and Name differ from it only in case: give "
+       "one as it is",
+       EXIT_BAD_ARGUMENTS},
+      // Write 1 is the new index.
+      {"disk full", {"NAME:4", "A"}, 1, "P.INX cannot be written: the disk is full", EXIT_FAILED},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     fakes::FakeDisk disk = smallDatabase();
+    disk.files["P.HDR"] = textBlock("\"NAME\",4\r\n\"AGE#\",1\r\n\"Name\",1\r\n");
     if (c.failWrite > 0) disk.failWriteNumber(c.failWrite);
     const auto before = disk.files;
     std::vector<std::string> warnings;
@@ -107,11 +160,7 @@ TEST(SortCommand, RefusalsAndStops) {
       EXPECT_EQ(c.line, error.line);
       EXPECT_EQ(c.status, error.status);
     }
-    // The index is the old one; a refusal leaves CHAIN.EZ unwritten too.
-    EXPECT_EQ(before.at("P.INX"), disk.contents("P.INX"));
-    if (c.status == EXIT_BAD_ARGUMENTS) {
-      EXPECT_EQ(before, disk.files);
-    }
+    EXPECT_EQ(before, disk.files);
     EXPECT_TRUE(disk.asideFiles().empty());
   }
 }
