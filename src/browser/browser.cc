@@ -190,6 +190,11 @@ class Browser {
       return;
     }
     goToRow(view_, found->row);
+    // The field that holds it comes into view: its column, to the next field's.
+    const std::vector<int>& columns = view_.columnStops;
+    const size_t field = static_cast<size_t>(found->field);
+    showColumns(view_, columns[field - 1],
+                field < columns.size() ? columns[field] - 1 : view_.lineWidth);
     message_ = "found \"" + findText_ + "\"" + (found->wrapped ? ", going round from the top" : "");
   }
 

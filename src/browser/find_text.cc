@@ -10,14 +10,15 @@ namespace {
 
 unsigned char folded(char c) { return cp437Lower(static_cast<unsigned char>(c)); }
 
-bool recordHolds(const FieldTable& fields, const std::string& record, const std::string& text) {
+// The first field (1-based) of `record` that holds `text`, or 0.
+int fieldHolding(const FieldTable& fields, const std::string& record, const std::string& text) {
   for (int k = 1; k <= fields.fieldCount; ++k) {
     const FieldEntry& field = fields.fields[k];
     const size_t start = static_cast<size_t>(field.startColumn - 1);
     if (start >= record.size()) continue;
-    if (holdsText(record.substr(start, static_cast<size_t>(field.length)), text)) return true;
+    if (holdsText(record.substr(start, static_cast<size_t>(field.length)), text)) return k;
   }
-  return false;
+  return 0;
 }
 
 }  // namespace
@@ -33,8 +34,8 @@ std::optional<Found> findRow(const FieldTable& fields, const std::vector<std::st
   for (int step = 1; step <= count; ++step) {
     const int row = ((after + step) % count + count) % count;
     const int record = rows[static_cast<size_t>(row)];
-    if (recordHolds(fields, records[static_cast<size_t>(record - 1)], text))
-      return Found{row, after + step >= count};
+    if (const int field = fieldHolding(fields, records[static_cast<size_t>(record - 1)], text))
+      return Found{row, after + step >= count, field};
   }
   return std::nullopt;
 }

@@ -17,6 +17,7 @@ bool holdsText(const std::string& fieldText, const std::string& text);
 struct Found {
   int row = 0;
   bool wrapped = false;  // found at or before `after`, going round from the first row
+  int field = 0;         // the first field (1-based) of the record that holds the text
 };
 
 // The first row after `after` (then from row 0 up to `after` itself) whose record holds

@@ -653,6 +653,49 @@ TEST(Browser, LeftAndRightScrollByFieldsARecordWiderThanTheWindow) {
   }
 }
 
+// Six fields of 20 in 80 columns: the fields E and F are off the window at first. A find that
+// lands in F scrolls it into view, as far as the line's end allows (column 52 of the line);
+// the next, in A, scrolls back to the start; one in a field on the window scrolls nothing.
+TEST(Browser, AFindBringsTheFieldHoldingTheTextIntoView) {
+  Visit visit;
+  visit.disk.files["W.HDR"] =
+      textBlock("\"A\",20\r\n\"B\",20\r\n\"C\",20\r\n\"D\",20\r\n\"E\",20\r\n\"F\",20\r\n");
+  const auto record = [](const std::string& a, const std::string& c, const std::string& f) {
+    std::string text = std::string(120, '.');
+    text.replace(0, a.size(), a);
+    text.replace(40, c.size(), c);
+    text.replace(100, f.size(), f);
+    return text + " ";
+  };
+  visit.disk.files["W.DTA"] = record("one", "", "") + record("two", "", "needle") +
+                              record("needle", "", "") + record("four", "needle", "") + "\\" +
+                              std::string(120, ' ');
+  visit.disk.files["W.INX"] = "\\" + std::string(15, ' ');
+  visit.keyboard.type("/needle\r");
+  visit.keyboard.type("n");
+  visit.keyboard.type("n");
+  visit.keyboard.type("q");
+  browse(visit.terminal, visit.keyboard, visit.disk, "W", 0);
+  std::string names;  // the names line: A to F at the fields' columns 0, 21, ... 105
+  for (char name : std::string("ABCDEF")) names += std::string(1, name) + std::string(20, ' ');
+  const auto namesFrom = [&](size_t left) { return std::string(7, ' ') + names.substr(left, 73); };
+  ASSERT_EQ(11u, visit.keyboard.screens.size());
+  EXPECT_EQ(namesFrom(0), visit.keyboard.screens[7].rows[NAMES - 1]);
+  // Found in record 2's F: the line from its column 52 on, the end of F at the window's edge.
+  const platform::ScreenImage& found = visit.keyboard.screens[8];
+  EXPECT_EQ("found \"needle\"", Visit::trimmed(found.rows[MESSAGE - 1]));
+  EXPECT_EQ(namesFrom(52), found.rows[NAMES - 1]);
+  EXPECT_EQ("\x10   2  " + std::string(10, '.') + " " + std::string(20, '.') + " " +
+                std::string(20, '.') + " needle" + std::string(14, '.'),
+            found.rows[FIRST]);
+  // Then in record 3's A: back to the start.
+  EXPECT_EQ(namesFrom(0), visit.keyboard.screens[9].rows[NAMES - 1]);
+  EXPECT_EQ("\x10   3  needle", visit.keyboard.screens[9].rows[FIRST + 1].substr(0, 13));
+  // Record 4's C (columns 42 to 61) is on the window already: nothing moves.
+  EXPECT_EQ(namesFrom(0), visit.keyboard.screens[10].rows[NAMES - 1]);
+  EXPECT_EQ('\x10', visit.keyboard.screens[10].rows[FIRST + 2][0]);
+}
+
 TEST(Browser, A2001stRecordIsAddedAfterTheIndexedOnesAndMarked) {
   // 2000 records of NAME 4 and AGE# 2, all aged 10, in an index in record order; an added
   // record goes to the end, in no index.

@@ -63,15 +63,16 @@ TEST(FindText, FindsTheNextRowInListOrderAndGoesRound) {
     int after;
     std::optional<int> row;
     bool wrapped;
+    int field;  // the first field holding it
   } cases[] = {
-      {"o", 0, 2, false},  // record 5's "ONord" after record 4's own "Tilo"
-      {"o", 2, 3, false},  // then record 1
-      {"o", 3, 4, false},  // then record 3 ("Jon", "Nome")
-      {"o", 4, 0, true},   // round to record 4 ("Tilo")
-      {"alta", 0, 1, false},
-      {"alta", 1, 1, true},               // the row itself, after going round
-      {"n   N", 0, std::nullopt, false},  // across the field boundary: in no field
-      {"zz", 0, std::nullopt, false},
+      {"o", 0, 2, false, 1},  // record 5's "Sam  O" (NAME), "Nord" after record 4's own "Tilo"
+      {"o", 2, 3, false, 1},  // then record 1, "Bo" before "Oslo"
+      {"o", 3, 4, false, 1},  // then record 3 ("Jon", "Nome")
+      {"o", 4, 0, true, 1},   // round to record 4 ("Tilo")
+      {"alta", 0, 1, false, 2},
+      {"alta", 1, 1, true, 2},               // the row itself, after going round
+      {"n   N", 0, std::nullopt, false, 0},  // across the field boundary: in no field
+      {"zz", 0, std::nullopt, false, 0},
   };
   for (const auto& c : cases) {
     const std::optional<Found> found = findRow(fields, records, rows, c.after, c.text);
@@ -79,6 +80,7 @@ TEST(FindText, FindsTheNextRowInListOrderAndGoesRound) {
     if (!found) continue;
     EXPECT_EQ(*c.row, found->row) << c.text << " after " << c.after;
     EXPECT_EQ(c.wrapped, found->wrapped) << c.text << " after " << c.after;
+    EXPECT_EQ(c.field, found->field) << c.text << " after " << c.after;
   }
   EXPECT_FALSE(findRow(fields, records, {}, 0, "o"));
 }
