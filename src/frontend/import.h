@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "base/run_tables.h"
+#include "frontend/field_arguments.h"
+#include "frontend/import_files.h"
 #include "frontend/input_text.h"
 #include "platform/disk.h"
 
@@ -36,31 +38,8 @@ class InputBlocks {
   virtual std::string_view next() = 0;
 };
 
-// One FIELD:LENGTH[.DECIMALS][=COLUMN] argument.
-struct FieldChoice {
-  std::string name;  // in code page 437
-  int length = 0;
-  int decimals = 0;      // digits after the point; 0: the field holds its values as they stand
-  std::string column;    // empty: the column after the previous field's; digits: by position;
-                         // else the column of that name in the header row
-  std::string argument;  // as given
-};
-
-// The FIELD:LENGTH arguments. Throws FrontEndError (status EXIT_BAD_ARGUMENTS) naming the
-// field for a name the header cannot hold or the dialogue would find twice, a length that is
-// not 1 to 32767, decimals that leave no digit before the point or are given for a field whose
-// name has no '#', more than MAX_FIELDS fields, or lengths adding up past 32767.
-std::vector<FieldChoice> parseFieldArguments(const std::vector<std::string>& arguments);
-
 // Throws FrontEndError (status EXIT_BAD_ARGUMENTS) for a NAME that cannot name a database.
 void checkImportName(const std::string& name);
-
-struct DatabaseFiles {
-  std::string header;
-  std::string data;
-  std::string index;
-  int rows = 0;  // records written
-};
 
 struct ImportPlan {
   FieldTable fields;
@@ -69,9 +48,6 @@ struct ImportPlan {
   std::vector<std::string> warnings;  // for standard error; they do not stop the import
   std::vector<std::string> faults;    // for standard error; any fault: nothing is written
 };
-
-// Most faults shown; a line after them counts the others.
-inline constexpr int FAULTS_SHOWN = 20;
 
 // Reads the input and makes the files, checking every row as it arrives. An existing database
 // is refused (FrontEndError) before the input is read, unless options.replace. Also throws

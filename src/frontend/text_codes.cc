@@ -78,4 +78,15 @@ std::optional<std::u32string> decodeUtf8(std::string_view text) {
   return out;
 }
 
+std::string shownCharacter(char32_t c) {
+  char code[16];
+  std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+  const std::string hex = code;
+  const bool hidden = c < 0x20 || (c >= 0x7F && c < 0xA0) || (c >= 0x200B && c <= 0x200F) ||
+                      (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF;
+  if (c == U'\n' || c == U'\r') return "(" + hex + ", a line break)";
+  if (c == U'\t') return "(" + hex + ", a tab)";
+  return hidden ? "(" + hex + ")" : "\"" + utf8Of(c) + "\" (" + hex + ")";
+}
+
 }  // namespace vellumo::frontend

@@ -21,4 +21,9 @@ std::optional<std::u32string> decodeUtf8(std::string_view text);
 // not part of UTF-8 as \xff. Everything else stays as it is.
 std::string visibleText(std::string_view text);
 
+// A character for a message: between quotation marks with its code ("\"é\" (U+00E9)"), or only
+// its code for a control or format character, which would move the cursor or turn the text
+// around; a line break and a tab say so.
+std::string shownCharacter(char32_t c);
+
 }  // namespace vellumo::frontend

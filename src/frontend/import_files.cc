@@ -1,0 +1,182 @@
+#include "frontend/import_files.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstdint>
+
+#include "base/field_rules.h"
+#include "base/file_layout.h"
+#include "base/text_file.h"
+#include "frontend/import_values.h"
+
+namespace vellumo::frontend {
+
+namespace {
+
+// The most a data file takes: records up to the data limit, the end marker record, the last
+// block's padding.
+constexpr size_t DATA_ROOM =
+    static_cast<size_t>(MAX_RECORD_OFFSET) + MAX_RECORD_LENGTH + 1 + BLOCK_SIZE;
+// Bytes kept up to this many grow as a string does; past it they take DATA_ROOM at once, so
+// they are copied only while small and never held twice (the room past what is written is
+// address space only). A small import takes no more than it needs.
+constexpr size_t SMALL_DATA = 64 * 1024;
+
+// Room in `bytes` for `more` bytes, as SMALL_DATA says.
+void makeRoom(std::string& bytes, size_t more) {
+  const size_t needed = bytes.size() + more;
+  if (needed > bytes.capacity() && needed > SMALL_DATA && bytes.capacity() < DATA_ROOM)
+    bytes.reserve(std::max(needed, DATA_ROOM));
+}
+
+// In the lengths of kept values (see keep), a nibble each: the longest length a nibble
+// holds alone, and the marks of a length with a number's leading blanks and zeros, and of the
+// three spelled out.
+constexpr unsigned SHORT_LENGTH = 13;
+constexpr unsigned PREFIXED = 14;
+constexpr unsigned SPELLED_OUT = 15;
+
+}  // namespace
+
+size_t DataImage::openRecord(size_t length) {
+  const size_t start = data_.size();
+  makeRoom(data_, length);
+  data_.append(length, ' ');
+  return start;
+}
+
+// The values of fields found from the data are kept end to end at the start of the data
+// image, each in no more bytes than its field will take, whatever the column turns out to
+// hold. Only a number can go to a field shorter than itself (its leading blanks are left out
+// of a # field, its leading zeros out of a decimal form): a number's leading blanks and zeros
+// are counted instead, in `lengths_` beside each value's length. So the records can be laid
+// out in place.
+void DataImage::keep(std::string_view kept) {
+  size_t blanks = 0;
+  while (blanks < kept.size() && kept[blanks] == ' ') ++blanks;
+  size_t zeros = 0;
+  if (plainNumber(kept.substr(blanks))) {
+    while (blanks + zeros + 1 < kept.size() && kept[blanks + zeros] == '0') ++zeros;
+  } else {
+    blanks = 0;
+  }
+  const std::string_view rest = kept.substr(blanks + zeros);
+  makeRoom(data_, rest.size());
+  data_.append(rest);
+  // Each value takes at least a byte of the data file: as many lengths fit as bytes.
+  makeRoom(lengths_, 13);
+  // Read from the end, a nibble at a time. A last nibble up to SHORT_LENGTH is the length of a
+  // value kept whole; PREFIXED follows the length (two nibbles) and blanks + 4 * zeros (up to
+  // 3 of each, but not both 3); SPELLED_OUT follows the length, blanks and zeros in eight
+  // nibbles each.
+  if (blanks == 0 && zeros == 0 && rest.size() <= SHORT_LENGTH) {
+    putNibble(static_cast<unsigned>(rest.size()));
+  } else if (blanks <= 3 && zeros <= 3 && blanks + 4 * zeros < 15 && rest.size() <= 255) {
+    putNumber(static_cast<uint32_t>(rest.size()), 2);
+    putNibble(static_cast<unsigned>(blanks + 4 * zeros));
+    putNibble(PREFIXED);
+  } else {
+    for (const size_t n : {rest.size(), blanks, zeros}) putNumber(static_cast<uint32_t>(n), 8);
+    putNibble(SPELLED_OUT);
+  }
+}
+
+void DataImage::putNibble(unsigned nibble) {
+  if (nibbles_ % 2 == 0)
+    lengths_ += static_cast<char>(nibble);
+  else
+    lengths_.back() = static_cast<char>(static_cast<unsigned char>(lengths_.back()) | nibble << 4);
+  ++nibbles_;
+}
+
+void DataImage::putNumber(uint32_t number, int nibbles) {
+  for (int k = 0; k < nibbles; ++k) putNibble((number >> (4 * k)) & 15);
+}
+
+unsigned DataImage::nibbleAt(size_t at) const {
+  return (static_cast<unsigned char>(lengths_[at / 2]) >> (at % 2 * 4)) & 15;
+}
+
+uint32_t DataImage::numberAt(size_t at, int nibbles) const {
+  uint32_t number = 0;
+  for (int k = 0; k < nibbles; ++k)
+    number |= static_cast<uint32_t>(nibbleAt(at + static_cast<size_t>(k))) << (4 * k);
+  return number;
+}
+
+// The value kept last of those before nibble `end` of `lengths_`, into `value_`; moves `end`
+// and `from` (the end of the kept values) before it.
+void DataImage::takeValue(size_t& end, size_t& from) {
+  const unsigned last = nibbleAt(end - 1);
+  uint32_t length = last;
+  uint32_t blanks = 0;
+  uint32_t zeros = 0;
+  if (last == SPELLED_OUT) {
+    end -= 1 + 3 * 8;
+    length = numberAt(end, 8);
+    blanks = numberAt(end + 8, 8);
+    zeros = numberAt(end + 16, 8);
+  } else if (last == PREFIXED) {
+    end -= 4;
+    length = numberAt(end, 2);
+    blanks = nibbleAt(end + 2) % 4;
+    zeros = nibbleAt(end + 2) / 4;
+  } else {
+    --end;
+  }
+  from -= length;
+  value_.assign(blanks, ' ');
+  value_.append(zeros, '0');
+  value_.append(data_.data() + from, length);
+}
+
+// The records laid out in place from the last value back: each value was kept in no more
+// bytes than its field takes, so the values not yet moved all lie before the field a value
+// goes to.
+void DataImage::layOut(const std::vector<FieldPlan>& plans, const FieldTable& table, int rows,
+                       int recordLength) {
+  const auto length = static_cast<size_t>(recordLength);
+  size_t from = data_.size();
+  size_t end = nibbles_;
+  data_.resize(static_cast<size_t>(rows) * length, ' ');
+  for (int r = rows - 1; r >= 0; --r) {
+    char* record = data_.data() + static_cast<size_t>(r) * length;
+    record[length - 1] = ' ';
+    for (size_t k = plans.size(); k-- > 0;) {
+      const FieldPlan& field = plans[k];
+      const auto fieldLength = static_cast<size_t>(field.choice.length);
+      takeValue(end, from);
+      std::string_view kept = value_;
+      if (field.justified) kept = unpadded(kept, true);
+      if (field.choice.decimals > 0 && !kept.empty()) {
+        formatted_ = decimalForm(kept, field.choice.decimals).text;
+        kept = formatted_;
+      }
+      char* slot = record + (table.fields[k + 1].startColumn - 1);
+      assert(from <= static_cast<size_t>(slot - data_.data()));
+      std::fill(slot, slot + fieldLength, ' ');
+      placeInField(slot, fieldLength, kept, field.justified);
+    }
+  }
+  std::string().swap(lengths_);
+}
+
+DatabaseFiles DataImage::files(const std::vector<FieldPlan>& plans, const FieldTable& table,
+                               int rows, int recordLength, bool kept) {
+  DatabaseFiles files;
+  std::string lines;
+  for (int k = 1; k <= table.fieldCount; ++k)
+    lines += WriteFormLine().text(table.fields[k].name).number(table.fields[k].length).finished();
+  files.header = closedTextFile(lines);
+  // The data file whole: the records, the end marker record, the last block's padding.
+  const size_t dataBytes =
+      wholeBlocks(static_cast<size_t>(rows + 1) * static_cast<size_t>(recordLength));
+  makeRoom(data_, dataBytes - std::min(dataBytes, data_.size()));
+  if (kept) layOut(plans, table, rows, recordLength);
+  files.rows = rows;
+  files.data = blockPadded(std::move(data_) + endMarkerRecord(static_cast<size_t>(recordLength)));
+  files.index = emptyIndex(static_cast<size_t>(indexRecordLengthOf(table)));
+  return files;
+}
+
+}  // namespace vellumo::frontend

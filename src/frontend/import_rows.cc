@@ -1,0 +1,203 @@
+#include "frontend/import_rows.h"
+
+#include <algorithm>
+
+#include "base/field_rules.h"
+#include "base/file_layout.h"
+#include "frontend/counted.h"
+
+namespace vellumo::frontend {
+
+void ImportWork::stop(int line, std::string text) {
+  faults.add(line, std::move(text));
+  stopped = true;
+}
+
+void ImportWork::countRow(int line, int64_t recordLength) {
+  ++rows;
+  if (rows > (MAX_RECORD_OFFSET - 1) / recordLength)
+    stop(line, "line " + std::to_string(line) + ": the data file can hold at most " +
+                   std::to_string((MAX_RECORD_OFFSET - 1) / recordLength) + " records of " +
+                   std::to_string(recordLength) + " bytes");
+}
+
+std::string ImportWork::delimiterNote() const {
+  return std::string("delimiter: ") + delimiterName(reader->delimiter()) +
+         (options.delimiter == '\0' ? "; --delimiter gives another" : "");
+}
+
+void ImportWork::countFault(int values, int line, const std::string& reference,
+                            const std::string& hint) {
+  faults.add(line, "line " + std::to_string(line) + " has " + counted(values, "value", "values") +
+                       "; " + reference + " (" + delimiterNote() + ")" + hint);
+}
+
+GivenRows::GivenRows(ImportWork& work, std::vector<FieldPlan> plans, bool chosen, int columns,
+                     int firstLine)
+    : work_(work),
+      plans_(std::move(plans)),
+      chosen_(chosen),
+      columns_(columns),
+      firstLine_(firstLine) {
+  recordLength_ = buildFieldTable(plans_, table_);
+  for (size_t k = 0; k < plans_.size(); ++k) {
+    const auto at = static_cast<size_t>(plans_[k].column - 1);
+    if (fieldsOfColumn_.size() <= at) fieldsOfColumn_.resize(at + 1);
+    fieldsOfColumn_[at].push_back(k);
+  }
+}
+
+std::string GivenRows::fieldName(size_t k) const { return cp437ToUtf8(plans_[k].choice.name); }
+
+void GivenRows::rowEnd(bool faulty, int values, int line) {
+  if (!rowOpen_) openRow();
+  rowOpen_ = false;
+  const bool wrongCount = values != (chosen_ ? columns_ : table_.fieldCount);
+  if (faulty || wrongCount) {
+    if (!faulty) countFault(values, line);
+    if (work_.keeping()) work_.image.cutTo(rowStart_);
+  } else {
+    for (auto& [at, text] : rowFaults_) work_.faults.add(at, std::move(text));
+  }
+  rowFaults_.clear();
+  work_.countRow(line, recordLength_);
+}
+
+void GivenRows::countFault(int values, int line) {
+  work_.countFault(
+      values, line,
+      chosen_ ? "line " + std::to_string(firstLine_) + " has " + std::to_string(columns_)
+              : "the database has " + counted(table_.fieldCount, "field", "fields"),
+      !chosen_ && values > table_.fieldCount ? ": FIELD:LENGTH=COLUMN takes chosen columns" : "");
+}
+
+// A blank record at the end of the data for the row whose values arrive.
+void GivenRows::openRow() {
+  rowOpen_ = true;
+  if (!work_.keeping()) return;
+  rowStart_ = work_.image.openRecord(static_cast<size_t>(recordLength_));
+}
+
+// A value of field k into the row's record; its faults stand only if the row has as many
+// values as it should.
+void GivenRows::putField(size_t k, std::string_view text, bool cut, int line) {
+  const FieldPlan& field = plans_[k];
+  // Made only for a fault: most values have none.
+  const auto place = [&] { return "line " + std::to_string(line) + ", field " + fieldName(k); };
+  const auto fault = [&](std::string what) { rowFaults_.emplace_back(line, place() + what); };
+  InputText::Result result;
+  const std::string_view codes = work_.codesOf(
+      text, line, [&] { return fieldName(k); }, result);
+  if (!result.encoded || result.missingCount > 0) return;
+  std::string_view kept = unpadded(codes, field.justified);
+  const auto length = static_cast<size_t>(field.choice.length);
+  if (field.choice.decimals > 0 && !kept.empty()) {
+    const DecimalForm form = decimalForm(kept, field.choice.decimals);
+    if (!form.number) return fault(": \"" + cp437ToUtf8(kept) + "\" is not a number");
+    if (form.tooManyDecimals)
+      return fault(": \"" + cp437ToUtf8(kept) + "\" has more than " +
+                   counted(field.choice.decimals, "decimal", "decimals") +
+                   ", which the field holds");
+    if (form.negative) warnOrder(k, line, cp437ToUtf8(kept));
+    formatted_ = form.text;
+    kept = formatted_;
+  } else if (field.justified && numberOutOfOrder(kept)) {
+    warnOrder(k, line, cp437ToUtf8(kept));
+  }
+  if (cut || kept.size() > length)
+    return fault(": the value has " +
+                 (cut ? std::string("more than 32767") : std::to_string(kept.size())) +
+                 " characters; the field holds " + std::to_string(length));
+  if (k == 0 && (field.justified ? kept.size() == length : !kept.empty()) && kept[0] == END_MARKER)
+    return fault(": a record cannot begin with \\, which ends the data");
+  if (!work_.keeping()) return;
+  char* slot = work_.image.at(rowStart_) + (table_.fields[k + 1].startColumn - 1);
+  placeInField(slot, length, kept, field.justified);
+}
+
+void GivenRows::warnOrder(size_t k, int line, const std::string& value) {
+  if (!warned_.insert(k).second) return;
+  const FieldPlan& field = plans_[k];
+  std::string w = "field " + fieldName(k) + ": values such as \"" + value + "\" (line " +
+                  std::to_string(line) + ") do not sort by size: a # field orders whole " +
+                  "numbers of 0 or more";
+  w += field.choice.decimals > 0 ? " and, with decimals, numbers of 0 or more"
+                                 : " (NAME#:LENGTH.DECIMALS holds decimals of 0 or more)";
+  work_.warnings.push_back(w);
+}
+
+FoundRows::FoundRows(ImportWork& work, int columns, int firstLine,
+                     const std::vector<std::string>* headerNames)
+    : work_(work), columns_(columns), firstLine_(firstLine), headerRow_(headerNames != nullptr) {
+  if (headerNames != nullptr) headerNames_ = *headerNames;
+  cells_.resize(static_cast<size_t>(columns));
+  stats_.resize(static_cast<size_t>(columns));
+  for (int k = 1; k <= columns; ++k)
+    baseNames_.push_back(baseName(k, k <= static_cast<int>(headerNames_.size())
+                                         ? headerNames_[static_cast<size_t>(k - 1)]
+                                         : std::string()));
+}
+
+std::string FoundRows::fieldName(size_t k) const {
+  return names_.empty() ? baseNames_[k] : names_[k];
+}
+
+void FoundRows::rowEnd(bool faulty, int values, int line) {
+  if (!faulty) {
+    if (values != columns_)
+      work_.countFault(values, line,
+                       "line " + std::to_string(firstLine_) + " has " + std::to_string(columns_),
+                       "");
+    else
+      measureRow(line);
+  }
+  int64_t length = 1;
+  for (const ColumnStats& s : stats_) length += std::max(1, s.longest);
+  work_.countRow(line, length);
+}
+
+void FoundRows::measureRow(int line) {
+  for (size_t k = 0; k < cells_.size(); ++k) {
+    const Cell& cell = cells_[k];
+    InputText::Result result;
+    const std::string_view codes = work_.codesOf(
+        cell.text, cell.line, [&] { return fieldName(k); }, result);
+    if (!result.encoded) continue;
+    const std::string_view kept = unpadded(codes, false);
+    stats_[k].add(kept, result.missingCount, cell.cut);
+    if (k == 0 && !kept.empty() && kept[0] == END_MARKER)
+      work_.faults.add(line, "line " + std::to_string(cell.line) + ", field " + fieldName(k) +
+                                 ": a record cannot begin with \\, which ends the data");
+    if (!work_.keeping()) continue;
+    work_.image.keep(kept);
+  }
+}
+
+void FoundRows::settle() {
+  std::vector<bool> numbers;
+  std::vector<ColumnStats::Field> fields;
+  for (const ColumnStats& s : stats_) {
+    fields.push_back(s.field());
+    numbers.push_back(fields.back().number);
+  }
+  names_ = foundNames(baseNames_, numbers, headerRow_ ? &headerNames_ : nullptr, renames_);
+  int total = 0;
+  for (size_t k = 0; k < fields.size(); ++k) {
+    FieldPlan field;
+    field.column = static_cast<int>(k) + 1;
+    field.choice.name = names_[k];
+    field.choice.decimals = fields[k].decimals;
+    field.choice.length = fields[k].length;
+    total += field.choice.length;
+    plans_.push_back(field);
+  }
+  if (total > MAX_RECORD_LENGTH) {
+    work_.faults.add(0, "the longest values of the columns add up to " + std::to_string(total) +
+                            " characters; a record holds at most 32767: choose fewer columns "
+                            "(FIELD:LENGTH=COLUMN)");
+    return;
+  }
+  recordLength_ = buildFieldTable(plans_, table_);
+}
+
+}  // namespace vellumo::frontend
