@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdint>
+#include <cstring>
 
 #include "base/field_rules.h"
 #include "base/file_layout.h"
@@ -29,12 +30,12 @@ void makeRoom(std::string& bytes, size_t more) {
     bytes.reserve(std::max(needed, DATA_ROOM));
 }
 
-// In the lengths of kept values (see keep), a nibble each: the longest length a nibble
-// holds alone, and the marks of a length with a number's leading blanks and zeros, and of the
-// three spelled out.
-constexpr unsigned SHORT_LENGTH = 13;
-constexpr unsigned PREFIXED = 14;
-constexpr unsigned SPELLED_OUT = 15;
+// In the lengths of kept values (see keep), read from the end: a last byte below PREFIXED is
+// the length of a value kept whole; PREFIXED + blanks + 4 * zeros (up to 3 of each, but not
+// both 3) follows the length byte of a short number; SPELLED_OUT follows the length, blanks
+// and zeros in four bytes each.
+constexpr unsigned char PREFIXED = 240;
+constexpr unsigned char SPELLED_OUT = 255;
 
 }  // namespace
 
@@ -64,63 +65,38 @@ void DataImage::keep(std::string_view kept) {
   makeRoom(data_, rest.size());
   data_.append(rest);
   // Each value takes at least a byte of the data file: as many lengths fit as bytes.
-  makeRoom(lengths_, 13);
-  // Read from the end, a nibble at a time. A last nibble up to SHORT_LENGTH is the length of a
-  // value kept whole; PREFIXED follows the length (two nibbles) and blanks + 4 * zeros (up to
-  // 3 of each, but not both 3); SPELLED_OUT follows the length, blanks and zeros in eight
-  // nibbles each.
-  if (blanks == 0 && zeros == 0 && rest.size() <= SHORT_LENGTH) {
-    putNibble(static_cast<unsigned>(rest.size()));
+  makeRoom(lengths_, 1 + 3 * sizeof(uint32_t));
+  if (blanks == 0 && zeros == 0 && rest.size() < PREFIXED) {
+    lengths_ += static_cast<char>(rest.size());
   } else if (blanks <= 3 && zeros <= 3 && blanks + 4 * zeros < 15 && rest.size() <= 255) {
-    putNumber(static_cast<uint32_t>(rest.size()), 2);
-    putNibble(static_cast<unsigned>(blanks + 4 * zeros));
-    putNibble(PREFIXED);
+    lengths_ += static_cast<char>(rest.size());
+    lengths_ += static_cast<char>(PREFIXED + blanks + 4 * zeros);
   } else {
-    for (const size_t n : {rest.size(), blanks, zeros}) putNumber(static_cast<uint32_t>(n), 8);
-    putNibble(SPELLED_OUT);
+    for (const size_t n : {rest.size(), blanks, zeros}) {
+      const auto number = static_cast<uint32_t>(n);
+      lengths_.append(reinterpret_cast<const char*>(&number), sizeof number);
+    }
+    lengths_ += static_cast<char>(SPELLED_OUT);
   }
 }
 
-void DataImage::putNibble(unsigned nibble) {
-  if (nibbles_ % 2 == 0)
-    lengths_ += static_cast<char>(nibble);
-  else
-    lengths_.back() = static_cast<char>(static_cast<unsigned char>(lengths_.back()) | nibble << 4);
-  ++nibbles_;
-}
-
-void DataImage::putNumber(uint32_t number, int nibbles) {
-  for (int k = 0; k < nibbles; ++k) putNibble((number >> (4 * k)) & 15);
-}
-
-unsigned DataImage::nibbleAt(size_t at) const {
-  return (static_cast<unsigned char>(lengths_[at / 2]) >> (at % 2 * 4)) & 15;
-}
-
-uint32_t DataImage::numberAt(size_t at, int nibbles) const {
-  uint32_t number = 0;
-  for (int k = 0; k < nibbles; ++k)
-    number |= static_cast<uint32_t>(nibbleAt(at + static_cast<size_t>(k))) << (4 * k);
-  return number;
-}
-
-// The value kept last of those before nibble `end` of `lengths_`, into `value_`; moves `end`
-// and `from` (the end of the kept values) before it.
+// The value kept last of those before `end` in `lengths_`, into `value_`; moves `end` and
+// `from` (the end of the kept values) before it.
 void DataImage::takeValue(size_t& end, size_t& from) {
-  const unsigned last = nibbleAt(end - 1);
+  const auto last = static_cast<unsigned char>(lengths_[end - 1]);
   uint32_t length = last;
   uint32_t blanks = 0;
   uint32_t zeros = 0;
   if (last == SPELLED_OUT) {
-    end -= 1 + 3 * 8;
-    length = numberAt(end, 8);
-    blanks = numberAt(end + 8, 8);
-    zeros = numberAt(end + 16, 8);
-  } else if (last == PREFIXED) {
-    end -= 4;
-    length = numberAt(end, 2);
-    blanks = nibbleAt(end + 2) % 4;
-    zeros = nibbleAt(end + 2) / 4;
+    end -= 1 + 3 * sizeof(uint32_t);
+    std::memcpy(&length, lengths_.data() + end, sizeof length);
+    std::memcpy(&blanks, lengths_.data() + end + sizeof length, sizeof blanks);
+    std::memcpy(&zeros, lengths_.data() + end + 2 * sizeof length, sizeof zeros);
+  } else if (last >= PREFIXED) {
+    blanks = (last - PREFIXED) % 4;
+    zeros = (last - PREFIXED) / 4;
+    end -= 2;
+    length = static_cast<unsigned char>(lengths_[end]);
   } else {
     --end;
   }
@@ -137,7 +113,7 @@ void DataImage::layOut(const std::vector<FieldPlan>& plans, const FieldTable& ta
                        int recordLength) {
   const auto length = static_cast<size_t>(recordLength);
   size_t from = data_.size();
-  size_t end = nibbles_;
+  size_t end = lengths_.size();
   data_.resize(static_cast<size_t>(rows) * length, ' ');
   for (int r = rows - 1; r >= 0; --r) {
     char* record = data_.data() + static_cast<size_t>(r) * length;

@@ -41,17 +41,12 @@ class DataImage {
                       int recordLength, bool kept);
 
  private:
-  void putNibble(unsigned nibble);
-  void putNumber(uint32_t number, int nibbles);
-  unsigned nibbleAt(size_t at) const;
-  uint32_t numberAt(size_t at, int nibbles) const;
   void takeValue(size_t& end, size_t& from);
   void layOut(const std::vector<FieldPlan>& plans, const FieldTable& table, int rows,
               int recordLength);
 
   std::string data_;
   std::string lengths_;  // of the kept values, as keep keeps them
-  size_t nibbles_ = 0;   // in lengths_
   std::string value_;
   std::string formatted_;
 };
