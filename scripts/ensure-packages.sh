@@ -4,6 +4,7 @@
 #   scripts/ensure-packages.sh build [PACKAGE...]     to build the programs (the demo)
 #   scripts/ensure-packages.sh package [PACKAGE...]   to build them and make the .deb
 #   scripts/ensure-packages.sh test [PACKAGE...]      to build and run the tests as well
+#   scripts/ensure-packages.sh bench [PACKAGE...]     to build them and run bench/
 #
 # As root it uses apt-get; otherwise it names the packages to install and stops. Where there
 # is no dpkg (not a Debian system) it says what the build needs and goes on when the tools it
@@ -14,13 +15,17 @@ build_packages=(cmake ninja-build g++ libncurses-dev)
 # cpack's Debian generator asks dpkg-shlibdeps for the Depends and file(1) which files are
 # programs.
 package_packages=(dpkg-dev file)
+# The benchmarks time the programs with hyperfine and GNU time against sqlite3's shell, in tmux
+# (bench/paint), and read the figures with python3.
+bench_packages=(hyperfine sqlite3 time python3 tmux)
 test_packages=(libgtest-dev libbenchmark-dev tmux strace)
 case "${1:-}" in
   build) packages=("${build_packages[@]}") ;;
   package) packages=("${build_packages[@]}" "${package_packages[@]}") ;;
   test) packages=("${build_packages[@]}" "${test_packages[@]}") ;;
+  bench) packages=("${build_packages[@]}" "${bench_packages[@]}") ;;
   *)
-    echo "usage: scripts/ensure-packages.sh build|package|test [PACKAGE...]" >&2
+    echo "usage: scripts/ensure-packages.sh build|package|test|bench [PACKAGE...]" >&2
     exit 2
     ;;
 esac
@@ -38,6 +43,7 @@ if ! command -v dpkg-query >/dev/null 2>&1; then
       g++) tool=c++ ;;
       clang) tool=clang++ ;;
       tmux) tool=tmux ;;
+      hyperfine | sqlite3 | python3) tool=$p ;;
       *) continue ;;
     esac
     command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
