@@ -16,9 +16,10 @@ build_packages=(cmake ninja-build g++ libncurses-dev)
 # programs.
 package_packages=(dpkg-dev file)
 # The benchmarks time the programs with hyperfine and GNU time against sqlite3's shell, in tmux
-# (bench/paint), and read the figures with python3.
+# (bench/paint), and read the figures with python3; the tests run the browser benchmark once,
+# at a tiny size, to see that it works.
 bench_packages=(hyperfine sqlite3 time python3 tmux)
-test_packages=(libgtest-dev libbenchmark-dev tmux strace)
+test_packages=(libgtest-dev libbenchmark-dev tmux strace hyperfine sqlite3 time python3)
 case "${1:-}" in
   build) packages=("${build_packages[@]}") ;;
   package) packages=("${build_packages[@]}" "${package_packages[@]}") ;;
