@@ -97,8 +97,8 @@ $(cat "$work/diff-$n")"
 done
 
 # ---- Whole sessions ---------------------------------------------------------------------------
-# The browser on the sample database: the list scrolled, a form with a field typed into, a
-# prompt; the sqlite3 shell with more rows than the screen holds and a statement typed.
+# The browser on the sample database: the list scrolled and a record gone to, a form with a
+# field typed into, a prompt; the sqlite3 shell with more rows than the screen holds and a statement typed.
 examples="$(cd "$(dirname "$0")/.." && pwd)/examples"
 mkdir "$work/db"
 cp "$examples/PEOPLE.HDR" "$examples/PEOPLE.DTA" "$examples/PEOPLE.INX" "$work/db/"
@@ -106,18 +106,15 @@ cat > "$work/browser-script" <<EOF
 start
 expect PEOPLE: 40 records
 settle
-send \\e[B\\e[B\\e[6~\\e[B
-expect 24  Perrin Mossgrove
-settle
-send \\r
-expect Record 24 of PEOPLE
+send \\e[B\\e[B\\e[6~\\e[Bg30\\r\\r
+expect Record 30 of PEOPLE
 settle
 send \\x7f\\x7fzz\\tA
-expect Mossgrozz
+expect Harrowmezz
 cursor CITY
 settle
 send \\e
-expect record 24 unchanged
+expect record 30 unchanged
 settle
 send g3
 expect Go to record: 3
