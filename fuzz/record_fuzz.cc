@@ -1,7 +1,8 @@
 // The record of a replacement over arbitrary bytes: whatever a file named like a record holds,
 // the next lock of the directory renames or removes nothing but the files of the database it
 // is named after (its header, data and index file, their aside files of the process the name
-// gives, and the record itself), follows no link, and leaves every other entry of the
+// gives and the second names that process kept old ones under, and the record itself),
+// follows no link, and leaves every other entry of the
 // directory, of a directory in it and of the directory beside it as it was. Each file of that
 // database ends up holding its old bytes or the bytes of its aside file, and an aside file
 // goes only where its target took its bytes.
@@ -71,9 +72,10 @@ std::string upper(std::string name) {
   return name;
 }
 
-// The files of P and Q with aside files of process 77 (and one of 78), the hand-off file with
-// its own, files that belong to no database, a directory, a FIFO and a link to the directory
-// beside, which holds files of the same names.
+// The files of P and Q with aside files of process 77 (and one of 78) and second names of old
+// files as process 77 keeps them, the hand-off file with its own, files that belong to no
+// database, a directory, a FIFO and links to the directory beside, which holds files of the
+// same names.
 void plant(const fs::path& db, const fs::path& beside) {
   const Entries files = {{"P.HDR", "old h"},
                          {"P.HDR.77.tmp", "new h"},
@@ -94,6 +96,8 @@ void plant(const fs::path& db, const fs::path& beside) {
   put(db / "sub" / "P.DTA", "sub d");
   put(db / "sub" / "P.DTA.77.tmp", "sub new d");
   (void)::mkfifo((db / "P.INX.77.old").c_str(), 0600);
+  put(db / "P.DTA.77.old", "kept d");
+  put(db / "Q.DTA.77.old", "kept q");
   fs::create_symlink(beside / "P.DTA", db / "L.DTA");
   fs::create_symlink(beside / "P.DTA.77.tmp", db / "L.DTA.77.tmp");
   put(beside / "P.DTA", "beside d");
@@ -101,11 +105,11 @@ void plant(const fs::path& db, const fs::path& beside) {
 }
 
 // A file of `database`'s own: its header, data or index file (in any case), or one of their
-// aside files of process 77.
+// aside files of process 77, or the second name under which process 77 kept an old one.
 bool ownFile(const std::string& name, const std::string& database) {
   if (database.empty()) return false;
   std::string target = upper(name);
-  if (target.ends_with(".77.TMP")) target.resize(target.size() - 7);
+  if (target.ends_with(".77.TMP") || target.ends_with(".77.OLD")) target.resize(target.size() - 7);
   for (const char* extension : {".HDR", ".DTA", ".INX"})
     if (target == database + extension) return true;
   return false;
@@ -177,7 +181,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       continue;
     }
     const bool aside = upper(name).ends_with(".77.TMP");
-    if (aside) {
+    if (upper(name).ends_with(".77.OLD")) {
+      // The second name of an old file goes with the record; its target is never missing.
+      fuzz::require(now == after.end() || now->second == bytes, "a kept file stays or goes");
+    } else if (aside) {
       // Gone only into its target, which then holds its bytes.
       if (now == after.end()) {
         const std::string target = name.substr(0, name.size() - 7);

@@ -33,20 +33,34 @@ platform::DiskResult AsideFile::commit() {
   return result;
 }
 
-platform::DiskResult AsideFile::commitTogether(const std::vector<AsideFile*>& files) {
-  if (files.empty()) return platform::DiskResult::ok;
+CommitOutcome AsideFile::commitTogether(const std::vector<AsideFile*>& files) {
+  if (files.empty()) return {};
   std::vector<std::string> targets;
   for (const AsideFile* file : files) {
     assert(file->pending_ && &file->disk_ == &files.front()->disk_);
     targets.push_back(file->target_);
   }
-  const platform::DiskResult result = files.front()->disk_.commitAsides(targets);
-  if (result != platform::DiskResult::ok) return result;
+  const CommitOutcome outcome = replaceTogether(files.front()->disk_, targets);
+  if (outcome.files == CommitOutcome::Files::allOld) return outcome;
+  // Renamed, or the record's to complete: nothing of them is this run's to discard.
   for (AsideFile* file : files) {
     file->pending_ = false;
     file->file_.reset();
   }
-  return result;
+  return outcome;
+}
+
+CommitOutcome replaceTogether(platform::Disk& disk, const std::vector<std::string>& targets) {
+  using Files = CommitOutcome::Files;
+  const platform::Replacement made = disk.commitAsides(targets);
+  if (made.replaced.size() == targets.size()) return {Files::allNew, made.result, {}};
+  if (made.replaced.empty()) return {Files::allOld, made.result, {}};
+  // Cut short: the old files back where they can go, else the rest renamed.
+  if (disk.takeBackAsides().result == platform::DiskResult::ok)
+    return {Files::allOld, made.result, {}};
+  const platform::Replacement rest = disk.completeAsides();
+  if (rest.result == platform::DiskResult::ok) return {Files::allNew, made.result, {}};
+  return {Files::mixed, made.result, rest.replaced};
 }
 
 void AsideFile::discard() {

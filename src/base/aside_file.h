@@ -18,6 +18,25 @@
 
 namespace vellumo {
 
+// How a replacement of several files ended (see AsideFile::commitTogether).
+struct CommitOutcome {
+  // Every target holds its new file; or every one its old file, as before; or, where the disk
+  // refused both to complete the replacement and to take it back, some the new and the others
+  // the old, until the next run to take the directory completes it.
+  enum class Files { allNew, allOld, mixed };
+  Files files = Files::allNew;
+  // The failure that stopped the replacement on its way, or ok: with allNew, one that it was
+  // completed after (or a flush after the renames that failed).
+  platform::DiskResult result = platform::DiskResult::ok;
+  std::vector<std::string> newTargets;  // with mixed: the targets that hold their new files
+};
+
+// Renames the aside files of `targets` into place as one replacement (Disk::commitAsides).
+// One cut short by a failed rename is taken back, or where that fails completed, so that the
+// targets end all old or all new wherever the disk allows either.
+// Requires: the directory held.
+CommitOutcome replaceTogether(platform::Disk& disk, const std::vector<std::string>& targets);
+
 class AsideFile {
  public:
   // Nothing is created until create(). `target` is a name the caller has checked.
@@ -36,11 +55,10 @@ class AsideFile {
   // Closes and removes the aside file when one is pending; the target stays as it was.
   void discard();
   // Puts the aside files of all `files` in place of their targets as one replacement (see
-  // Disk::commitAsides): after a failure or a kill the targets are all old, or all new once
-  // the next run has taken the directory. On a failure every file stays pending, and
-  // discarding one whose replacement was decided leaves it to be completed.
+  // replaceTogether). They stay pending when the targets are all old; after a kill the
+  // targets are all old, or all new once the next run has taken the directory.
   // Requires: every file pending, all on one disk; the directory held.
-  static platform::DiskResult commitTogether(const std::vector<AsideFile*>& files);
+  static CommitOutcome commitTogether(const std::vector<AsideFile*>& files);
 
   // Created and neither committed nor discarded.
   bool pending() const { return pending_; }

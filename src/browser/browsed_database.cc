@@ -208,7 +208,7 @@ ChangeOutcome changeDatabase(platform::Disk& disk, BrowsedDatabase& database,
     }
     files.commitAll();
   } catch (const frontend::FrontEndError& error) {
-    outcome.message = error.line + "; nothing was changed";
+    outcome.message = error.line;
     return outcome;
   }
   const std::optional<frontend::WorkedOutOrder> had = database.order;

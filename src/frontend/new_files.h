@@ -20,14 +20,22 @@ class NewFiles {
   NewFiles(const NewFiles&) = delete;
   NewFiles& operator=(const NewFiles&) = delete;
 
-  // Writes `bytes` aside for `name`. Throws FrontEndError when the disk refuses.
+  // Writes `bytes` aside for `name`. Throws FrontEndError when the disk refuses; nothing is
+  // changed then.
   void add(const std::string& name, const std::string& bytes);
   // Renames every file added into place as one replacement (see AsideFile::commitTogether):
-  // a failure or a kill leaves all of them old, or all new once the next run holds the
-  // directory. Throws FrontEndError when the disk refuses. Requires: the directory is held.
+  // a failure leaves all of them old, or, when the disk would not let it be undone, all new
+  // (and the call returns); a kill leaves them all old, or all new once the next run holds
+  // the directory. Throws FrontEndError saying which when it is not done: nothing changed,
+  // or, where the disk refuses both ways, which files are new and which old until the next
+  // command completes the replacement. Requires: the directory is held.
   void commitAll();
 
  private:
+  // A file's name as the disk has it, for a line.
+  std::string shown(const std::string& name);
+  std::string partReplaced(const std::vector<std::string>& targets, const CommitOutcome& outcome);
+
   platform::Disk& disk_;
   std::vector<std::unique_ptr<AsideFile>> pending_;  // in the order added
 };

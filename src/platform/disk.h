@@ -21,6 +21,13 @@ namespace vellumo::platform {
 
 enum class DiskResult { ok, notFound, diskFull, ioError, cannotCreate };
 
+// Where a replacement of several files stands after a step of it (see Disk::commitAsides).
+struct Replacement {
+  DiskResult result = DiskResult::ok;  // the first failure the step met, or ok
+  // The targets, in the order given, whose names lead to their new files.
+  std::vector<std::string> replaced;
+};
+
 class DiskFile {
  public:
   virtual ~DiskFile() = default;
@@ -69,12 +76,28 @@ class Disk {
   virtual DiskResult createAside(const std::string& target, std::unique_ptr<DiskFile>& file) = 0;
   virtual DiskResult commitAside(const std::string& target) = 0;
   virtual void discardAside(const std::string& target) = 0;
-  // The aside files of all `targets` renamed over them as one replacement: once the first is
-  // renamed the replacement is decided, and if a failure or a kill stops it half way, the
-  // next lockDirectory in the directory completes it before anything else happens there. A
-  // failure found before that (an aside that cannot be flushed, a target that is a directory)
-  // renames nothing. Requires: the directory is held.
-  virtual DiskResult commitAsides(const std::vector<std::string>& targets) = 0;
+  // The aside files of all `targets` renamed over them as one replacement, with one of three
+  // ends:
+  // - done: every target replaced (all of them in `replaced`); `result` may still tell of a
+  //   flush after the renames that failed, which no name shows;
+  // - nothing renamed (`replaced` empty): a failure found before the first rename (an aside
+  //   that cannot be flushed, a target that is a directory, no room for the record of the
+  //   replacement); every aside file stays, for discardAside;
+  // - cut short (some in `replaced`): a rename failed half way. The old files of the targets
+  //   renamed are kept, and before anything else the caller puts them back (takeBackAsides)
+  //   or completes the replacement (completeAsides).
+  // From the first rename on, a kill (SIGKILL, a power cut) leaves the replacement to the
+  // next lockDirectory in the directory, which completes it before anything else happens
+  // there; the stop signals wait until it is done, taken back or left so.
+  // Requires: the directory is held.
+  virtual Replacement commitAsides(const std::vector<std::string>& targets) = 0;
+  // Puts back the old files of the replacement that commitAsides left cut short, and its new
+  // files aside again: on ok every aside file is as it was before commitAsides. Else it stays
+  // cut short, with `replaced` as it now stands.
+  virtual Replacement takeBackAsides() = 0;
+  // Renames what is still aside of the replacement left cut short: on ok it is done. Else it
+  // is left to the next lockDirectory (which completes it), with `replaced` as it stands.
+  virtual Replacement completeAsides() = 0;
   // Whether `name` still leads to the very file `file` was opened as, unchanged in size and
   // time of change since: not replaced, removed or written meanwhile.
   virtual bool stillNamed(const std::string& name, DiskFile& file) = 0;

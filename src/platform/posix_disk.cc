@@ -31,6 +31,7 @@ constexpr mode_t PRIVATE_FILE_MODE = 0600;  // an aside file until it has its ta
 constexpr mode_t PERMISSION_BITS = 0777;
 constexpr const char* ASIDE_SUFFIX = ".tmp";
 constexpr const char* RECORD_SUFFIX = ".set";
+constexpr const char* KEPT_SUFFIX = ".old";  // an old file kept while its replacement runs
 // A record begins with this line, exactly: a file without it is none of this program's.
 constexpr std::string_view RECORD_FIRST_LINE = "vellumo replacement record 1\n";
 constexpr const char* RECORD_END = "end\n";
@@ -223,8 +224,19 @@ DiskResult diskResultOf(int error, bool creating) {
 
 PosixDisk::PosixDisk(std::string directory) : directory_(std::move(directory)) {}
 
-// The stop path leaves through here: an aside file that nobody committed is not kept.
+// The stop path leaves through here: an aside file that nobody committed is not kept, but
+// those of a replacement cut short are its record's, for the next lock to complete.
 PosixDisk::~PosixDisk() {
+  if (cutShort_) {
+    for (const CutShort::File& file : cutShort_->files) {
+      auto it = asides_.find(folded(file.name));
+      if (it == asides_.end()) continue;
+      close(it->second);
+      asides_.erase(it);
+    }
+    cutShort_.reset();
+    releaseStopSignals();
+  }
   for (auto& [key, aside] : asides_) {
     ::unlink(aside.path.c_str());
     close(aside);
@@ -340,19 +352,7 @@ DiskResult PosixDisk::createAside(const std::string& target, std::unique_ptr<Dis
 }
 
 DiskResult PosixDisk::commitAside(const std::string& target) {
-  auto it = asides_.find(folded(target));
-  if (it == asides_.end()) return DiskResult::ioError;
-  Aside& aside = it->second;
-  if (const DiskResult r = readyToRename(aside); r != DiskResult::ok) return r;
-
-  std::string real = existingName(aside.target);
-  if (real.empty()) real = aside.target;
-  if (::rename(aside.path.c_str(), pathOf(real).c_str()) < 0) return diskResultOf(errno, false);
-  close(aside);
-  asides_.erase(it);
-
-  // The rename itself is durable only once the directory is.
-  return syncDirectory();
+  return commitAsides({target}).result;
 }
 
 DiskResult PosixDisk::readyToRename(const Aside& aside) const {
@@ -378,43 +378,162 @@ DiskResult PosixDisk::syncDirectory() const {
   return dirSynced ? DiskResult::ok : diskResultOf(dirError, false);
 }
 
-DiskResult PosixDisk::commitAsides(const std::vector<std::string>& targets) {
-  if (targets.size() == 1) return commitAside(targets.front());
-  std::vector<std::pair<std::string, std::string>> renames;  // aside path, target path
+Replacement PosixDisk::commitAsides(const std::vector<std::string>& targets) {
+  // One replacement at a time: one cut short is taken back or completed first.
+  if (cutShort_) return {DiskResult::ioError, {}};
+  CutShort cut;
   for (const std::string& target : targets) {
     auto it = asides_.find(folded(target));
-    if (it == asides_.end()) return DiskResult::ioError;
-    if (const DiskResult r = readyToRename(it->second); r != DiskResult::ok) return r;
-    std::string real = existingName(target);
-    if (real.empty()) real = target;
+    if (it == asides_.end()) return {DiskResult::ioError, {}};
+    if (const DiskResult r = readyToRename(it->second); r != DiskResult::ok) return {r, {}};
+    // A new target gets the name it was given when its aside file was made.
+    std::string real = existingName(it->second.target);
+    if (real.empty()) real = it->second.target;
     // A directory in a target's place would refuse its rename half way.
     struct stat st;
-    if (::lstat(pathOf(real).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return DiskResult::ioError;
-    renames.emplace_back(it->second.path, pathOf(real));
+    const bool there = ::lstat(pathOf(real).c_str(), &st) == 0;
+    if (there && S_ISDIR(st.st_mode)) return {DiskResult::ioError, {}};
+    cut.files.push_back({target, it->second.path, pathOf(real), there, ""});
   }
-  if (renames.empty()) return DiskResult::ok;
+  if (cut.files.empty()) return {};
+  if (cut.files.size() == 1) {
+    // One rename replaces one file whole, or does nothing.
+    const CutShort::File& file = cut.files.front();
+    if (renameFile(file.aside, file.target) < 0) return {diskResultOf(errno, false), {}};
+    auto it = asides_.find(folded(file.name));
+    close(it->second);
+    asides_.erase(it);
+    // The rename itself is durable only once the directory is.
+    return {syncDirectory(), {file.name}};
+  }
 
-  // The record of the replacement, flushed before the first rename decides it.
+  // The record of the replacement, in place and flushed before the first rename decides it.
   std::string record(RECORD_FIRST_LINE);
-  for (const auto& [aside, target] : renames)
-    record += aside.substr(directory_.size() + 1) + "\t" + target.substr(directory_.size() + 1) +
-              "\n";
+  for (const CutShort::File& file : cut.files)
+    record += file.aside.substr(directory_.size() + 1) + "\t" +
+              file.target.substr(directory_.size() + 1) + "\n";
   record += RECORD_END;
-  const std::string recordPath =
-      renames.front().second + "." + std::to_string(::getpid()) + RECORD_SUFFIX;
-  if (const DiskResult r = writeRecord(recordPath, record); r != DiskResult::ok) return r;
-  // From here the aside files belong to the record: a stop signal must not remove them, and
-  // whatever stops this run, the next lock completes the replacement.
-  for (const std::string& target : targets) {
-    auto it = asides_.find(folded(target));
+  cut.record = cut.files.front().target + "." + std::to_string(::getpid()) + RECORD_SUFFIX;
+  // From its writing to the end of the replacement a stop signal waits: what it would leave
+  // (a record, files half replaced) is for a kill alone.
+  holdStopSignals();
+  if (const DiskResult r = writeRecord(cut.record, record); r != DiskResult::ok) {
+    releaseStopSignals();
+    return {r, {}};
+  }
+  // Each old file is kept under a second name while the replacement may be taken back. Where
+  // the file system has no such names, or refuses one, that file cannot be put back.
+  for (CutShort::File& file : cut.files) {
+    if (!file.existed) continue;
+    const std::string kept = file.target + "." + std::to_string(::getpid()) + KEPT_SUFFIX;
+    ::unlink(kept.c_str());
+    if (linkFile(file.target, kept) == 0) file.kept = kept;
+  }
+  for (const CutShort::File& file : cut.files) {
+    if (renameFile(file.aside, file.target) < 0) {
+      const DiskResult failed = diskResultOf(errno, false);
+      if (cut.renamed == 0) {
+        // Nothing is decided yet: the replacement goes as if it had never begun.
+        dropRecord(cut);
+        releaseStopSignals();
+        return {failed, {}};
+      }
+      cutShort_ = std::move(cut);
+      return {failed, cutShort_->replacedNames()};
+    }
+    ++cut.renamed;
+  }
+  cutShort_ = std::move(cut);
+  return finishReplacement();
+}
+
+Replacement PosixDisk::takeBackAsides() {
+  if (!cutShort_) return {DiskResult::ioError, {}};
+  CutShort& cut = *cutShort_;
+  // The last renamed first: the new file goes back aside (a second name for it first, so
+  // that the target is never missing), then the old one back under its name. Until the
+  // record goes, a kill leaves the replacement to be completed.
+  for (; cut.renamed > 0; --cut.renamed) {
+    const CutShort::File& file = cut.files[cut.renamed - 1];
+    if (!file.existed) {
+      if (renameFile(file.target, file.aside) < 0)
+        return {diskResultOf(errno, false), cut.replacedNames()};
+      continue;
+    }
+    if (file.kept.empty()) return {DiskResult::ioError, cut.replacedNames()};
+    if (linkFile(file.target, file.aside) < 0)
+      return {diskResultOf(errno, false), cut.replacedNames()};
+    if (renameFile(file.kept, file.target) < 0) {
+      const int error = errno;
+      ::unlink(file.aside.c_str());
+      return {diskResultOf(error, false), cut.replacedNames()};
+    }
+  }
+  // The old files stand under their names whether or not this flush holds.
+  (void)syncDirectory();
+  dropRecord(cut);
+  cutShort_.reset();
+  releaseStopSignals();
+  return {};
+}
+
+Replacement PosixDisk::completeAsides() {
+  if (!cutShort_) return {DiskResult::ioError, {}};
+  CutShort& cut = *cutShort_;
+  for (; cut.renamed < cut.files.size(); ++cut.renamed) {
+    const CutShort::File& file = cut.files[cut.renamed];
+    if (renameFile(file.aside, file.target) < 0) {
+      const Replacement left{diskResultOf(errno, false), cut.replacedNames()};
+      // The aside files and the kept ones are the record's now, for the next lock to finish.
+      for (const CutShort::File& f : cut.files) {
+        auto it = asides_.find(folded(f.name));
+        if (it == asides_.end()) continue;
+        close(it->second);
+        asides_.erase(it);
+      }
+      cutShort_.reset();
+      releaseStopSignals();
+      return left;
+    }
+  }
+  return finishReplacement();
+}
+
+Replacement PosixDisk::finishReplacement() {
+  CutShort& cut = *cutShort_;
+  Replacement done{syncDirectory(), cut.replacedNames()};
+  for (const CutShort::File& file : cut.files) {
+    auto it = asides_.find(folded(file.name));
+    if (it == asides_.end()) continue;
     close(it->second);
     asides_.erase(it);
   }
-  for (const auto& [aside, target] : renames)
-    if (::rename(aside.c_str(), target.c_str()) < 0) return diskResultOf(errno, false);
-  if (const DiskResult r = syncDirectory(); r != DiskResult::ok) return r;
-  ::unlink(recordPath.c_str());
-  return syncDirectory();
+  dropRecord(cut);
+  cutShort_.reset();
+  releaseStopSignals();
+  return done;
+}
+
+void PosixDisk::dropRecord(const CutShort& cut) const {
+  for (const CutShort::File& file : cut.files)
+    if (!file.kept.empty()) ::unlink(file.kept.c_str());
+  ::unlink(cut.record.c_str());
+  (void)syncDirectory();
+}
+
+std::vector<std::string> PosixDisk::CutShort::replacedNames() const {
+  std::vector<std::string> names;
+  for (size_t i = 0; i < renamed; ++i) names.push_back(files[i].name);
+  return names;
+}
+
+int PosixDisk::renameFile(const std::string& from, const std::string& to) const {
+  return ::rename(from.c_str(), to.c_str());
+}
+
+int PosixDisk::linkFile(const std::string& from, const std::string& to) const {
+  // The name itself, when it is a link: nothing is followed.
+  return ::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 0);
 }
 
 DiskResult PosixDisk::writeRecord(const std::string& path, const std::string& record) const {
@@ -433,7 +552,7 @@ DiskResult PosixDisk::writeRecord(const std::string& path, const std::string& re
   }
   if (error == 0 && fsyncRetrying(fd) < 0) error = errno;
   ::close(fd);
-  if (error == 0 && ::rename(written.c_str(), path.c_str()) < 0) error = errno;
+  if (error == 0 && renameFile(written, path) < 0) error = errno;
   const DiskResult result = error == 0 ? syncDirectory() : diskResultOf(error, false);
   if (result != DiskResult::ok) {
     ::unlink(written.c_str());
@@ -458,6 +577,10 @@ bool PosixDisk::stillNamed(const std::string& name, DiskFile& file) {
 void PosixDisk::discardAside(const std::string& target) {
   auto it = asides_.find(folded(target));
   if (it == asides_.end()) return;
+  // A file of a replacement cut short stays until it is taken back or completed.
+  if (cutShort_)
+    for (const CutShort::File& file : cutShort_->files)
+      if (folded(file.name) == it->first) return;
   ::unlink(it->second.path.c_str());
   close(it->second);
   asides_.erase(it);
@@ -467,25 +590,35 @@ void PosixDisk::removeStaleAsides(const std::string& target) const {
   DIR* dir = ::opendir(directory_.c_str());
   if (dir == nullptr) return;
   const std::string prefix = folded(target) + ".";
-  std::vector<std::string> stale;
+  std::vector<std::pair<std::string, std::string>> stale;  // name, process id ("" for none)
+  std::vector<std::string> recorded;  // the processes whose records stand: their asides stay
   while (const dirent* entry = ::readdir(dir)) {
     const std::string name = entry->d_name;
     const std::string f = folded(name);
+    if (f.ends_with(RECORD_SUFFIX)) {
+      const std::string stem = f.substr(0, f.size() - std::strlen(RECORD_SUFFIX));
+      recorded.push_back(stem.substr(stem.rfind('.') + 1));
+      continue;
+    }
     if (!f.starts_with(prefix) || !f.ends_with(ASIDE_SUFFIX)) continue;
     // ".tmp" alone, as earlier builds named them, or ".<process id>.tmp" of a run that has
     // ended: a live run may be writing its own without holding the directory.
     const std::string_view rest = std::string_view(f).substr(prefix.size() - 1);
     const std::string_view middle = rest.substr(0, rest.size() - std::strlen(ASIDE_SUFFIX));
     if (middle.empty()) {
-      stale.push_back(name);
+      stale.emplace_back(name, "");
     } else if (middle.front() == '.' && allDigits(middle.substr(1)) && middle.size() <= 11) {
-      const long pid = std::strtol(std::string(middle.substr(1)).c_str(), nullptr, 10);
-      if (pid != ::getpid() && !processRuns(static_cast<pid_t>(pid))) stale.push_back(name);
+      const std::string id(middle.substr(1));
+      const long pid = std::strtol(id.c_str(), nullptr, 10);
+      if (pid != ::getpid() && !processRuns(static_cast<pid_t>(pid))) stale.emplace_back(name, id);
     }
   }
   ::closedir(dir);
-  // A directory of such a name, left by the user, stays: unlink never removes one.
-  for (const std::string& name : stale) ::unlink(pathOf(name).c_str());
+  // A directory of such a name, left by the user, stays: unlink never removes one. An aside
+  // file of a replacement that the lock could not complete stays with its record.
+  for (const auto& [name, id] : stale)
+    if (id.empty() || std::find(recorded.begin(), recorded.end(), id) == recorded.end())
+      ::unlink(pathOf(name).c_str());
 }
 
 namespace {
@@ -674,11 +807,33 @@ void PosixDisk::completeReplacements() const {
     const std::vector<std::pair<std::string, std::string>> renames =
         renamesOfRecord(name, *record, &PosixDisk::folded);
     if (renames.empty()) continue;
+    const std::string stem = name.substr(0, name.size() - std::strlen(RECORD_SUFFIX));
+    const std::string keptEnd = stem.substr(stem.rfind('.')) + KEPT_SUFFIX;
     bool complete = true;
     for (const auto& [aside, target] : renames) {
+      const std::string asidePath = pathOf(aside);
+      const std::string targetPath = pathOf(target);
       struct stat left;
-      if (::lstat(pathOf(aside).c_str(), &left) == 0 && S_ISREG(left.st_mode))
-        complete = ::rename(pathOf(aside).c_str(), pathOf(target).c_str()) == 0 && complete;
+      struct stat now;
+      if (::lstat(asidePath.c_str(), &left) == 0 && S_ISREG(left.st_mode)) {
+        // A run killed while it took the replacement back may have left the new file under
+        // both names.
+        const bool inPlace = ::lstat(targetPath.c_str(), &now) == 0 && now.st_dev == left.st_dev &&
+                             now.st_ino == left.st_ino;
+        complete =
+            (inPlace ? ::unlink(asidePath.c_str()) : renameFile(asidePath, targetPath)) == 0 &&
+            complete;
+      }
+      // The old file's second name goes once its target has the new one; with no file under
+      // the target's name at all, it is put back there.
+      const std::string kept = pathOf(target + keptEnd);
+      struct stat old;
+      if (::lstat(kept.c_str(), &old) == 0 && !S_ISDIR(old.st_mode)) {
+        if (::lstat(targetPath.c_str(), &now) == 0)
+          ::unlink(kept.c_str());
+        else
+          complete = renameFile(kept, targetPath) == 0 && complete;
+      }
     }
     changed = true;
     // A rename that fails here leaves the record for the next lock to complete.

@@ -8,17 +8,20 @@
 // program inherits from anyone else, even one holding the lock, is never taken as its hold.
 //
 // A replacement of several files (commitAsides) first writes and flushes a record of it
-// (beside its name, then renamed there), "<first target>.<process id>.set": the line "vellumo
-// replacement record 1", one line
-// "<aside file name> TAB <target name>" per file, then the line "end". Only a record with its
-// "end" line is a decided replacement; the one that takes the lock next renames what is still
-// aside and removes the record. A file of such a name that is not a record of this program's
-// (another first line, a link, no regular file, files other than its database's own) is left
-// as it stands, and so is everything it names.
+// (beside its name, then renamed there), "<first target>.<process id>.set": the line
+// "vellumo replacement record 1", one line "<aside file name> TAB <target name>" per file,
+// then the line "end". Only a record under its name is a decided replacement; the one that
+// takes the lock next renames what is still aside and removes the record. While the
+// replacement runs, each old file keeps a second name, "<target>.<process id>.old" (a hard
+// link), so that a replacement cut short by a failed rename can be taken back exactly; the
+// record's recovery removes those names. A file of a record's name that is not a record of
+// this program's (another first line, a link, no regular file, files other than its
+// database's own) is left as it stands, and so is everything it names.
 #pragma once
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,12 +41,20 @@ class PosixDisk : public Disk {
   DiskResult createAside(const std::string& target, std::unique_ptr<DiskFile>& file) override;
   DiskResult commitAside(const std::string& target) override;
   void discardAside(const std::string& target) override;
-  DiskResult commitAsides(const std::vector<std::string>& targets) override;
+  Replacement commitAsides(const std::vector<std::string>& targets) override;
+  Replacement takeBackAsides() override;
+  Replacement completeAsides() override;
   bool stillNamed(const std::string& name, DiskFile& file) override;
   void lockDirectory() override;
   void unlockDirectory() override;
   void removeDeadAsides(const std::string& target) override;
   void keepHoldAcrossExec() override;
+
+ protected:
+  // Every rename and link of a replacement goes through these, so that a test can fail one.
+  // Each returns 0, or -1 with errno set.
+  virtual int renameFile(const std::string& from, const std::string& to) const;
+  virtual int linkFile(const std::string& from, const std::string& to) const;
 
  private:
   struct Aside {
@@ -72,8 +83,28 @@ class PosixDisk : public Disk {
   DiskResult writeRecord(const std::string& path, const std::string& record) const;
   void close(Aside& aside);
 
+  // A replacement of several files from its record on, while it may still be taken back.
+  struct CutShort {
+    struct File {
+      std::string name;   // the target as named to commitAsides
+      std::string aside;  // paths
+      std::string target;
+      bool existed;      // the target had a file of its own to put back
+      std::string kept;  // a second name of that file, or empty when none could be made
+    };
+    std::vector<File> files;
+    std::string record;  // its path
+    size_t renamed = 0;  // the first `renamed` files are in place
+    std::vector<std::string> replacedNames() const;
+  };
+  // The replacement done: made durable, its record and kept files gone.
+  Replacement finishReplacement();
+  // Removes the record of `cut` and the old files it kept.
+  void dropRecord(const CutShort& cut) const;
+
   std::string directory_;
   std::map<std::string, Aside> asides_;  // by the folded target name
+  std::optional<CutShort> cutShort_;     // between a failed rename and takeBack or complete
   int lockFd_ = -1;                      // the directory, while its lock is held
 };
 

@@ -112,6 +112,26 @@ void setRestoreSequence(const std::string& sequence) {
   publishedSequence.store(spare);
 }
 
+namespace {
+
+int holds = 0;
+sigset_t maskBeforeHold;
+
+}  // namespace
+
+void holdStopSignals() {
+  if (holds++ > 0) return;
+  sigset_t stops;
+  sigemptyset(&stops);
+  for (const int signal : STOP_SIGNALS) sigaddset(&stops, signal);
+  pthread_sigmask(SIG_BLOCK, &stops, &maskBeforeHold);
+}
+
+void releaseStopSignals() {
+  if (holds == 0 || --holds > 0) return;
+  pthread_sigmask(SIG_SETMASK, &maskBeforeHold, nullptr);
+}
+
 int registerAside(const std::string& path) {
   if (path.size() >= MAX_PATH_BYTES) return -1;
   for (int i = 0; i < MAX_ASIDE_FILES; ++i) {

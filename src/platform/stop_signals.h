@@ -27,6 +27,12 @@ void restoreStopSignals();
 // (128 bytes) is ignored and the last one kept.
 void setRestoreSequence(const std::string& sequence);
 
+// Holds the stop signals off: one that comes while they are held is handled once the last
+// hold is released, so that what a process has begun (a replacement half done) is finished or
+// taken back first. Holds nest. SIGKILL cannot be held off.
+void holdStopSignals();
+void releaseStopSignals();
+
 // Aside files the handler removes. registerAside returns a slot for forgetAside, or -1 when
 // every slot is taken or the path is too long (the file is then left to its owner alone).
 int registerAside(const std::string& path);

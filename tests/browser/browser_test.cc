@@ -86,10 +86,12 @@ class OneFailedCommit : public platform::Disk {
     return disk_.commitAside(target);
   }
   void discardAside(const std::string& target) override { disk_.discardAside(target); }
-  platform::DiskResult commitAsides(const std::vector<std::string>& targets) override {
-    if (left_ > 0 && --left_ == 0) return platform::DiskResult::diskFull;
+  platform::Replacement commitAsides(const std::vector<std::string>& targets) override {
+    if (left_ > 0 && --left_ == 0) return {platform::DiskResult::diskFull, {}};
     return disk_.commitAsides(targets);
   }
+  platform::Replacement takeBackAsides() override { return disk_.takeBackAsides(); }
+  platform::Replacement completeAsides() override { return disk_.completeAsides(); }
   bool stillNamed(const std::string& name, platform::DiskFile& file) override {
     return disk_.stillNamed(name, file);
   }

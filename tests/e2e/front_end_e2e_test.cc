@@ -223,14 +223,16 @@ TEST(FrontEndEndToEnd, AFileSizeLimitIsAFullDiskAndLeavesNoAsideFile) {
       vellumoLine("import CLUB NAME:10 CITY:8 < ") + (dirs.side / "rows.csv").string();
   std::vector<std::string> rows;
   EXPECT_EQ(1, runCommand(dirs, "(ulimit -f 10; " + import + ")", &rows)) << shown(rows);
-  EXPECT_EQ("vellumo: CLUB.DTA cannot be written: the disk is full", rows[0]) << shown(rows);
+  EXPECT_EQ("vellumo: CLUB.DTA cannot be written: the disk is full; nothing was changed", rows[0])
+      << shown(rows);
   EXPECT_EQ(std::vector<std::string>{}, directoryNames(dirs.db));
 
   ASSERT_EQ(0, runCommand(dirs, import, &rows)) << shown(rows);
   const std::optional<std::string> index = readFile(dirs.db / "CLUB.INX");
   EXPECT_EQ(1, runCommand(dirs, "(ulimit -f 10; " + vellumoLine("sort CLUB CITY:8 A") + ")", &rows))
       << shown(rows);
-  EXPECT_EQ("vellumo: CLUB.INX cannot be written: the disk is full", rows[0]) << shown(rows);
+  EXPECT_EQ("vellumo: CLUB.INX cannot be written: the disk is full; nothing was changed", rows[0])
+      << shown(rows);
   EXPECT_EQ((std::vector<std::string>{"CLUB.DTA", "CLUB.HDR", "CLUB.INX"}),
             directoryNames(dirs.db));
   EXPECT_EQ(index, readFile(dirs.db / "CLUB.INX"));

@@ -161,6 +161,84 @@ TEST(MixedCommandsEndToEnd, AReplacementKilledAtEachStepLeavesOneWholeSet) {
   }
 }
 
+// The replacement by another layout with a system call of it failing, as a full or failing disk
+// makes it fail: each flush before the renames (the aside files, the record, the directory
+// after the record's rename), the record's rename, each file's rename, and the directory's
+// flushes after them. Up to the first file's rename nothing is decided; a later rename that
+// fails is taken back (renames 5 and 6 put the old files back) and the import says nothing
+// changed; after the renames the import is done. A disk that refuses every rename from the
+// data file's on can neither take it back nor complete it: the line says which files are new,
+// and the next command completes the replacement. Never a mixed set once a command has run,
+// and no aside file or record left.
+TEST(MixedCommandsEndToEnd, AReplacementThatFailsAtEachStepSaysWhatItLeft) {
+  SKIP_WITHOUT_STRACE();
+  const std::string unchanged = "vellumo: P.INX, P.DTA, P.HDR cannot be written: ";
+  const std::string noRoom = "the disk is full; nothing was changed\n";
+  const std::string failing = "the disk reports an error; nothing was changed\n";
+  const struct {
+    const char* injection;
+    int status;
+    std::string error;  // all of standard error
+    const char* set;    // what the next command sees
+  } cases[] = {
+      {"fsync:error=EIO:when=1", 1, unchanged + failing, "old"},
+      {"fsync:error=EIO:when=3", 1, unchanged + failing, "old"},
+      {"fsync:error=ENOSPC:when=4", 1, unchanged + noRoom, "old"},
+      {"fsync:error=EIO:when=5", 1, unchanged + failing, "old"},
+      {"rename:error=EIO:when=1", 1, unchanged + failing, "old"},
+      {"rename:error=ENOSPC:when=2", 1, unchanged + noRoom, "old"},
+      {"rename:error=EIO:when=3", 1, unchanged + failing, "old"},
+      {"rename:error=ENOSPC:when=4", 1, unchanged + noRoom, "old"},
+      {"fsync:error=EIO:when=6", 0, "", "new"},
+      {"fsync:error=ENOSPC:when=7", 0, "", "new"},
+      {"rename:error=EIO:when=3+", 1,
+       "vellumo: P.INX, P.DTA, P.HDR could be neither replaced nor put back: the disk reports an "
+       "error; now P.INX is new and P.DTA, P.HDR are old, and the next vellumo command here "
+       "completes the replacement\n",
+       "new"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.injection);
+    Directory d;
+    const Outcome failed =
+        run(d.dirs.db, d.dirs.side, underStrace(c.injection, d.replaceCommand()), d.newCsv);
+    EXPECT_EQ(c.status, failed.status);
+    EXPECT_EQ(c.error, failed.err);
+    EXPECT_EQ(c.status == 0, failed.out.find("P: 500 records imported") != std::string::npos)
+        << failed.out;
+    EXPECT_EQ(c.set, d.seen());
+    EXPECT_EQ(std::vector<std::string>{}, leftOver(d.dirs.db));
+  }
+}
+
+// A stop signal that comes while the replacement runs, from the record's writing on, waits
+// for its end: the import then ends by the signal with the new set in place and no record or
+// aside file left, with no command after it needed. One that comes before (at an aside file's
+// flush) leaves the old set and nothing aside.
+TEST(MixedCommandsEndToEnd, AStopSignalDuringAReplacementWaitsForItsEnd) {
+  SKIP_WITHOUT_STRACE();
+  const struct {
+    const char* injection;
+    int signal;
+    const char* set;
+  } cases[] = {
+      {"fsync:signal=SIGTERM:when=2", SIGTERM, "old"},
+      {"rename:signal=SIGTERM:when=2", SIGTERM, "new"},
+      {"rename:signal=SIGHUP:when=3", SIGHUP, "new"},
+      {"rename:signal=SIGINT:when=4", SIGINT, "new"},
+      {"fsync:signal=SIGTERM:when=6", SIGTERM, "new"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.injection);
+    Directory d;
+    const Outcome stopped =
+        run(d.dirs.db, d.dirs.side, underStrace(c.injection, d.replaceCommand()), d.newCsv);
+    EXPECT_EQ(128 + c.signal, stopped.status) << stopped.err;
+    EXPECT_EQ(std::vector<std::string>{}, leftOver(d.dirs.db));
+    EXPECT_EQ(c.set, d.seen());
+  }
+}
+
 // A command that comes while another holds the directory inside its replacement (stopped at
 // its data file's rename, the third after its record's and its index's): it waits in flock until
 // the holder ends, then reads one whole set. The holder is resumed or killed there.

@@ -106,6 +106,12 @@ void FakeDisk::failCommitNumber(int n, DiskResult result) {
   failCommitResult_ = result;
 }
 
+void FakeDisk::cutCommitShort(int n, int renamed, DiskResult result) {
+  cutCommitAt_ = commits + n;
+  cutAfter_ = renamed;
+  cutResult_ = result;
+}
+
 DiskResult FakeDisk::countWrite() {
   ++writes;
   if (failWriteAt_ && writes >= *failWriteAt_) return failWriteResult_;
@@ -186,24 +192,78 @@ DiskResult FakeDisk::commitAside(const std::string& target) {
   return DiskResult::ok;
 }
 
-DiskResult FakeDisk::commitAsides(const std::vector<std::string>& targets) {
-  if (targets.size() == 1) return commitAside(targets.front());
+platform::Replacement FakeDisk::commitAsides(const std::vector<std::string>& targets) {
+  if (targets.size() == 1) {
+    const DiskResult result = commitAside(targets.front());
+    if (result != DiskResult::ok) return {result, {}};
+    return {DiskResult::ok, targets};
+  }
   ++commits;
   std::string event = "commitAsides";
   for (const std::string& target : targets) event += " " + target;
   events.push_back(event);
-  if (failCommitAt_ && commits >= *failCommitAt_) return failCommitResult_;
+  if (failCommitAt_ && commits >= *failCommitAt_) return {failCommitResult_, {}};
   for (const std::string& target : targets)
-    if (files.find(asideName(existingName(files, target))) == files.end()) return DiskResult::ioError;
-  for (const std::string& target : targets) {
-    const std::string name = existingName(files, target);
-    auto it = files.find(asideName(name));
-    std::string bytes = std::move(it->second);
-    files.erase(it);
-    files[name] = std::move(bytes);
+    if (files.find(asideName(existingName(files, target))) == files.end())
+      return {DiskResult::ioError, {}};
+  cut_ = Cut{targets, 0, {}};
+  const bool cutShort = cutCommitAt_ && commits == *cutCommitAt_;
+  const size_t renaming = cutShort ? static_cast<size_t>(cutAfter_) : targets.size();
+  for (; cut_->renamed < renaming; ++cut_->renamed) renameAside(targets[cut_->renamed]);
+  if (cutShort) {
+    const std::vector<std::string> renamed = renamedTargets();
+    if (renamed.empty()) cut_.reset();
+    return {cutResult_, renamed};
+  }
+  cut_.reset();
+  return {flushAfterRenames, targets};
+}
+
+void FakeDisk::renameAside(const std::string& target) {
+  const std::string name = existingName(files, target);
+  auto it = files.find(asideName(name));
+  const auto old = files.find(name);
+  cut_->old.push_back(old == files.end() ? std::nullopt : std::optional(old->second));
+  std::string bytes = std::move(it->second);
+  files.erase(it);
+  files[name] = std::move(bytes);
+  ++versions_[foldedName(name)];
+}
+
+std::vector<std::string> FakeDisk::renamedTargets() const {
+  return std::vector<std::string>(
+      cut_->targets.begin(), cut_->targets.begin() + static_cast<std::ptrdiff_t>(cut_->renamed));
+}
+
+platform::Replacement FakeDisk::takeBackAsides() {
+  events.push_back("takeBackAsides");
+  if (!cut_ || leftForNextLock_) return {DiskResult::ioError, {}};
+  if (takeBackResult != DiskResult::ok) return {takeBackResult, renamedTargets()};
+  for (; cut_->renamed > 0; --cut_->renamed) {
+    const std::string name = existingName(files, cut_->targets[cut_->renamed - 1]);
+    files[asideName(name)] = std::move(files[name]);
+    if (const std::optional<std::string>& old = cut_->old[cut_->renamed - 1])
+      files[name] = *old;
+    else
+      files.erase(name);
+    cut_->old.pop_back();
     ++versions_[foldedName(name)];
   }
-  return DiskResult::ok;
+  cut_.reset();
+  return {};
+}
+
+platform::Replacement FakeDisk::completeAsides() {
+  events.push_back("completeAsides");
+  if (!cut_ || leftForNextLock_) return {DiskResult::ioError, {}};
+  if (completeResult != DiskResult::ok) {
+    leftForNextLock_ = true;
+    return {completeResult, renamedTargets()};
+  }
+  for (; cut_->renamed < cut_->targets.size(); ++cut_->renamed)
+    renameAside(cut_->targets[cut_->renamed]);
+  cut_.reset();
+  return {};
 }
 
 bool FakeDisk::stillNamed(const std::string& name, platform::DiskFile& file) {
@@ -220,6 +280,9 @@ void FakeDisk::keepHoldAcrossExec() { events.push_back("keepHoldAcrossExec"); }
 
 void FakeDisk::discardAside(const std::string& target) {
   events.push_back("discardAside " + target);
+  if (cut_)
+    for (const std::string& cutTarget : cut_->targets)
+      if (sameName(cutTarget, target)) return;
   files.erase(asideName(existingName(files, target)));
 }
 
@@ -227,6 +290,12 @@ void FakeDisk::lockDirectory() {
   if (beforeLock) beforeLock(++locks_);
   events.push_back("lock");
   locked = true;
+  if (leftForNextLock_ && completeResult == DiskResult::ok) {
+    for (; cut_->renamed < cut_->targets.size(); ++cut_->renamed)
+      renameAside(cut_->targets[cut_->renamed]);
+    cut_.reset();
+    leftForNextLock_ = false;
+  }
 }
 
 void FakeDisk::unlockDirectory() {

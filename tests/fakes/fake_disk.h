@@ -32,14 +32,28 @@ class FakeDisk : public platform::Disk {
   // The n-th commitAside fails with `result` before anything is renamed, as when the aside
   // file cannot be flushed; the aside file stays until it is discarded.
   void failCommitNumber(int n, platform::DiskResult result = platform::DiskResult::diskFull);
+  // The n-th commitAsides of several files (1-based, counted with the other commits from now
+  // on) renames its first `renamed` targets and then fails with `result`, as a rename refused
+  // half way: the replacement stands cut short, the old files kept, until takeBackAsides or
+  // completeAsides.
+  void cutCommitShort(int n, int renamed,
+                      platform::DiskResult result = platform::DiskResult::ioError);
+  // What taking back and completing a replacement cut short meet: ok, or a failure that
+  // leaves it as it stands. A replacement left so is completed by the next lockDirectory,
+  // unless completing still fails.
+  platform::DiskResult takeBackResult = platform::DiskResult::ok;
+  platform::DiskResult completeResult = platform::DiskResult::ok;
+  // A replacement of several files renames all it is given and then reports this, as a flush
+  // of the directory after the renames that fails.
+  platform::DiskResult flushAfterRenames = platform::DiskResult::ok;
   // Creating any new file fails.
   bool refuseCreate = false;
   // Files made read-only (mayWrite says false for them); writing them aside still works.
   std::set<std::string> readOnly;
   // The directory's lock as the run took and gave it up, and what the run did to files,
   // in order: "lock", "unlock", "exists NAME", "createAside NAME", "commitAside NAME",
-  // "commitAsides NAME NAME ...", "discardAside NAME", "removeDeadAsides NAME",
-  // "keepHoldAcrossExec".
+  // "commitAsides NAME NAME ...", "takeBackAsides", "completeAsides", "discardAside NAME",
+  // "removeDeadAsides NAME", "keepHoldAcrossExec".
   bool locked = false;
   std::vector<std::string> events;
   // Called with the number of the lock (1 for the first) just before each lockDirectory takes
@@ -63,9 +77,10 @@ class FakeDisk : public platform::Disk {
                                    std::unique_ptr<platform::DiskFile>& file) override;
   platform::DiskResult commitAside(const std::string& target) override;
   void discardAside(const std::string& target) override;
-  // All or nothing, counted as one commit (failCommitNumber), which renames nothing when it
-  // fails.
-  platform::DiskResult commitAsides(const std::vector<std::string>& targets) override;
+  // Counted as one commit: failCommitNumber renames nothing, cutCommitShort some.
+  platform::Replacement commitAsides(const std::vector<std::string>& targets) override;
+  platform::Replacement takeBackAsides() override;
+  platform::Replacement completeAsides() override;
   bool stillNamed(const std::string& name, platform::DiskFile& file) override;
   void lockDirectory() override;
   void unlockDirectory() override;
@@ -89,8 +104,24 @@ class FakeDisk : public platform::Disk {
   platform::DiskResult failReadResult_ = platform::DiskResult::ok;
   std::map<std::string, int> versions_;  // by the name folded to lower case
   int locks_ = 0;
+  // Puts the aside file of `target` in its place.
+  void renameAside(const std::string& target);
+  std::vector<std::string> renamedTargets() const;
+
   std::optional<int> failCommitAt_;
   platform::DiskResult failCommitResult_ = platform::DiskResult::ok;
+  std::optional<int> cutCommitAt_;
+  int cutAfter_ = 0;
+  platform::DiskResult cutResult_ = platform::DiskResult::ok;
+  // The replacement cut short or left for the next lock: its targets, how many are in place,
+  // and the old files of those (nothing for a target that had none).
+  struct Cut {
+    std::vector<std::string> targets;
+    size_t renamed = 0;
+    std::vector<std::optional<std::string>> old;
+  };
+  std::optional<Cut> cut_;
+  bool leftForNextLock_ = false;
 };
 
 }  // namespace vellumo::fakes

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -18,6 +19,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -84,6 +86,11 @@ std::string asideOf(const std::string& target) {
 
 // The line a record of a replacement begins with.
 const std::string RECORD_FIRST_LINE = "vellumo replacement record 1\n";
+
+ino_t inodeOf(const fs::path& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
 
 // The id of a process that has ended: a child that exits at once, waited for.
 pid_t endedProcess() {
@@ -536,7 +543,9 @@ TEST_F(PosixDiskTest, FilesCommittedTogetherAreReplacedTogether) {
     ASSERT_EQ(DiskResult::ok, disk.createAside(name, file));
     write(*file, 0, std::string("new ") + name);
   }
-  ASSERT_EQ(DiskResult::ok, disk.commitAsides({"P.INX", "P.DTA", "P.HDR"}));
+  const Replacement done = disk.commitAsides({"P.INX", "P.DTA", "P.HDR"});
+  EXPECT_EQ(DiskResult::ok, done.result);
+  EXPECT_EQ((std::vector<std::string>{"P.INX", "P.DTA", "P.HDR"}), done.replaced);
   EXPECT_EQ((Files{{"P.INX", "new P.INX"}, {"p.dta", "new P.DTA"}, {"P.HDR", "new P.HDR"}}),
             files());
 }
@@ -553,9 +562,188 @@ TEST_F(PosixDiskTest, ATargetThatCannotBeReplacedStopsTheReplacementBeforeItBegi
     ASSERT_EQ(DiskResult::ok, disk.createAside(name, file));
     write(*file, 0, "new");
   }
-  EXPECT_EQ(DiskResult::ioError, disk.commitAsides({"P.INX", "P.DTA", "P.HDR"}));
+  const Replacement refused = disk.commitAsides({"P.INX", "P.DTA", "P.HDR"});
+  EXPECT_EQ(DiskResult::ioError, refused.result);
+  EXPECT_EQ(std::vector<std::string>{}, refused.replaced);
   for (const char* name : {"P.INX", "P.DTA", "P.HDR"}) disk.discardAside(name);
   EXPECT_EQ((Files{{"P.INX", "old i"}, {"P.HDR", "old h"}, {"P.DTA", "<directory>"}}), files());
+}
+
+// The disk with renames that fail, counted from the first (the record's, then one per file,
+// then those of taking a replacement back or completing it), and perhaps no second names for
+// files, as on a file system without hard links.
+class FailingRenames : public PosixDisk {
+ public:
+  using PosixDisk::PosixDisk;
+  std::set<int> failing;  // these renames fail with EIO
+  int failingFrom = 0;    // and this one and all after it (0: none)
+  bool noLinks = false;
+
+ protected:
+  int renameFile(const std::string& from, const std::string& to) const override {
+    ++renames_;
+    if (failing.count(renames_) > 0 || (failingFrom > 0 && renames_ >= failingFrom)) {
+      errno = EIO;
+      return -1;
+    }
+    return PosixDisk::renameFile(from, to);
+  }
+  int linkFile(const std::string& from, const std::string& to) const override {
+    if (noLinks) {
+      errno = EPERM;
+      return -1;
+    }
+    return PosixDisk::linkFile(from, to);
+  }
+
+ private:
+  mutable int renames_ = 0;
+};
+
+bool stopSignalsHeld() {
+  sigset_t mask;
+  sigprocmask(SIG_BLOCK, nullptr, &mask);
+  return sigismember(&mask, SIGTERM) == 1 && sigismember(&mask, SIGHUP) == 1;
+}
+
+// A replacement of an index and a data file that exist and a header that is new, with its
+// renames failing at each point, then taken back or completed: it ends all old (the very files
+// that were there, under their names) or all new, and leaves no record, no aside file and no
+// second name behind; refused both ways, it is left to the next lock, which completes it.
+TEST_F(PosixDiskTest, AReplacementCutShortIsTakenBackExactlyOrCompleted) {
+  const std::string pid = std::to_string(getpid());
+  const Files oldSet = {{"P.INX", "old i"}, {"P.DTA", "old d"}};
+  const Files newSet = {{"P.INX", "new i"}, {"P.DTA", "new d"}, {"P.HDR", "new h"}};
+  const Files asides = {
+      {asideOf("P.INX"), "new i"}, {asideOf("P.DTA"), "new d"}, {asideOf("P.HDR"), "new h"}};
+  const std::string record = "P.INX." + pid + ".set";
+  enum class Then { nothing, takeBack, complete, takeBackThenComplete };
+  const struct {
+    const char* what;
+    std::set<int> failing;
+    bool noLinks;
+    std::vector<std::string> replaced;  // as the failed commit leaves them
+    Then then;
+    Files after;  // once the asides left pending are discarded
+  } cases[] = {
+      {"the record's rename fails", {1}, false, {}, Then::nothing, oldSet},
+      {"the first file's rename fails", {2}, false, {}, Then::nothing, oldSet},
+      {"the second file's, taken back", {3}, false, {"P.INX"}, Then::takeBack, oldSet},
+      {"the second file's, completed", {3}, false, {"P.INX"}, Then::complete, newSet},
+      {"the new file's, taken back", {4}, false, {"P.INX", "P.DTA"}, Then::takeBack, oldSet},
+      {"the new file's, completed", {4}, false, {"P.INX", "P.DTA"}, Then::complete, newSet},
+      // Taking back the data file (renames 5, 6) fails at the old file's return, then the
+      // completion goes through.
+      {"taking back refused half way, then completed",
+       {4, 5},
+       false,
+       {"P.INX", "P.DTA"},
+       Then::takeBackThenComplete,
+       newSet},
+      {"no second names to take it back with, so completed",
+       {3},
+       true,
+       {"P.INX"},
+       Then::takeBackThenComplete,
+       newSet},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir_);
+    fs::create_directory(dir_);
+    for (const auto& [name, bytes] : oldSet) put(name, bytes);
+    const ino_t oldIndex = inodeOf(dir_ / "P.INX");
+    const ino_t oldData = inodeOf(dir_ / "P.DTA");
+    {
+      FailingRenames disk(dir_.string());
+      disk.failing = c.failing;
+      disk.noLinks = c.noLinks;
+      disk.lockDirectory();
+      std::vector<std::unique_ptr<DiskFile>> written;
+      for (const auto& [name, bytes] : newSet) {
+        written.emplace_back();
+        ASSERT_EQ(DiskResult::ok, disk.createAside(name, written.back()));
+        write(*written.back(), 0, bytes);
+      }
+      const Replacement cut = disk.commitAsides({"P.INX", "P.DTA", "P.HDR"});
+      EXPECT_EQ(DiskResult::ioError, cut.result);
+      EXPECT_EQ(c.replaced, cut.replaced);
+      if (c.replaced.empty()) {
+        // Nothing decided: no record, the aside files pending, the stop signals free.
+        Files expected = oldSet;
+        expected.insert(asides.begin(), asides.end());
+        EXPECT_EQ(expected, files());
+        EXPECT_FALSE(stopSignalsHeld());
+      } else {
+        EXPECT_TRUE(files().count(record) == 1);
+        EXPECT_TRUE(stopSignalsHeld());
+      }
+      if (c.then == Then::takeBack || c.then == Then::takeBackThenComplete) {
+        const Replacement back = disk.takeBackAsides();
+        EXPECT_EQ(c.then == Then::takeBack ? DiskResult::ok : DiskResult::ioError, back.result);
+        if (c.then == Then::takeBack) {
+          Files expected = oldSet;
+          expected.insert(asides.begin(), asides.end());
+          EXPECT_EQ(expected, files());
+          EXPECT_EQ(oldIndex, inodeOf(dir_ / "P.INX"));
+          EXPECT_EQ(oldData, inodeOf(dir_ / "P.DTA"));
+        }
+      }
+      if (c.then == Then::complete || c.then == Then::takeBackThenComplete) {
+        const Replacement rest = disk.completeAsides();
+        EXPECT_EQ(DiskResult::ok, rest.result);
+        EXPECT_EQ((std::vector<std::string>{"P.INX", "P.DTA", "P.HDR"}), rest.replaced);
+      }
+      EXPECT_FALSE(stopSignalsHeld());
+      for (const auto& [name, bytes] : newSet) disk.discardAside(name);
+    }
+    EXPECT_EQ(c.after, files());
+  }
+}
+
+// Refused both ways, or never settled (the disk ends while the replacement is cut short), the
+// replacement stays with its record, aside files and second names; the next lock completes it.
+TEST_F(PosixDiskTest, AReplacementRefusedBothWaysIsLeftForTheNextLockToComplete) {
+  const std::string pid = std::to_string(getpid());
+  for (const bool settled : {true, false}) {
+    SCOPED_TRACE(settled ? "refused both ways" : "the disk ended while it was cut short");
+    fs::remove_all(dir_);
+    fs::create_directory(dir_);
+    put("P.INX", "old i");
+    put("P.DTA", "old d");
+    {
+      FailingRenames disk(dir_.string());
+      disk.failingFrom = 3;
+      disk.lockDirectory();
+      std::unique_ptr<DiskFile> index;
+      std::unique_ptr<DiskFile> data;
+      ASSERT_EQ(DiskResult::ok, disk.createAside("P.INX", index));
+      ASSERT_EQ(DiskResult::ok, disk.createAside("P.DTA", data));
+      write(*index, 0, "new i");
+      write(*data, 0, "new d");
+      EXPECT_EQ(std::vector<std::string>{"P.INX"}, disk.commitAsides({"P.INX", "P.DTA"}).replaced);
+      if (settled) {
+        EXPECT_EQ(DiskResult::ioError, disk.takeBackAsides().result);
+        const Replacement left = disk.completeAsides();
+        EXPECT_EQ(DiskResult::ioError, left.result);
+        EXPECT_EQ(std::vector<std::string>{"P.INX"}, left.replaced);
+        EXPECT_FALSE(stopSignalsHeld());
+      }
+      disk.discardAside("P.INX");
+      disk.discardAside("P.DTA");
+    }
+    EXPECT_FALSE(stopSignalsHeld());
+    const Files left = files();
+    EXPECT_EQ("new i", left.at("P.INX"));
+    EXPECT_EQ("old d", left.at("P.DTA"));
+    EXPECT_EQ("new d", left.at(asideOf("P.DTA")));
+    EXPECT_EQ(1u, left.count("P.INX." + pid + ".set"));
+    EXPECT_EQ(1u, left.count("P.DTA." + pid + ".old"));
+    PosixDisk next(dir_.string());
+    next.lockDirectory();
+    next.removeDeadAsides("P.DTA");
+    EXPECT_EQ((Files{{"P.INX", "new i"}, {"P.DTA", "new d"}}), files());
+  }
 }
 
 // What a run killed inside a replacement leaves, as it stands at each point: the next one to

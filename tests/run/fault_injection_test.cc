@@ -86,10 +86,12 @@ class TracingDisk : public platform::Disk {
     return inner_.commitAside(target);
   }
   void discardAside(const std::string& target) override { inner_.discardAside(target); }
-  DiskResult commitAsides(const std::vector<std::string>& targets) override {
+  platform::Replacement commitAsides(const std::vector<std::string>& targets) override {
     for (const std::string& target : targets) commits.push_back(target + " commit");
     return inner_.commitAsides(targets);
   }
+  platform::Replacement takeBackAsides() override { return inner_.takeBackAsides(); }
+  platform::Replacement completeAsides() override { return inner_.completeAsides(); }
   bool stillNamed(const std::string& name, platform::DiskFile& file) override {
     auto* traced = dynamic_cast<TracedFile*>(&file);
     return inner_.stillNamed(name, traced != nullptr ? traced->inner() : file);
