@@ -7,8 +7,10 @@
 // statuses.
 #include <dirent.h>
 #include <fcntl.h>
+#include <strings.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -50,10 +52,38 @@ using frontend::EXIT_FAILED;
 using frontend::FrontEndError;
 
 constexpr const char* SORT_MODULE = "vellumo-sort";
-// The record under the browser's cursor while the module sorts, as "NAME:RECORD". The module
-// passes nothing back but CHAIN.EZ, whose form is the module's; the environment goes through
-// its run untouched and comes back with control.
-constexpr const char* CURSOR_VARIABLE = "VELLUMO_BROWSER_RECORD";
+// Set for a run of the module this program starts, as "PID:MODE:NAME": the module passes its
+// environment on untouched to the `vellumo` it passes control back to, in the same process
+// (PID), which so knows that control comes back from that run. MODE "open": the browser then
+// opens on NAME (vellumo sort NAME); "wait": the browser that started the module waits for it
+// in the parent process, and the `vellumo` ends at once. A `vellumo` started any other way
+// finds no marker of its own, so an old CHAIN.EZ never reopens a database.
+constexpr const char* SORT_RUN_VARIABLE = "VELLUMO_SORT_RUN";
+
+std::string sortRunMarker(const std::string& mode, const std::string& name) {
+  return std::to_string(getpid()) + ":" + mode + ":" + name;
+}
+
+struct SortRunMarker {
+  std::string mode;
+  std::string name;
+};
+
+// The marker of a run this process started, taken out of the environment (whoever set it).
+std::optional<SortRunMarker> takeSortRunMarker() {
+  const char* value = std::getenv(SORT_RUN_VARIABLE);
+  if (value == nullptr) return std::nullopt;
+  std::string text = value;
+  unsetenv(SORT_RUN_VARIABLE);
+  const std::string own = std::to_string(getpid()) + ":";
+  if (!text.starts_with(own)) return std::nullopt;
+  text.erase(0, own.size());
+  const size_t colon = text.find(':');
+  if (colon == std::string::npos) return std::nullopt;
+  SortRunMarker marker{text.substr(0, colon), text.substr(colon + 1)};
+  if (marker.mode != "open" && marker.mode != "wait") return std::nullopt;
+  return marker;
+}
 
 constexpr const char* USAGE =
     "usage: vellumo import NAME [FIELD:LENGTH...] [--header] [--replace] < rows.csv\n"
@@ -101,9 +131,9 @@ constexpr const char* HELP =
     "                        with no entries yet, as import leaves it, checks)\n"
     "  vellumo list NAME     the records in index order as a table under the field names\n"
     "  vellumo export NAME   the records in index order as CSV on standard output\n"
-    "  vellumo               after the module has run: the browser on the database that\n"
-    "                        CHAIN.EZ names; else (or when it is gone) the databases\n"
-    "                        here to choose from\n"
+    "  vellumo               the databases here to choose from (the one CHAIN.EZ names\n"
+    "                        first); when the module passes control back from vellumo\n"
+    "                        sort NAME, the browser on NAME\n"
     "  vellumo --help | --version\n"
     "\n"
     "list and export show a database that is not sorted yet in record order; records past\n"
@@ -182,20 +212,16 @@ bool isOptionForName(const std::string& argument) {
 // `vellumo export NAME | head` ends as any filter does.
 void catchStopSignals() { platform::installStopSignals(); }
 
-// The interactive sort: CHAIN.EZ for NAME, then the module in this process.
-int interactiveSort(const std::string& name, const std::vector<std::string>& options) {
-  int width = 80;
-  if (options.size() == 2 && options[0] == "--width" && (options[1] == "40" || options[1] == "80"))
-    width = options[1] == "40" ? 40 : 80;
-  else if (!options.empty())
-    badArguments();
-  const std::string problem = platform::terminalProblem();
-  if (!problem.empty()) throw FrontEndError{"the sort dialogue needs a terminal: " + problem};
-  // The module takes no arguments: it gets a command line of its own name alone.
+// The module takes no arguments: it gets a command line of its own name alone.
+platform::PosixExec moduleExec() {
   char* const ownName[] = {const_cast<char*>(SORT_MODULE), nullptr};
-  platform::PosixExec exec(const_cast<char**>(ownName));
-  // As the module looks for the front end: beside the path this program was started through,
-  // then beside its program file; a file that is there but cannot be run is reported.
+  return platform::PosixExec(const_cast<char**>(ownName));
+}
+
+// The sort module's program file, as the module looks for the front end: beside the path this
+// program was started through, then beside its program file. Throws FrontEndError when it is
+// not there or cannot be run.
+std::string sortModulePath(const platform::PosixExec& exec) {
   const std::vector<std::string> directories = exec.programDirectories();
   if (directories.empty()) throw FrontEndError{"cannot find this program's own file"};
   std::string module;
@@ -205,12 +231,27 @@ int interactiveSort(const std::string& name, const std::vector<std::string>& opt
   }
   if (access(module.c_str(), X_OK) != 0)
     throw FrontEndError{module + " cannot be started: " + std::strerror(errno)};
+  return module;
+}
+
+// The interactive sort: CHAIN.EZ for NAME, then the module in this process.
+int interactiveSort(const std::string& name, const std::vector<std::string>& options) {
+  int width = 80;
+  if (options.size() == 2 && options[0] == "--width" && (options[1] == "40" || options[1] == "80"))
+    width = options[1] == "40" ? 40 : 80;
+  else if (!options.empty())
+    badArguments();
+  const std::string problem = platform::terminalProblem();
+  if (!problem.empty()) throw FrontEndError{"the sort dialogue needs a terminal: " + problem};
+  platform::PosixExec exec = moduleExec();
+  const std::string module = sortModulePath(exec);
   catchStopSignals();
   platform::PosixDisk disk;
   // Held from the reading of the database until the module has read this CHAIN.EZ and the
   // header: the hold passes to it with control, so no other run's CHAIN.EZ comes between.
   const platform::DirectoryHold hold(disk);
   frontend::prepareHandoff(disk, name, width);
+  setenv(SORT_RUN_VARIABLE, sortRunMarker("open", name).c_str(), 1);
   disk.keepHoldAcrossExec();
   exec.replaceWith(module);
   // Only a failed exec comes back, with errno saying why.
@@ -237,44 +278,80 @@ class StandardInput : public frontend::InputBlocks {
   char buffer_[64 * 1024];
 };
 
-// The browser on NAME, or on the database chosen from `choices` when NAME is empty; `s` in it
-// hands the database to the module, which passes control back to a `vellumo` with no
-// arguments.
-int browseCommand(std::string name, int startRecord,
-                  const std::vector<std::string>& choices = {}, const std::string& note = {}) {
+// The browser's `s`: the module's dialogue in a child process, which the module's hand-back
+// (the `vellumo` it passes control to, in that child) ends at once, or the module's own stop.
+class ModuleInChildProcess : public browser::SortModule {
+ public:
+  browser::SortRun run(const std::string& name) override {
+    browser::SortRun run;
+    try {
+      platform::PosixExec exec = moduleExec();
+      const std::string module = sortModulePath(exec);
+      platform::PosixDisk disk;
+      // As for vellumo sort NAME: held until the module has read this CHAIN.EZ, the hold
+      // passed on to the child alone.
+      std::optional<platform::DirectoryHold> hold(std::in_place, disk);
+      frontend::prepareHandoff(disk, name, 80);
+      const platform::ChildEnd end = exec.runChild(
+          module,
+          [&] {
+            setenv(SORT_RUN_VARIABLE, sortRunMarker("wait", name).c_str(), 1);
+            disk.keepHoldAcrossExec();
+          },
+          [&] { hold.reset(); });
+      if (end.startError != 0) {
+        run.line = module + " cannot be started: " + std::strerror(end.startError) +
+                   "; the index is as it was";
+        return run;
+      }
+      run.ended =
+          end.status == 0 ? browser::SortRun::Ended::handedBack : browser::SortRun::Ended::stopped;
+      run.status = end.status;
+      run.line = frontend::visibleText(end.errorOutput.substr(0, end.errorOutput.find('\n')));
+    } catch (const FrontEndError& error) {
+      run.line = error.line;
+    }
+    return run;
+  }
+};
+
+// The browser on NAME, or on the databases of `choices` (the one CHAIN.EZ names first) when
+// NAME is empty: the list again after each, until q in the list or Ctrl-C anywhere.
+int browseCommand(std::string name, const std::vector<std::string>& choices = {},
+                  const std::string& note = {}) {
   if (choices.empty()) {
     // A database that cannot be read is said so whether or not there is a terminal.
     platform::PosixDisk disk;
     const platform::DirectoryHold hold(disk);
     frontend::readDatabase(disk, name);
   }
-  browser::BrowseEnd ending;
-  {
-    char program[] = "vellumo";
-    char* argv[] = {program, nullptr};
-    platform::RealPlatform real(argv, cp437Glyphs());
-    const std::string problem = real.takeTerminal();
-    if (!problem.empty()) throw FrontEndError{"the browser needs a terminal: " + problem};
-    real.keyboardTakesCharacters();
-    real.keyboardDropsKeysTypedUnseen();
-    real.keyboardReportsSizeChanges();
-    platform::Platform& io = real.get();
-    if (!choices.empty()) {
-      const std::optional<std::string> chosen = browser::chooseDatabase(
-          io.terminal, io.keyboard, browser::listDatabases(io.disk, choices), note);
-      if (!chosen) {
-        browser::showBlank(io.terminal);
-        io.terminal.release();
-        return 0;
-      }
-      name = *chosen;
-    }
-    ending = browser::browse(io.terminal, io.keyboard, io.disk, name, startRecord);
+  char program[] = "vellumo";
+  char* argv[] = {program, nullptr};
+  platform::RealPlatform real(argv, cp437Glyphs());
+  const std::string problem = real.takeTerminal();
+  if (!problem.empty()) throw FrontEndError{"the browser needs a terminal: " + problem};
+  real.keyboardTakesCharacters();
+  real.keyboardDropsKeysTypedUnseen();
+  real.keyboardReportsSizeChanges();
+  platform::Platform& io = real.get();
+  ModuleInChildProcess sorter;
+  if (choices.empty()) {
+    browser::browse(io.terminal, io.keyboard, io.disk, sorter, name);
     io.terminal.release();
+    return 0;
   }
-  if (!ending.sort) return 0;
-  setenv(CURSOR_VARIABLE, (name + ":" + std::to_string(ending.record)).c_str(), 1);
-  return interactiveSort(name, {});
+  std::string message = note;
+  for (;;) {
+    const std::optional<std::string> chosen = browser::chooseDatabase(
+        io.terminal, io.keyboard, browser::listDatabases(io.disk, choices), message, name);
+    if (!chosen) break;
+    name = *chosen;
+    message.clear();
+    if (browser::browse(io.terminal, io.keyboard, io.disk, sorter, name).ctrlC) break;
+  }
+  browser::showBlank(io.terminal);
+  io.terminal.release();
+  return 0;
 }
 
 // The names of the files of the current directory.
@@ -403,46 +480,44 @@ int listOrExport(const std::string& name, bool exporting) {
   return 0;
 }
 
-// Control back from the module: the browser on the database CHAIN.EZ names, the cursor on the
-// record it was on when the browser handed the database over.
-// Without one, or when the database it names is gone (removed since), the databases of the
-// current directory to choose from.
+// `vellumo` alone. Control back from a run of the module that this process started: ends at
+// once for a browser that waits for the run; else the browser on the database CHAIN.EZ names.
+// Otherwise the databases of the current directory to choose from, the one CHAIN.EZ names
+// first.
 int returnCommand() {
+  const std::optional<SortRunMarker> started = takeSortRunMarker();
+  if (started && started->mode == "wait") return 0;
   platform::PosixDisk disk;
   std::optional<ReturnedHandoff> handoff;
-  std::string gone;
+  bool here = false;
   {
     // The module passes its hold on with control: the CHAIN.EZ it wrote is read before any
     // other run can replace it, and the hold is given up before the browser waits for keys.
     const platform::DirectoryHold hold(disk);
     handoff = readReturnedHandoff(disk);
-    if (handoff &&
-        !disk.exists(frontend::databaseFile(handoff->databaseName, HEADER_EXTENSION))) {
-      gone = handoff->databaseName;
-      handoff.reset();
-    }
+    here = handoff && disk.exists(frontend::databaseFile(handoff->databaseName, HEADER_EXTENSION));
   }
-  if (!handoff) {
-    unsetenv(CURSOR_VARIABLE);
-    const std::vector<std::string> names = browser::databaseNames(filesHere());
-    if (names.empty() && gone.empty())
-      throw FrontEndError{"no database here, and no sort has passed control back: vellumo "
-                          "import NAME FIELD:LENGTH... < rows.csv makes one"};
-    if (names.empty())
-      throw FrontEndError{"no database here: " + gone + ", which CHAIN.EZ names, is gone; "
-                          "vellumo import NAME FIELD:LENGTH... < rows.csv makes one"};
-    return browseCommand("", 0, names,
-                         gone.empty() ? "" : gone + ", which CHAIN.EZ names, is gone: choose one");
+  const bool handedBack = started && handoff && handoff->databaseName == started->name;
+  if (handedBack && here) return browseCommand(handoff->databaseName);
+  std::vector<std::string> names = browser::databaseNames(filesHere());
+  const std::string gone = handedBack ? handoff->databaseName : "";
+  if (names.empty() && gone.empty())
+    throw FrontEndError{
+        "no database here: vellumo import NAME FIELD:LENGTH... < rows.csv "
+        "makes one"};
+  if (names.empty())
+    throw FrontEndError{"no database here: " + gone +
+                        ", which CHAIN.EZ names, is gone; "
+                        "vellumo import NAME FIELD:LENGTH... < rows.csv makes one"};
+  if (handoff && here) {
+    // Named as CHAIN.EZ has it, in whatever case the header's file is.
+    const auto named = std::find_if(names.begin(), names.end(), [&](const std::string& name) {
+      return strcasecmp(name.c_str(), handoff->databaseName.c_str()) == 0;
+    });
+    if (named != names.end()) std::rotate(names.begin(), named, named + 1);
   }
-  int record = 0;
-  if (const char* at = std::getenv(CURSOR_VARIABLE)) {
-    const std::string value = at;
-    const std::string prefix = handoff->databaseName + ":";
-    if (value.compare(0, prefix.size(), prefix) == 0)
-      record = std::atoi(value.c_str() + prefix.size());
-    unsetenv(CURSOR_VARIABLE);
-  }
-  return browseCommand(handoff->databaseName, record);
+  return browseCommand("", names,
+                       gone.empty() ? "" : gone + ", which CHAIN.EZ names, is gone: choose one");
 }
 
 // Whether NAME's header is here (whatever the case of its name), for a first word that is no
@@ -491,13 +566,13 @@ int run(const std::vector<std::string>& arguments) {
   if (command == "sort") return sortCommand(rest);
   if (command == "check" || command == "list" || command == "export" || command == "browse") {
     if (rest.size() != 1 || isOptionForName(rest[0])) badArguments();
-    if (command == "browse") return browseCommand(rest[0], 0);
+    if (command == "browse") return browseCommand(rest[0]);
     if (command == "check") return checkCommand(rest[0]);
     return listOrExport(rest[0], command == "export");
   }
   if (!databaseHere(command)) unknownCommand(command);
   if (!rest.empty()) badArguments();
-  return browseCommand(command, 0);
+  return browseCommand(command);
 }
 
 }  // namespace

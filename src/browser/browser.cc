@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 
+#include "base/field_rules.h"
 #include "base/run_tables.h"
 #include "browser/browsed_database.h"
 #include "browser/browser_screen.h"
@@ -12,6 +13,7 @@
 #include "browser/prompt_line.h"
 #include "browser/record_form.h"
 #include "frontend/counted.h"
+#include "frontend/key_room.h"
 
 namespace vellumo::browser {
 
@@ -26,37 +28,42 @@ using platform::isExtended;
 class Browser {
  public:
   Browser(platform::Terminal& terminal, platform::Keyboard& keyboard, platform::Disk& disk,
-          const std::string& name)
-      : terminal_(terminal), keyboard_(keyboard), disk_(disk), database_(loadDatabase(disk, name)) {
+          SortModule& sorter, const std::string& name)
+      : terminal_(terminal),
+        keyboard_(keyboard),
+        disk_(disk),
+        sorter_(sorter),
+        database_(loadDatabase(disk, name)) {
     fitView();
     message_ = startNote();
   }
 
-  BrowseEnd run(int startRecord) {
+  BrowseEnd run() {
     fitToWindow(message_);
-    goToRecord(startRecord);
     for (;;) {
       const platform::Key key = readKey([&] { return listScreen(message_); });
       message_.clear();
       if (const std::optional<Move> step = moveOf(key)) {
         move(view_, *step);
-      } else if (isCharacter(key, 'q') || isCharacter(key, CTRL_C)) {
+      } else if (isCharacter(key, 'q')) {
         return end(false);
-      } else if (isCharacter(key, 's')) {
+      } else if (isCharacter(key, CTRL_C)) {
         return end(true);
+      } else if (isCharacter(key, 's')) {
+        if (!sort()) return end(true);
       } else if (isCharacter(key, platform::KEY_ENTER)) {
         if (database_.rows.empty()) {
           message_ = "there is no record to edit: a adds one";
         } else if (!editRecord(cursorRecord(), false)) {
-          return end(false);
+          return end(true);
         }
       } else if (isCharacter(key, 'a')) {
-        if (!editRecord(static_cast<int>(database_.db.records.size()) + 1, true)) return end(false);
+        if (!editRecord(static_cast<int>(database_.db.records.size()) + 1, true)) return end(true);
       } else if (isCharacter(key, 'd')) {
-        if (!deleteRecord()) return end(false);
+        if (!deleteRecord()) return end(true);
       } else if (isCharacter(key, '/')) {
         const std::optional<std::string> text = ask("Find: ");
-        if (!text) return end(false);
+        if (!text) return end(true);
         if (!text->empty()) {
           findText_ = *text;
           findNext();
@@ -68,9 +75,10 @@ class Browser {
           findNext();
         }
       } else if (isCharacter(key, 'g')) {
-        if (!goToAsked()) return end(false);
+        if (!goToAsked()) return end(true);
       } else if (isCharacter(key, '?')) {
-        if (isCharacter(readKey([&] { return keysImage(size()); }), CTRL_C)) return end(false);
+        const platform::Key any = readKey([&] { return keysImage(size(), keyRoomText(true)); });
+        if (isCharacter(any, CTRL_C)) return end(true);
       } else {
         message_ = "that key does nothing here: ? shows the keys";
       }
@@ -108,8 +116,8 @@ class Browser {
                       &database_.db.records, &database_.rows, &view_, message});
   }
 
-  BrowseEnd end(bool sort) {
-    BrowseEnd ending{sort, cursorRecord()};
+  BrowseEnd end(bool ctrlC) {
+    BrowseEnd ending{ctrlC, cursorRecord()};
     showBlank(terminal_);
     return ending;
   }
@@ -272,9 +280,78 @@ class Browser {
     return true;
   }
 
+  // The most characters the key lengths of a sort of this database may add up to in the
+  // module's text store; nothing when every sort the dialogue takes fits (ten sort fields, each
+  // of at most 99 characters and no longer than its field); below 1 when none fits.
+  std::optional<int> keyRoom() const {
+    const frontend::Database& db = database_.db;
+    const frontend::KeyRoom room = frontend::keyRoom(
+        db.fields, db.dataRecordLength, indexRecordLengthOf(db.fields), db.indexedCount());
+    if (!room.entriesFit) return 0;
+    int longest = 0;
+    for (int k = 1; k <= db.fields.fieldCount; ++k)
+      longest = std::max<int>(longest, std::min<int>(db.fields.fields[k].length, MAX_KEY_LENGTH));
+    if (room.sliceCharacters() >= MAX_SORT_FIELDS * longest) return std::nullopt;
+    return room.sliceCharacters();
+  }
+
+  // What keyRoom says, for the question of `s`, or `brief`ly for the page of keys.
+  std::string keyRoomText(bool brief) const {
+    const std::optional<int> room = keyRoom();
+    if (!room) return brief ? "any key lengths fit" : "any key lengths fit the sort's text store";
+    if (*room < 1) return "no sort fits the sort's text store";
+    if (brief) return "key lengths adding up to " + std::to_string(*room) + " at most";
+    return "the key lengths may add up to " + std::to_string(*room) + " for " +
+           frontend::counted(database_.db.indexedCount(), "record", "records");
+  }
+
+  // `s`: how many key characters fit, asked to go on; then the module's dialogue while the
+  // browser waits, the module's stop line kept until a key, and the files read again. False
+  // for Ctrl-C.
+  bool sort() {
+    const frontend::Database& db = database_.db;
+    const std::optional<int> room = keyRoom();
+    if (room && *room < 1) {
+      message_ = "a sort of " + frontend::counted(db.indexedCount(), "record", "records") + " of " +
+                 frontend::counted(db.fields.fieldCount, "field", "fields") +
+                 " does not fit in the sort's text store: use fewer or shorter fields";
+      return true;
+    }
+    const std::string question = "Sort with the module's dialogue: " + keyRoomText(false) +
+                                 ". Enter starts it, Esc goes back";
+    for (;;) {
+      const platform::Key key = readKey([&] { return listScreen(question); });
+      if (isCharacter(key, CTRL_C)) return false;
+      if (isCharacter(key, platform::KEY_ESCAPE)) {
+        message_ = "not sorted";
+        return true;
+      }
+      if (isCharacter(key, platform::KEY_ENTER)) break;
+    }
+    const int record = cursorRecord();
+    const std::optional<std::string> indexBefore = database_.indexBytes;
+    terminal_.release();
+    const SortRun run = sorter_.run(db.name);
+    if (run.ended == SortRun::Ended::stopped) {
+      // What the module showed last, its stop line, stays until a key.
+      terminal_.takeKeysOnly();
+      platform::Key key;
+      do {
+        key = keyboard_.next();
+      } while (isExtended(key, platform::SCAN_WINDOW_SIZE));
+      if (isCharacter(key, CTRL_C)) return false;
+    }
+    database_ = loadDatabase(disk_, database_.db.name);
+    fitView();
+    goToRecord(record);
+    message_ = sortedLine(run, database_.indexBytes != indexBefore);
+    return true;
+  }
+
   platform::Terminal& terminal_;
   platform::Keyboard& keyboard_;
   platform::Disk& disk_;
+  SortModule& sorter_;
   BrowsedDatabase database_;
   ListView view_;
   std::string message_;
@@ -287,10 +364,30 @@ void showBlank(platform::Terminal& terminal) {
   terminal.show(blankImage(layoutSize(terminal.windowSize())));
 }
 
+std::string sortedLine(const SortRun& run, bool indexChanged) {
+  switch (run.ended) {
+    case SortRun::Ended::notStarted:
+      return run.line;
+    case SortRun::Ended::handedBack:
+      return indexChanged ? "the sort rebuilt the index: the records are in its new order"
+                          : "the sort rebuilt the index as it was";
+    case SortRun::Ended::stopped:
+      break;
+  }
+  std::string why = run.line.substr(0, run.line.find('\n'));
+  if (why.empty())
+    why = run.status > 128  ? "ended by signal " + std::to_string(run.status - 128)
+          : run.status == 1 ? "on the stop line it showed"
+                            : "with status " + std::to_string(run.status);
+  return "the sort stopped (" + why + ")" +
+         (indexChanged ? " after rebuilding the index: the records are in its new order"
+                       : "; the index is as it was");
+}
+
 BrowseEnd browse(platform::Terminal& terminal, platform::Keyboard& keyboard, platform::Disk& disk,
-                 const std::string& name, int startRecord) {
-  Browser browser(terminal, keyboard, disk, name);
-  return browser.run(startRecord);
+                 SortModule& sorter, const std::string& name) {
+  Browser browser(terminal, keyboard, disk, sorter, name);
+  return browser.run();
 }
 
 }  // namespace vellumo::browser

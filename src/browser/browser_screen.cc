@@ -214,9 +214,9 @@ platform::ScreenImage formImage(const ScreenSize& size, const std::string& datab
   return image;
 }
 
-platform::ScreenImage keysImage(const ScreenSize& size) {
+platform::ScreenImage keysImage(const ScreenSize& size, const std::string& keyRoom) {
   platform::ScreenImage image = blankImage(size);
-  static const char* const lines[] = {
+  const std::string lines[] = {
       "The keys of the browser",
       "",
       "  Up Down PgUp PgDn Home End   move the cursor",
@@ -228,6 +228,7 @@ platform::ScreenImage keysImage(const ScreenSize& size) {
       "  /                            find a text in any field (letters without case)",
       "  n                            find the next record holding it",
       "  s                            sort the records with the sort module's dialogue",
+      "                               (" + keyRoom + ")",
       "  ?                            this page",
       "  q  Ctrl-C                    leave the browser",
       "",
@@ -239,7 +240,7 @@ platform::ScreenImage keysImage(const ScreenSize& size) {
       "  Esc                          leave the form without a change",
   };
   int row = STATUS_ROW;
-  for (const char* line : lines) putRow(image, row++, line);
+  for (const std::string& line : lines) putRow(image, row++, line);
   putFooter(image, "", "Any key goes back to the list");
   return image;
 }

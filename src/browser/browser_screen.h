@@ -78,8 +78,9 @@ platform::ScreenImage listImage(const ListScreen& screen);
 platform::ScreenImage formImage(const ScreenSize& size, const std::string& databaseName, int record,
                                 bool adding, const RecordForm& form);
 
-// Every key of the browser and the form.
-platform::ScreenImage keysImage(const ScreenSize& size);
+// Every key of the browser and the form; `keyRoom` says under `s` how long a sort's keys may
+// be.
+platform::ScreenImage keysImage(const ScreenSize& size, const std::string& keyRoom);
 
 // A blank image of that size, laid out for the browser (80 columns needed).
 platform::ScreenImage blankImage(const ScreenSize& size);

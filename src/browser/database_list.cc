@@ -99,9 +99,11 @@ platform::ScreenImage databaseListImage(const ScreenSize& size,
 std::optional<std::string> chooseDatabase(platform::Terminal& terminal,
                                           platform::Keyboard& keyboard,
                                           const std::vector<ListedDatabase>& databases,
-                                          const std::string& note) {
+                                          const std::string& note, const std::string& cursorOn) {
   ListView view;
   view.rowCount = static_cast<int>(databases.size());
+  for (size_t i = 0; i < databases.size(); ++i)
+    if (databases[i].name == cursorOn) view.cursor = static_cast<int>(i);
   std::string message = note;
   for (;;) {
     const ScreenSize size = layoutSize(terminal.windowSize());

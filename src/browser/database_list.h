@@ -39,10 +39,11 @@ platform::ScreenImage databaseListImage(const ScreenSize& size,
 
 // Up, Down, Page Up, Page Down, Home and End move; Enter on a database that can be read
 // returns its name; q and Ctrl-C return nothing. `note` stands on the message line until the
-// first key.
+// first key; the cursor starts on the database named `cursorOn`, else on the first.
 std::optional<std::string> chooseDatabase(platform::Terminal& terminal,
                                           platform::Keyboard& keyboard,
                                           const std::vector<ListedDatabase>& databases,
-                                          const std::string& note = {});
+                                          const std::string& note = {},
+                                          const std::string& cursorOn = {});
 
 }  // namespace vellumo::browser

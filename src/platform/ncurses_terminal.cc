@@ -262,7 +262,11 @@ NcursesTerminal::~NcursesTerminal() {
 
 void NcursesTerminal::show(const ScreenImage& image) {
   last_ = image;
-  if (!taken_) {
+  if (!taken_ || keysOnly_) {
+    // Taken for keys only, the tty still shows another program's screen and ncurses has not
+    // refreshed since its endwin(): the image is painted as after a release.
+    taken_ = false;
+    keysOnly_ = false;
     takeBack();
     return;
   }
@@ -297,6 +301,17 @@ void NcursesTerminal::takeBack() {
   placeCursor();
   refreshOnNormalScreen();
   updateSignalExit();
+}
+
+void NcursesTerminal::takeKeysOnly() {
+  if (taken_ || screen_ == nullptr) return;
+  // The raw modes without a refresh, which would paint the image over what the tty shows.
+  reset_prog_mode();
+  taken_ = true;
+  keysOnly_ = true;
+  // A stop signal now leaves the other program's screen as it is, the cursor shown.
+  signalExit_ = capabilityBytes(cursor_normal);
+  setRestoreSequence(signalExit_);
 }
 
 void NcursesTerminal::refreshOnNormalScreen() {
@@ -336,7 +351,7 @@ bool NcursesTerminal::takeSizeChange() {
 
 void NcursesTerminal::followSize() {
   takeWindowSize();
-  if (!taken_) return;
+  if (!taken_ || keysOnly_) return;
   // The tty has moved or dropped what it showed, so everything is painted again.
   clearok(curscr, TRUE);
   paint(true);
@@ -446,6 +461,12 @@ void NcursesTerminal::updateSignalExit() {
 void NcursesTerminal::release() {
   if (!taken_) return;
   taken_ = false;
+  if (keysOnly_) {
+    // Nothing was painted since the last endwin(): only the modes go back.
+    keysOnly_ = false;
+    reset_shell_mode();
+    return;
+  }
   if (notice_.empty()) {
     const std::string below = moveBelowBytes();
     endwin();

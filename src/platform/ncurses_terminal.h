@@ -58,6 +58,8 @@ class NcursesTerminal : public Terminal {
 
   // Takes the terminal again after release(), showing the last image; nothing when taken.
   void takeBack();
+  // See Terminal::takeKeysOnly: the tty's modes as when taken, nothing painted.
+  void takeKeysOnly() override;
 
   // The window shows the image (and not the notice), so the user sees what a key answers.
   bool showsScreen() const;
@@ -95,6 +97,7 @@ class NcursesTerminal : public Terminal {
   std::string signalExit_;
   bool cursorShown_ = false;
   bool sizeChanged_ = false;  // see takeSizeChange
+  bool keysOnly_ = false;     // taken by takeKeysOnly: nothing painted since
 };
 
 // The window's row (1-based) where the tty's cursor goes on the way out, when the window shows

@@ -63,6 +63,10 @@ class Terminal {
   // Gives the tty back as it was at start, the last image left visible. A later show()
   // takes the terminal again.
   virtual void release() = 0;
+  // After release(), while the tty shows what another program left on it: takes the tty back
+  // for reading keys only, changing nothing that is shown; the next show() paints the whole
+  // image again. A terminal that cannot do so does nothing.
+  virtual void takeKeysOnly() {}
 };
 
 }  // namespace vellumo::platform

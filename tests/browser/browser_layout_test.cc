@@ -8,6 +8,7 @@
 
 #include "browser/browser.h"
 #include "fakes/fake_disk.h"
+#include "fakes/fake_sort_module.h"
 #include "fakes/fake_terminal.h"
 #include "fakes/fixture_bytes.h"
 #include "fakes/watched_keyboard.h"
@@ -129,7 +130,8 @@ TEST(BrowserLayout, TheListAndTheFormFillTheWindow) {
     fakes::WatchedKeyboard keyboard(terminal);
     keyboard.press({ENTER, Key(1, '\x1b')});
     keyboard.type("q");
-    browse(terminal, keyboard, disk, "L", 0);
+    fakes::FakeSortModule sorter(terminal);
+    browse(terminal, keyboard, disk, sorter, "L");
     ASSERT_EQ(3u, keyboard.screens.size());
     const platform::ScreenImage& list = keyboard.screens[0];
     EXPECT_EQ(size.columns, list.width);
@@ -164,7 +166,8 @@ TEST(BrowserLayout, AChangeOfTheWindowsSizeLaysTheScreenOutAgain) {
     keyboard.press(RESIZED);
   }
   keyboard.type("q");
-  browse(terminal, keyboard, disk, "L", 0);
+  fakes::FakeSortModule sorter(terminal);
+  browse(terminal, keyboard, disk, sorter, "L");
   ASSERT_EQ(5u, keyboard.screens.size());
   EXPECT_EQ(listScreen(80, 24), keyboard.screens[0].rows);
   for (size_t i = 0; i < 4; ++i)
@@ -194,7 +197,8 @@ TEST(BrowserLayout, AChangeOfSizeAnswersNoQuestion) {
   resize(160, 40);
   keyboard.press(Key(1, '\x1b'));
   keyboard.type("q");
-  browse(terminal, keyboard, disk, "L", 0);
+  fakes::FakeSortModule sorter(terminal);
+  browse(terminal, keyboard, disk, sorter, "L");
   ASSERT_EQ(15u, keyboard.screens.size());
   const auto message = [&](size_t screen) {
     const platform::ScreenImage& image = keyboard.screens[screen];

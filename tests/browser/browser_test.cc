@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fakes/fake_disk.h"
+#include "fakes/fake_sort_module.h"
 #include "fakes/fake_terminal.h"
 #include "fakes/fixture_bytes.h"
 #include "fakes/watched_keyboard.h"
@@ -110,9 +111,10 @@ struct Visit {
   OneFailedCommit failing{disk};
   fakes::FakeTerminal terminal;
   WatchedKeyboard keyboard{terminal};
+  fakes::FakeSortModule sorter{terminal};
 
-  BrowseEnd run(int startRecord = 0) {
-    return browse(terminal, keyboard, failing, "P", startRecord);
+  BrowseEnd run(const std::string& name = "P") {
+    return browse(terminal, keyboard, failing, sorter, name);
   }
   // The screen shown when the last key was asked for.
   const platform::ScreenImage& lastScreen() const { return keyboard.screens.back(); }
@@ -141,7 +143,7 @@ TEST(Browser, OpensOnTheRecordsInIndexOrderUnderTheStatusAndTheFieldNames) {
   Visit visit;
   visit.keyboard.type("q");
   const BrowseEnd end = visit.run();
-  EXPECT_FALSE(end.sort);
+  EXPECT_FALSE(end.ctrlC);
   EXPECT_EQ(3, end.record);
   const std::vector<std::string> expected = {
       "P: 5 records, 5 in the index; AGE#:2 ascending; index checks",
@@ -191,8 +193,9 @@ TEST(Browser, AnOrderTooLongForTheStatusLineGivesWayToTheIndexsState) {
                           warnings);
     fakes::FakeTerminal terminal;
     WatchedKeyboard keyboard{terminal};
+    fakes::FakeSortModule sorter{terminal};
     keyboard.type("q");
-    browse(terminal, keyboard, disk, name, 0);
+    browse(terminal, keyboard, disk, sorter, name);
     const std::string& status = keyboard.screens.back().rows[STATUS - 1];
     EXPECT_EQ(c.status, status.substr(0, status.find_last_not_of(' ') + 1));
     EXPECT_EQ("\x10   4  Lund", keyboard.screens.back().rows[FIRST - 1].substr(0, 11));
@@ -581,20 +584,173 @@ TEST(Browser, OneHoldCoversTheChangeTheRebuildAndTheReadingAfter) {
   }
 }
 
-TEST(Browser, SortLeavesWithTheRecordUnderTheCursorAndStartsOnItAgain) {
-  Visit visit;
-  visit.keyboard.press({DOWN, DOWN});
-  visit.keyboard.type("s");
-  const BrowseEnd end = visit.run();
-  EXPECT_TRUE(end.sort);
-  EXPECT_EQ(5, end.record);
+// The index by NAME:4 ascending as the module writes it: ANN 3, BEA 2, BO 5, CY 4, ZED 1.
+const std::string BY_NAME = "AN 70003BE190002BO190005CY420004ZE420001\\       ";
 
-  Visit again;
-  again.keyboard.type("\x03");
-  const BrowseEnd quit = again.run(4);
-  EXPECT_FALSE(quit.sort);
-  EXPECT_EQ("\x10   4  CY     42", again.row(FIRST + 4));
-  EXPECT_EQ(4, quit.record);
+// `s` asks first, saying how long the keys may be (here any), then runs the module with the
+// terminal released, waits for a key over what a stopped module left, reads the files again
+// and says what became of the index. The cursor stays on its record (BO, record 5).
+TEST(Browser, SortRunsTheModuleAndGoesOnInTheIndexItLeft) {
+  using Ended = SortRun::Ended;
+  const struct {
+    const char* what;
+    SortRun run;
+    bool newIndex;     // the run writes the index by name
+    bool waitsForKey;  // a key is awaited over the module's last screen
+    std::string message;
+  } cases[] = {
+      {"handed back",
+       {Ended::handedBack, 0, ""},
+       true,
+       false,
+       "the sort rebuilt the index: the records are in its new order"},
+      {"handed back, the same order",
+       {Ended::handedBack, 0, ""},
+       false,
+       false,
+       "the sort rebuilt the index as it was"},
+      {"a stop",
+       {Ended::stopped, 1, ""},
+       false,
+       true,
+       "the sort stopped (on the stop line it showed); the index is as it was"},
+      {"a stop with a line on standard error",
+       {Ended::stopped, 1, "vellumo-sort: cannot use the terminal type \"dumb\"\nmore"},
+       false,
+       true,
+       "the sort stopped (vellumo-sort: cannot use the terminal type \"dumb\"); the index is "
+       "as it was"},
+      {"a signal",
+       {Ended::stopped, 128 + 15, ""},
+       false,
+       true,
+       "the sort stopped (ended by signal 15); the index is as it was"},
+      {"a stop after the index",
+       {Ended::stopped, 1, ""},
+       true,
+       true,
+       "the sort stopped (on the stop line it showed) after rebuilding the index: the records "
+       "are in its new order"},
+      {"not started",
+       {Ended::notStarted, 0, "./vellumo-sort cannot be started: gone"},
+       false,
+       false,
+       "./vellumo-sort cannot be started: gone"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Visit visit;
+    visit.sorter.endWith(c.run, [&] {
+      if (c.newIndex) visit.disk.replace("P.INX", BY_NAME);
+    });
+    visit.keyboard.press({DOWN, DOWN});
+    visit.keyboard.type("s");
+    visit.keyboard.press(ENTER);
+    // Over a stopped module's screen: a resize, which is no key, then the key that goes on.
+    if (c.waitsForKey) visit.keyboard.press({extendedKey(platform::SCAN_WINDOW_SIZE), Key(1, 'd')});
+    visit.keyboard.type("q");
+    const BrowseEnd end = visit.run();
+    EXPECT_EQ(5, end.record);
+    EXPECT_FALSE(end.ctrlC);
+    ASSERT_EQ(std::vector<std::string>{"P"}, visit.sorter.runs);
+    EXPECT_EQ(std::vector<bool>{true}, visit.sorter.releasedAtRun);
+    EXPECT_EQ(c.waitsForKey ? 1 : 0, visit.terminal.keysOnly);
+    // The question, then the list in the index now on disk.
+    Visit asked;
+    asked.keyboard.screens.push_back(visit.keyboard.screens[3]);
+    EXPECT_EQ(
+        "Sort with the module's dialogue: any key lengths fit the sort's text store. Enter "
+        "starts it, Esc goes back",
+        asked.message());
+    EXPECT_EQ(c.message, visit.message());
+    const std::vector<int> order =
+        c.newIndex ? std::vector<int>{3, 2, 5, 4, 1} : std::vector<int>{3, 2, 5, 1, 4};
+    for (size_t i = 0; i < order.size(); ++i) {
+      const std::string row = visit.row(FIRST + static_cast<int>(i));
+      EXPECT_EQ(std::to_string(order[i]), row.substr(4, 1)) << row;
+      EXPECT_EQ(order[i] == 5, row[0] == '\x10') << row;
+    }
+    EXPECT_EQ(DATA, visit.disk.files["P.DTA"]) << "the d over the stop line deleted nothing";
+    EXPECT_EQ(c.newIndex ? BY_NAME : INDEX, visit.disk.files["P.INX"]);
+  }
+}
+
+// Only Enter starts the sort and Esc goes back: a field name typed ahead of the dialogue acts
+// on nothing; Ctrl-C leaves from the question and from over the stopped module's screen.
+TEST(Browser, TheSortsQuestionTakesOnlyEnterEscAndCtrlC) {
+  const struct {
+    std::vector<Key> keys;
+    bool ctrlC;
+    int runs;
+    const char* message;  // after the keys, or nothing when the browser was left
+  } cases[] = {
+      {{Key(1, 's'), Key(1, 'a'), Key(1, 'd'), Key(1, 'y'), ESCAPE, Key(1, 'q')},
+       false,
+       0,
+       "not sorted"},
+      {{Key(1, 's'), Key(1, '\x03')}, true, 0, ""},
+      {{Key(1, 's'), ENTER, Key(1, '\x03')}, true, 1, ""},
+  };
+  for (const auto& c : cases) {
+    Visit visit;
+    visit.sorter.endWith({SortRun::Ended::stopped, 1, ""});
+    visit.keyboard.press(c.keys);
+    EXPECT_EQ(c.ctrlC, visit.run().ctrlC);
+    EXPECT_EQ(c.runs, static_cast<int>(visit.sorter.runs.size()));
+    if (!c.ctrlC) {
+      EXPECT_EQ(c.message, visit.message());
+    }
+    EXPECT_EQ(sortedDatabase().files, visit.disk.files);
+  }
+}
+
+// What the text store leaves for the keys, as the question of s and the page of keys say it:
+// for 2000 records of one field of 20, key lengths of 18 in all; for 500 records of 42 fields
+// of 62 not even the index entries fit, and s asks nothing.
+TEST(Browser, TheQuestionOfSortAndThePageOfKeysSayHowLongTheKeysMayBe) {
+  const struct {
+    const char* what;
+    std::string header;
+    int records;
+    int width;
+    std::string question;  // on the message line after s, or the refusal
+    std::string keysLine;  // on the page of keys, under s
+  } cases[] = {
+      {"2000 records", "\"NAME\",20\r\n", 2000, 20,
+       "Sort with the module's dialogue: the key lengths may add up to 18 for 2000 records. "
+       "Enter starts it, Esc goes back",
+       "(key lengths adding up to 18 at most)"},
+      {"42 fields", "", 500, 42 * 62,
+       "a sort of 500 records of 42 fields does not fit in the sort's text store: use fewer "
+       "or shorter fields",
+       "(no sort fits the sort's text store)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Visit visit;
+    std::string header = c.header;
+    if (header.empty())
+      for (int k = 1; k <= 42; ++k) header += "\"F" + std::to_string(k) + "\",62\r\n";
+    visit.disk.files["T.HDR"] = textBlock(header);
+    std::string data;
+    for (int r = 1; r <= c.records; ++r) {
+      std::string number = std::to_string(r);
+      data += number + std::string(static_cast<size_t>(c.width) - number.size(), 'x') + " ";
+    }
+    visit.disk.files["T.DTA"] = data + "\\" + std::string(static_cast<size_t>(c.width), ' ');
+    visit.disk.files["T.INX"] = "\\" + std::string(static_cast<size_t>(header.size()), ' ');
+    visit.keyboard.type("s");
+    visit.keyboard.press(ESCAPE);
+    visit.keyboard.type("?xq");
+    visit.run("T");
+    Visit asked;
+    asked.keyboard.screens.push_back(visit.keyboard.screens[1]);
+    EXPECT_EQ(c.question, asked.message());
+    const size_t keysPage = visit.keyboard.screens.size() - 2;
+    EXPECT_EQ("                               " + c.keysLine,
+              Visit::trimmed(visit.keyboard.screens[keysPage].rows[11]));
+    EXPECT_TRUE(visit.sorter.runs.empty());
+  }
 }
 
 TEST(Browser, CtrlCLeavesFromTheFormAndTheQuestionsWithoutAChange) {
@@ -603,7 +759,7 @@ TEST(Browser, CtrlCLeavesFromTheFormAndTheQuestionsWithoutAChange) {
         std::string("?\x03")}) {
     Visit visit;
     visit.keyboard.type(keys);
-    EXPECT_FALSE(visit.run().sort);
+    EXPECT_TRUE(visit.run().ctrlC);
     EXPECT_EQ(sortedDatabase().files, visit.disk.files);
     for (const std::string& row : visit.terminal.last.rows) EXPECT_EQ(std::string(80, ' '), row);
   }
@@ -642,7 +798,7 @@ TEST(Browser, LeftAndRightScrollByFieldsARecordWiderThanTheWindow) {
     visit.disk.files["W.INX"] = "\\" + std::string(15, ' ');
     visit.keyboard.press(c.keys);
     visit.keyboard.type("q");
-    browse(visit.terminal, visit.keyboard, visit.disk, "W", 0);
+    visit.run("W");
     const size_t shown = static_cast<size_t>(c.columns - 7);
     for (size_t screen = 0; screen < c.lefts.size(); ++screen) {
       const size_t left = static_cast<size_t>(c.lefts[screen]);
@@ -677,7 +833,7 @@ TEST(Browser, AFindBringsTheFieldHoldingTheTextIntoView) {
   visit.keyboard.type("n");
   visit.keyboard.type("n");
   visit.keyboard.type("q");
-  browse(visit.terminal, visit.keyboard, visit.disk, "W", 0);
+  visit.run("W");
   std::string names;  // the names line: A to F at the fields' columns 0, 21, ... 105
   for (char name : std::string("ABCDEF")) names += std::string(1, name) + std::string(20, ' ');
   const auto namesFrom = [&](size_t left) { return std::string(7, ' ') + names.substr(left, 73); };
@@ -753,7 +909,7 @@ TEST(Browser, AnOrderReadLongerThanTheTextStoreHoldsIsRebuiltWithKeysThatFit) {
   visit.keyboard.press(ENTER);
   for (int i = 0; i < 4; ++i) visit.keyboard.press(BACKSPACE);
   visit.keyboard.type("9999\rq");
-  browse(visit.terminal, visit.keyboard, visit.disk, "L", 0);
+  visit.run("L");
   EXPECT_EQ("record 2000 saved; index rebuilt", visit.row(MESSAGE));
   std::string expected;
   for (int r = 1999; r >= 1; --r) expected += "N" + digits(2001 - r).substr(0, 1) + digits(r);
@@ -763,8 +919,7 @@ TEST(Browser, AnOrderReadLongerThanTheTextStoreHoldsIsRebuiltWithKeysThatFit) {
 
 TEST(Browser, AMissingDatabaseIsRefusedBeforeAnythingIsShown) {
   Visit visit;
-  EXPECT_THROW(browse(visit.terminal, visit.keyboard, visit.disk, "NONE", 0),
-               frontend::FrontEndError);
+  EXPECT_THROW(visit.run("NONE"), frontend::FrontEndError);
   EXPECT_EQ(0, visit.terminal.paints);
 }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "e2e/database_fixture.h"
+#include "e2e/dialogue_keys.h"
 #include "e2e/held_processes.h"
 #include "e2e/programs.h"
 #include "e2e/tmux_session.h"
@@ -173,6 +174,8 @@ TEST(BrowserEndToEnd, AWholeVisitKeepsTheFilesAndTheIndexInStepAndLeavesTheTermi
 
   // Sort through the module, by age descending, and come back on record 5.
   session.type("s");
+  ASSERT_TRUE(session.waitForText("Enter starts it, Esc goes back")) << shown(session.screen());
+  session.press("Enter");
   ASSERT_TRUE(session.waitForRow(ROWS, "SORT FIELD # 1:____________")) << shown(session.screen());
   session.type("AGE#");
   session.press("Enter");
@@ -190,7 +193,8 @@ TEST(BrowserEndToEnd, AWholeVisitKeepsTheFilesAndTheIndexInStepAndLeavesTheTermi
       "CLUB: 6 records, 6 in the index; AGE#:3 descending; index checks", expected[1]};
   for (int record : {5, 1, 4, 2, 3, 6})
     sorted.push_back(listRow(record == 5, record, db.records[static_cast<size_t>(record - 1)]));
-  sorted.resize(KEYS - 1);
+  sorted.resize(MESSAGE - 1);
+  sorted.push_back("the sort rebuilt the index: the records are in its new order");
   sorted.push_back(KEY_LINE);
   ASSERT_TRUE(session.waitForScreen(sorted)) << shown(session.screen());
   EXPECT_EQ("", firstDifference(db.expectedIndex({BY_AGE}, false, INDEX_LENGTH),
@@ -535,6 +539,11 @@ TEST(BrowserEndToEnd, WithoutCHAINEZTheDatabasesHereAreListedAndEnterOpensOne) {
   session.press("Enter");
   ASSERT_TRUE(session.waitForText("PEOPLE: 3 records, 3 in the index; record order; index checks"))
       << shown(session.screen());
+  // q goes back to the list, the cursor on PEOPLE; q there leaves.
+  session.type("q");
+  expected[2] = "  CLUB            3        6  index checks";
+  expected[3] = "\u25BA PEOPLE          4        3  index checks";
+  ASSERT_TRUE(session.waitForScreen(expected)) << shown(session.screen());
   session.type("q");
   EXPECT_EQ(0, session.waitForExit()) << shown(session.screenWithHistory());
   EXPECT_FALSE(fs::exists(dirs.db / "CHAIN.EZ"));
@@ -543,39 +552,49 @@ TEST(BrowserEndToEnd, WithoutCHAINEZTheDatabasesHereAreListedAndEnterOpensOne) {
   RunDirectories empty;
   TmuxSession none(empty.db, "'" + mainModule() + "'", empty.side / "status", 80, ROWS);
   EXPECT_EQ(1, none.waitForExit()) << shown(none.screen());
-  std::string line;
-  for (const std::string& row : none.screen()) line += row;
-  EXPECT_EQ(
-      "vellumo: no database here, and no sort has passed control back: vellumo import NAME "
-      "FIELD:LENGTH... < rows.csv makes one",
-      line);
+  std::vector<std::string> line = {
+      "vellumo: no database here: vellumo import NAME FIELD:LENGTH... < rows.csv makes", "one"};
+  line.resize(ROWS);
+  EXPECT_EQ(line, none.screen());
   EXPECT_TRUE(fs::is_empty(empty.db));
 }
 
-// A CHAIN.EZ left by a sort of a database removed since: the databases here, saying so; with
-// none here, one line that says so and how to make one.
+// `vellumo` in a shell that gives it the marker of a sort it started itself: its own process
+// number, "open" and the database, as `vellumo sort NAME` leaves it for the `vellumo` the
+// module passes control back to.
+std::string returningVellumo(const std::string& name) {
+  return "sh -c 'VELLUMO_SORT_RUN=$$:open:" + name + " exec \"$0\"' '" + mainModule() + "'";
+}
+
+// The module handed control back for a database removed since: the databases here, saying so;
+// with none here, one line that says so and how to make one. An old CHAIN.EZ naming it, with
+// no run to come back from, lists the databases here without a word.
 TEST(BrowserEndToEnd, ACHAINEZNamingADatabaseThatIsGoneListsTheDatabasesHere) {
   SKIP_WITHOUT_TMUX();
-  RunDirectories dirs;
-  writeSortedByCity(dirs, club());
-  writeFile(dirs.db / "CHAIN.EZ", returnedHandoffBytes("GONE", 21));
-  TmuxSession session(dirs.db, "'" + mainModule() + "'", dirs.side / "status", 80, ROWS);
-  std::vector<std::string> expected = {"The databases here: Enter opens the one under the cursor",
-                                       "  NAME       FIELDS  RECORDS  INDEX",
-                                       "\u25BA CLUB            3        6  index checks"};
-  expected.resize(MESSAGE - 1);
-  expected.push_back("GONE, which CHAIN.EZ names, is gone: choose one");
-  expected.push_back("Up Down PgUp PgDn Home End move  Enter open  q quit");
-  ASSERT_TRUE(session.waitForScreen(expected)) << shown(session.screen());
-  session.press("Enter");
-  ASSERT_TRUE(session.waitForText("CLUB: 6 records, 6 in the index; CITY:8 ascending"))
-      << shown(session.screen());
-  session.type("q");
-  EXPECT_EQ(0, session.waitForExit()) << shown(session.screenWithHistory());
+  for (const bool handedBack : {true, false}) {
+    SCOPED_TRACE(handedBack ? "handed back" : "an old CHAIN.EZ");
+    RunDirectories dirs;
+    writeSortedByCity(dirs, club());
+    writeFile(dirs.db / "CHAIN.EZ", returnedHandoffBytes("GONE", 21));
+    TmuxSession session(dirs.db, handedBack ? returningVellumo("GONE") : "'" + mainModule() + "'",
+                        dirs.side / "status", 80, ROWS);
+    std::vector<std::string> expected = {"The databases here: Enter opens the one under the cursor",
+                                         "  NAME       FIELDS  RECORDS  INDEX",
+                                         "\u25BA CLUB            3        6  index checks"};
+    expected.resize(MESSAGE - 1);
+    expected.push_back(handedBack ? "GONE, which CHAIN.EZ names, is gone: choose one" : "");
+    expected.push_back("Up Down PgUp PgDn Home End move  Enter open  q quit");
+    ASSERT_TRUE(session.waitForScreen(expected)) << shown(session.screen());
+    session.press("Enter");
+    ASSERT_TRUE(session.waitForText("CLUB: 6 records, 6 in the index; CITY:8 ascending"))
+        << shown(session.screen());
+    session.type("qq");
+    EXPECT_EQ(0, session.waitForExit()) << shown(session.screenWithHistory());
+  }
 
   RunDirectories alone;
   writeFile(alone.db / "CHAIN.EZ", returnedHandoffBytes("GONE", 21));
-  TmuxSession none(alone.db, "'" + mainModule() + "'", alone.side / "status", 80, ROWS);
+  TmuxSession none(alone.db, returningVellumo("GONE"), alone.side / "status", 80, ROWS);
   EXPECT_EQ(1, none.waitForExit()) << shown(none.screen());
   std::string line;
   for (const std::string& row : none.screen()) line += row;
@@ -585,6 +604,118 @@ TEST(BrowserEndToEnd, ACHAINEZNamingADatabaseThatIsGoneListsTheDatabasesHere) {
       line);
   EXPECT_EQ(std::vector<fs::path>{alone.db / "CHAIN.EZ"},
             std::vector<fs::path>(fs::directory_iterator(alone.db), fs::directory_iterator()));
+}
+
+// vellumo sort CLUB: the module passes control back and the browser opens on CLUB in its new
+// order; q leaves. The next `vellumo` alone lists the databases here, CLUB, which CHAIN.EZ
+// names, first; q in a browser opened from the list goes back to the list, q there leaves.
+TEST(BrowserEndToEnd, AfterAHandedBackBrowserVellumoAloneListsTheDatabases) {
+  SKIP_WITHOUT_TMUX();
+  RunDirectories dirs;
+  club().writeTo(dirs.db);
+  TestDatabase alpha = peopleDatabase(3);
+  alpha.name = "ALPHA";
+  alpha.writeTo(dirs.db);
+  {
+    TmuxSession sort(dirs.db, "'" + mainModule() + "' sort CLUB", dirs.side / "sort status");
+    ASSERT_NO_FATAL_FAILURE(answerSteps(sort, {{"SORT FIELD # 1:____________", "CITY"},
+                                               {" 8:LENGTH?__", "8"},
+                                               {"SORT FIELD # 2:____________", ""},
+                                               {"Ascending or Descending(A or D):_", "A"}}));
+    ASSERT_TRUE(
+        sort.waitForRow(1, "CLUB: 6 records, 6 in the index; CITY:8 ascending; index checks"))
+        << shown(sort.screen());
+    sort.type("q");
+    EXPECT_EQ(0, sort.waitForExit()) << shown(sort.screenWithHistory());
+  }
+  EXPECT_EQ(returnedHandoffBytes("CLUB", 21), readFile(dirs.db / "CHAIN.EZ"));
+  TmuxSession session(dirs.db, "'" + mainModule() + "'", dirs.side / "status");
+  std::vector<std::string> list = {"The databases here: Enter opens the one under the cursor",
+                                   "  NAME       FIELDS  RECORDS  INDEX",
+                                   "\u25BA CLUB            3        6  index checks",
+                                   "  ALPHA           4        3  index checks"};
+  list.resize(24);
+  list.push_back("Up Down PgUp PgDn Home End move  Enter open  q quit");
+  ASSERT_TRUE(session.waitForScreen(list)) << shown(session.screen());
+  session.press("Enter");
+  ASSERT_TRUE(
+      session.waitForRow(1, "CLUB: 6 records, 6 in the index; CITY:8 ascending; index checks"))
+      << shown(session.screen());
+  session.type("q");
+  ASSERT_TRUE(session.waitForScreen(list)) << shown(session.screen());
+  session.press("Down");
+  session.press("Enter");
+  ASSERT_TRUE(session.waitForRow(1, "ALPHA: 3 records, 3 in the index; record order; index checks"))
+      << shown(session.screen());
+  session.type("q");
+  list[2] = "  CLUB            3        6  index checks";
+  list[3] = "\u25BA ALPHA           4        3  index checks";
+  ASSERT_TRUE(session.waitForScreen(list)) << shown(session.screen());
+  session.type("q");
+  EXPECT_EQ(0, session.waitForExit()) << shown(session.screenWithHistory());
+  EXPECT_EQ(std::vector<std::string>(25, ""), session.screen());
+}
+
+// BIG: 2000 records of one field of 20, for which the key lengths may add up to 18. A key of
+// 19 stops the module with its line, which stays until a key; then the browser is back, on
+// the record it was on, saying that the sort stopped and the index is as it was, and it is.
+TEST(BrowserEndToEnd, AStoppedSortComesBackToTheBrowser) {
+  SKIP_WITHOUT_TMUX();
+  RunDirectories dirs;
+  TestDatabase big{"BIG", {{"NAME", 20}}, {}};
+  for (int r = 1; r <= 2000; ++r) big.records.push_back(padded("Name " + std::to_string(r), 20));
+  big.writeTo(dirs.db);
+  const std::optional<std::string> index = readFile(dirs.db / "BIG.INX");
+  TmuxSession session(dirs.db, browserWithPid(dirs, "BIG"), dirs.side / "status");
+  ASSERT_TRUE(session.waitForRow(1,
+                                 "BIG: 2000 records, 2000 in the index; record order; index "
+                                 "checks"))
+      << shown(session.screen());
+  session.press("Down");
+  session.type("s");
+  ASSERT_TRUE(session.waitForRow(23,
+                                 "Sort with the module's dialogue: the key lengths may add up "
+                                 "to 18 for 2000"))
+      << shown(session.screen());
+  EXPECT_TRUE(session.waitForRow(24, "records. Enter starts it, Esc goes back"))
+      << shown(session.screen());
+  session.press("Enter");
+  ASSERT_NO_FATAL_FAILURE(answerSteps(session, {{"SORT FIELD # 1:____________", "NAME"},
+                                                {" 20:LENGTH?__", "19"},
+                                                {"SORT FIELD # 2:____________", ""},
+                                                {"Ascending or Descending(A or D):_", "A"}}));
+  ASSERT_TRUE(session.waitForText("Out of string space at address 000A:0001"))
+      << shown(session.screen());
+  // The stop line stays: the module has ended, and the browser waits for a key over it.
+  const pid_t browser = browserPid(dirs);
+  const auto parentOf = [](pid_t pid) {
+    // /proc/PID/stat: "PID (NAME) STATE PPID ...", the name in parentheses of its own.
+    const std::string stat = procLine(pid, "stat");
+    const size_t after = stat.rfind(") ");
+    return after == std::string::npos ? -1 : std::atoi(stat.c_str() + after + 4);
+  };
+  ASSERT_TRUE(waitUntil([&] {
+    const std::vector<pid_t> pids = processIds();
+    return std::none_of(pids.begin(), pids.end(),
+                        [&](pid_t pid) { return parentOf(pid) == browser; });
+  }));
+  EXPECT_TRUE(session.waitForText("Out of string space at address 000A:0001"))
+      << shown(session.screen());
+  EXPECT_EQ(std::nullopt, session.waitForExit(std::chrono::milliseconds(0)));
+  session.type("x");
+  std::vector<std::string> expected = {
+      "BIG: 2000 records, 2000 in the index; record order; index checks", "       NAME"};
+  for (int r = 1; r <= 21; ++r)
+    expected.push_back(std::string(r == 2 ? "\u25BA" : " ") + std::string(r < 10 ? "   " : "  ") +
+                       std::to_string(r) + "  Name " + std::to_string(r));
+  expected.push_back("the sort stopped (on the stop line it showed); the index is as it was");
+  expected.push_back(KEY_LINE);
+  ASSERT_TRUE(session.waitForScreen(expected)) << shown(session.screen());
+  EXPECT_EQ(index, readFile(dirs.db / "BIG.INX"));
+  EXPECT_EQ(handoffBytes("BIG", 20, 6, 80), readFile(dirs.db / "CHAIN.EZ"));
+  EXPECT_EQ(std::vector<std::string>{}, asideFiles(dirs.db));
+  session.type("q");
+  EXPECT_EQ(0, session.waitForExit()) << shown(session.screenWithHistory());
 }
 
 }  // namespace

@@ -46,6 +46,8 @@ TEST(DemoEndToEnd, StandInChainsToTheModuleAndFindsTheIndexInOrder) {
   // The cursor on record 6, then the sort.
   for (int i = 0; i < 5; ++i) session.press("Down");
   session.type("s");
+  ASSERT_TRUE(session.waitForText("Enter starts it, Esc goes back")) << shown(session.screen());
+  session.press("Enter");
   ASSERT_NO_FATAL_FAILURE(answerSteps(session, {{"SORT FIELD # 1:____________", "NAME"},
                                                 {" 20:LENGTH?__", "20"},
                                                 {"SORT FIELD # 2:____________", ""},
@@ -77,7 +79,7 @@ TEST(DemoEndToEnd, StandInChainsToTheModuleAndFindsTheIndexInOrder) {
     line.erase(line.find_last_not_of(' ') + 1);
     expected.push_back(line);
   }
-  expected.push_back("");
+  expected.push_back("the sort rebuilt the index: the records are in its new order");
   expected.push_back("Enter edit  a add  d delete  / find  n next  g go to  s sort  ? keys  q quit");
   ASSERT_LT(std::find(byName.begin(), byName.end(), 6) - byName.begin(), 21)
       << "record 6 is on the first window";

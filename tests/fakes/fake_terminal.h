@@ -15,12 +15,17 @@ class FakeTerminal : public platform::Terminal {
     released = false;
   }
   void release() override { released = true; }
+  void takeKeysOnly() override {
+    released = false;
+    ++keysOnly;
+  }
 
   int width = 80;
   platform::WindowSize window{80, 24};
   platform::ScreenImage last;
   int paints = 0;
   bool released = false;
+  int keysOnly = 0;  // takeKeysOnly calls
 };
 
 }  // namespace vellumo::fakes

@@ -62,5 +62,41 @@ TEST(PosixExec, NameWithoutSlashOnlyLookedForInTheCurrentDirectory) {
   fs::remove_all(dir);
 }
 
+// /bin/sh -c SCRIPT in a child: its status, a signal, its standard error (more than a pipe
+// holds, too, without the two waiting for each other), and a program that is not there.
+TEST(PosixExec, ARunChildEndsWithTheChildsStatusAndStandardError) {
+  const struct {
+    const char* what;
+    const char* path;
+    std::string script;
+    int startError;
+    int status;
+    std::string errorOutput;
+  } cases[] = {
+      {"a status", "/bin/sh", "exit 3", 0, 3, ""},
+      {"standard error", "/bin/sh", "echo one >&2; echo three >&2; exit 1", 0, 1, "one\nthree\n"},
+      {"a signal", "/bin/sh", "kill -TERM $$", 0, 128 + 15, ""},
+      {"more than a pipe holds", "/bin/sh", "head -c 100000 /dev/zero >&2", 0, 0,
+       std::string(4096, '\0')},
+      {"the environment set in the child", "/bin/sh", "exit $RUN_CHILD_TEST", 0, 7, ""},
+      {"no such program", "/nonexistent/program", "", ENOENT, 0, ""},
+  };
+  for (const auto& c : cases) {
+    std::string script = c.script;
+    char arg0[] = "sh";
+    char dashC[] = "-c";
+    char* argv[] = {arg0, dashC, script.data(), nullptr};
+    PosixExec exec(argv);
+    bool parentRan = false;
+    const ChildEnd end = exec.runChild(
+        c.path, [] { setenv("RUN_CHILD_TEST", "7", 1); }, [&] { parentRan = true; });
+    EXPECT_EQ(c.startError, end.startError) << c.what;
+    EXPECT_EQ(c.status, end.status) << c.what;
+    EXPECT_EQ(c.errorOutput, end.errorOutput) << c.what;
+    EXPECT_TRUE(parentRan) << c.what;
+    EXPECT_EQ(nullptr, std::getenv("RUN_CHILD_TEST")) << "only the child's environment";
+  }
+}
+
 }  // namespace
 }  // namespace vellumo::platform
