@@ -208,7 +208,13 @@ ChangeOutcome changeDatabase(platform::Disk& disk, BrowsedDatabase& database,
     }
     files.commitAll();
   } catch (const frontend::FrontEndError& error) {
+    // The line says what is on disk: nothing changed, or, where the disk refused both to
+    // complete the replacement and to take it back, which files are new; the screen then
+    // shows the files as they stand.
     outcome.message = error.line;
+    if (fileBytes(disk, dataName) != database.dataBytes ||
+        fileBytes(disk, indexName) != database.indexBytes)
+      database = readUnderHold(disk, name);
     return outcome;
   }
   const std::optional<frontend::WorkedOutOrder> had = database.order;

@@ -54,7 +54,10 @@ struct ChangeOutcome {
 };
 
 // Makes the change (see the file's comment) and reads the database again. A failed write
-// leaves the old data file and says so; the database is then as it was.
+// leaves the old files and says so ("...; nothing was changed"), or, where the old files could
+// not be put back, puts the new ones in place and says the change is made; only a disk that
+// refuses both ways leaves the new data file or index alone in place, the message naming which,
+// and `database` is then read again as the files stand.
 ChangeOutcome changeDatabase(platform::Disk& disk, BrowsedDatabase& database,
                              const RecordChange& change);
 

@@ -280,6 +280,71 @@ TEST(BrowserEndToEnd, AChangeKilledAtEachRenameLeavesTheOldPairOrTheNew) {
   }
 }
 
+// The message of the browser's rows above the key line: up to three rows, broken at blanks,
+// that are no list rows.
+std::string messageOn(const std::vector<std::string>& screen) {
+  std::string text;
+  for (int r = MESSAGE - 2; r <= MESSAGE; ++r) {
+    std::string line = screen[static_cast<size_t>(r - 1)];
+    line.erase(line.find_last_not_of(' ') + 1);
+    if (line.empty() || line[0] == ' ' || line.starts_with("\u25BA")) continue;
+    text += (text.empty() ? "" : " ") + line;
+  }
+  return text;
+}
+
+// A save whose index cannot be renamed into place (strace fails the third rename: the
+// record's, the data file's, the index's): the data file is put back and the browser says
+// nothing changed. With every rename from then on refused, it can neither put the data file
+// back nor rename the index: the line says which file is new, and the next command
+// completes the replacement.
+TEST(BrowserEndToEnd, ASaveWhoseRenameFailsSaysWhatItLeft) {
+  SKIP_WITHOUT_TMUX();
+  SKIP_WITHOUT_STRACE();
+  const struct {
+    const char* injection;
+    std::string message;
+  } cases[] = {
+      {"rename:error=EIO:when=3",
+       "CLUB.DTA, CLUB.INX cannot be written: the disk reports an error; nothing was changed"},
+      {"rename:error=EIO:when=3+",
+       "CLUB.DTA, CLUB.INX could be neither replaced nor put back: the disk reports an error; "
+       "now CLUB.DTA is new and CLUB.INX is old, and the next vellumo command here completes "
+       "the replacement"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.injection);
+    RunDirectories dirs;
+    const TestDatabase db = club();
+    writeSortedByCity(dirs, db);
+    const Outcome before = run(dirs.db, dirs.side, {mainModule(), "export", "CLUB"});
+    std::string command;
+    for (const std::string& word : underStrace(c.injection, {mainModule(), "CLUB"}))
+      command += "'" + word + "' ";
+    TmuxSession session(dirs.db, command, dirs.side / "status", 80, ROWS);
+    ASSERT_NO_FATAL_FAILURE(openTheFormOnRecord3(session));
+    session.type("y");
+    for (int i = 0; i < 3; ++i) session.press("Enter");
+    std::vector<std::string> screen;
+    EXPECT_TRUE(waitUntil([&] {
+      screen = session.screen();
+      return messageOn(screen) == c.message;
+    })) << shown(screen);
+    const bool takenBack = c.message.ends_with("nothing was changed");
+    EXPECT_EQ(takenBack, readFile(dirs.db / "CLUB.DTA") == db.dataBytes());
+    EXPECT_EQ(db.expectedIndex({BY_CITY}, true, INDEX_LENGTH), readFile(dirs.db / "CLUB.INX"));
+    session.type("q");
+    EXPECT_EQ(0, session.waitForExit()) << shown(session.screenWithHistory());
+    // The next command finds one whole set: the old one, or the new one it completed.
+    const Outcome check = run(dirs.db, dirs.side, {mainModule(), "check", "CLUB"});
+    EXPECT_EQ(0, check.status) << check.out << check.err;
+    const Outcome after = run(dirs.db, dirs.side, {mainModule(), "export", "CLUB"});
+    EXPECT_EQ(takenBack, after.out == before.out) << after.out;
+    EXPECT_EQ((std::vector<std::string>{"CLUB.DTA", "CLUB.HDR", "CLUB.INX"}),
+              directoryNames(dirs.db));
+  }
+}
+
 TEST(BrowserEndToEnd, AChangeByAnotherProgramIsNotOverwrittenButReadAgain) {
   SKIP_WITHOUT_TMUX();
   RunDirectories dirs;

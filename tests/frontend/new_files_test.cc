@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fakes/fake_disk.h"
+#include "fakes/replacement_failures.h"
 #include "frontend/front_end_error.h"
 #include "frontend/import.h"
 
@@ -20,54 +21,6 @@ using Files = std::map<std::string, std::string>;
 const Files OLD_SET = {{"P.HDR", "old h"}, {"P.DTA", "old d"}, {"P.INX", "old i"}};
 const Files NEW_SET = {{"P.HDR", "new h"}, {"P.DTA", "new d"}, {"P.INX", "new i"}};
 
-// How the disk meets a replacement of the three files, in the order import writes them
-// (index, data file, header): the renames are 1 to 3, the flushes those of the aside files
-// and of the record before them, and of the directory after them.
-enum class Failure {
-  flushBefore,            // an aside file, or the record, cannot be flushed: nothing renamed
-  renameTakenBack,        // rename `at` fails; the renamed ones are put back
-  renameCompleted,        // rename `at` fails; they cannot be put back, the rest goes through
-  renameRefusedBothWays,  // rename `at` fails, and neither way out works
-  flushAfter,             // the directory's flush after the renames fails
-};
-
-struct Case {
-  const char* what;
-  Failure failure;
-  int at;  // the rename that fails
-};
-
-const Case CASES[] = {
-    {"a flush before the renames", Failure::flushBefore, 0},
-    {"rename 2, taken back", Failure::renameTakenBack, 2},
-    {"rename 3, taken back", Failure::renameTakenBack, 3},
-    {"rename 2, completed", Failure::renameCompleted, 2},
-    {"rename 3, completed", Failure::renameCompleted, 3},
-    {"rename 2, refused both ways", Failure::renameRefusedBothWays, 2},
-    {"rename 3, refused both ways", Failure::renameRefusedBothWays, 3},
-    {"the flush after the renames", Failure::flushAfter, 0},
-};
-
-void arm(fakes::FakeDisk& disk, const Case& c, DiskResult result) {
-  switch (c.failure) {
-    case Failure::flushBefore:
-      disk.failCommitNumber(1, result);
-      break;
-    case Failure::flushAfter:
-      disk.flushAfterRenames = result;
-      break;
-    case Failure::renameRefusedBothWays:
-      disk.completeResult = result;
-      [[fallthrough]];
-    case Failure::renameCompleted:
-      disk.takeBackResult = result;
-      [[fallthrough]];
-    case Failure::renameTakenBack:
-      disk.cutCommitShort(1, c.at - 1, result);
-      break;
-  }
-}
-
 // import --replace through every way its replacement can fail, with the disk full and with an
 // I/O error: it exits 0 with the new set in place, or 1 with a line that says what is on disk:
 // nothing changed (the old set, exactly), or, refused both ways, which files are new; no aside
@@ -75,11 +28,12 @@ void arm(fakes::FakeDisk& disk, const Case& c, DiskResult result) {
 TEST(NewFiles, AReplacementThatFailsSaysWhatIsOnDisk) {
   for (const DiskResult result : {DiskResult::ioError, DiskResult::diskFull}) {
     const std::string problem = diskProblem(result);
-    for (const Case& c : CASES) {
-      SCOPED_TRACE(std::string(c.what) + ", " + problem);
+    // The files in the order import writes them: the index, the data file, the header.
+    for (const fakes::FailedReplacement& c : fakes::failedReplacements(3)) {
+      SCOPED_TRACE(c.what + ", " + problem);
       fakes::FakeDisk disk;
       disk.files = OLD_SET;
-      arm(disk, c, result);
+      c.arm(disk, result);
       int status = 0;
       std::string line;
       try {
@@ -88,32 +42,24 @@ TEST(NewFiles, AReplacementThatFailsSaysWhatIsOnDisk) {
         status = error.status;
         line = error.line;
       }
-      Files expected = NEW_SET;
+      Files expected = c.allOld() ? OLD_SET : NEW_SET;
       std::string expectedLine;
       std::vector<std::string> leftAside;
-      switch (c.failure) {
-        case Failure::flushBefore:
-        case Failure::renameTakenBack:
-          expected = OLD_SET;
-          expectedLine =
-              "P.INX, P.DTA, P.HDR cannot be written: " + problem + "; nothing was changed";
-          break;
-        case Failure::renameRefusedBothWays:
-          expected = OLD_SET;
-          expected["P.INX"] = "new i";
-          if (c.at == 3) expected["P.DTA"] = "new d";
-          expectedLine = "P.INX, P.DTA, P.HDR could be neither replaced nor put back: " + problem +
-                         (c.at == 2 ? "; now P.INX is new and P.DTA, P.HDR are old"
-                                    : "; now P.INX, P.DTA are new and P.HDR is old") +
-                         ", and the next vellumo command here completes the replacement";
-          leftAside = c.at == 2 ? std::vector<std::string>{"P.DTA.tmp", "P.HDR.tmp"}
-                                : std::vector<std::string>{"P.HDR.tmp"};
-          for (const std::string& aside : leftAside)
-            expected[aside] = aside == "P.DTA.tmp" ? "new d" : "new h";
-          break;
-        case Failure::renameCompleted:
-        case Failure::flushAfter:
-          break;
+      if (c.allOld())
+        expectedLine =
+            "P.INX, P.DTA, P.HDR cannot be written: " + problem + "; nothing was changed";
+      if (!c.allOld() && !c.allNew()) {
+        expected = OLD_SET;
+        expected["P.INX"] = "new i";
+        if (c.rename == 3) expected["P.DTA"] = "new d";
+        expectedLine = "P.INX, P.DTA, P.HDR could be neither replaced nor put back: " + problem +
+                       (c.rename == 2 ? "; now P.INX is new and P.DTA, P.HDR are old"
+                                      : "; now P.INX, P.DTA are new and P.HDR is old") +
+                       ", and the next vellumo command here completes the replacement";
+        leftAside = c.rename == 2 ? std::vector<std::string>{"P.DTA.tmp", "P.HDR.tmp"}
+                                  : std::vector<std::string>{"P.HDR.tmp"};
+        for (const std::string& aside : leftAside)
+          expected[aside] = aside == "P.DTA.tmp" ? "new d" : "new h";
       }
       EXPECT_EQ(expectedLine.empty() ? 0 : 1, status);
       EXPECT_EQ(expectedLine, line);
@@ -124,7 +70,7 @@ TEST(NewFiles, AReplacementThatFailsSaysWhatIsOnDisk) {
       disk.completeResult = DiskResult::ok;
       disk.lockDirectory();
       EXPECT_TRUE(disk.asideFiles().empty());
-      EXPECT_EQ(expectedLine.empty() || !leftAside.empty() ? NEW_SET : OLD_SET, disk.files);
+      EXPECT_EQ(c.allOld() ? OLD_SET : NEW_SET, disk.files);
     }
   }
 }
