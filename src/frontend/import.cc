@@ -109,8 +109,7 @@ class Importer : public CsvSink {
     if (table != nullptr && work_.faults.count() == 0)
       keyCharacters = checkKeyRoom(*table, recordLength);
     work_.faults.gather(options_.encoding, options_.transliterate);
-    if (plans != nullptr && !plans->empty() &&
-        (found_ || chosen_ || reader.delimiter() != ',' || options_.encoding != Encoding::utf8)) {
+    if (plans != nullptr && !plans->empty()) {
       ImportSummary summary;
       for (const FieldPlan& field : *plans) summary.fields.push_back(field.choice);
       if (found_) summary.renames = found_->renames();

@@ -44,7 +44,12 @@ TEST(FrontEndEndToEnd, ImportSortCheckAndExportGiveTheOrderWorkedOutByHand) {
                               (dirs.side / "rows.csv").string(),
                           &rows))
       << shown(rows);
-  EXPECT_EQ("CLUB: 5 records imported", rows[0]);
+  EXPECT_EQ(
+      (std::vector<std::string>{"fields: NAME:14 CITY:18 SCORE#:4",
+                                "read as utf-8, values separated by comma (found in the first row)",
+                                "a sort of 5 records takes key lengths adding up to at most 990",
+                                "CLUB: 5 records imported"}),
+      std::vector<std::string>(rows.begin(), rows.begin() + 4));
   // Fresh from import, the database checks: a script's `import && check` goes on.
   ASSERT_EQ(0, runCommand(dirs, vellumoLine("check CLUB"), &rows)) << shown(rows);
   EXPECT_EQ(
@@ -150,46 +155,60 @@ std::vector<std::pair<std::string, std::string>> directoryFiles(const fs::path& 
   return files;
 }
 
-TEST(FrontEndEndToEnd, ImportRefusalsNameThePlaceAndChangeNoFile) {
+// What import says, on standard output before it writes and on standard error, and its exit
+// status, for inputs and command lines as users give them: each line leads to a command that
+// works. A database CLUB stands beside; an import that does not exit 0 changes no file.
+TEST(FrontEndEndToEnd, ImportMessagesSayWhatWasTakenAndWhatStandsInTheWay) {
   SKIP_WITHOUT_TMUX();
   std::string fortyThree;
   for (int i = 1; i <= 43; ++i) fortyThree += " F" + std::to_string(i) + ":1";
+  const std::string read = "read as utf-8, values separated by comma (found in the first row)\n";
+  const std::string nothingWritten =
+      "vellumo: 1 fault, nothing written (lines counted from 1 at the top of the input)\n";
   const struct {
     const char* what;
     std::string arguments;
     std::string csv;
-    std::string message;
+    std::string out;
+    std::string err;
     int status = 1;
   } cases[] = {
-      {"value longer than its field", "NEW NAME:5 AGE#:2", "Ann,7\r\nBeatrix,8\r\n",
-       "vellumo: line 2, field NAME: the value has 7 characters; the field holds 5\n"
-       "vellumo: 1 fault, nothing written (lines counted from 1 at the top of the input)"},
-      {"character without a code, and a value too long, at once", "NEW NAME:5 CITY:5 --header",
+      {"fields given, a value longer than its field", "NEW NAME:5 AGE#:2", "Ann,7\r\nBeatrix,8\r\n",
+       "fields: NAME:5 AGE#:2\n" + read,
+       "vellumo: line 2, field NAME: the value has 7 characters; the field holds 5\n" +
+           nothingWritten},
+      {"a character without a code, and a value too long, at once", "NEW NAME:5 CITY:5 --header",
        "NAME,CITY\r\nAnn,Oslo\r\nBo,\xE2\x82\xAC\r\nBeatrix,Roma\r\n",
+       "fields: NAME:5 CITY:5\n" + read,
        "vellumo: the character \"\xE2\x82\xAC\" (U+20AC) has no code in code page 437: 1 time, "
        "first at line 3, field CITY, and it has no near form: change it in the file, or leave its "
        "column out (FIELD:LENGTH=COLUMN)\n"
        "vellumo: line 4, field NAME: the value has 7 characters; the field holds 5\n"
        "vellumo: 2 faults, nothing written (lines counted from the top of the input: the header "
-       "row is line 1)"},
-      {"bad length", "NEW NAME:0", "Ann\r\n",
-       "vellumo: field 1 \"NAME:0\": the length is a whole number from 1 to 32767", 2},
-      {"name the header cannot hold", "NEW 'NA\"ME:3'", "Ann\r\n",
+       "row is line 1)\n"},
+      {"fields given, imported", "NEW NAME:5 AGE#:2", "Ann,7\r\nBo,8\r\n",
+       "fields: NAME:5 AGE#:2\n" + read +
+           "a sort of 2 records takes key lengths adding up to at most 990\n"
+           "NEW: 2 records imported\n",
+       "", 0},
+      {"a bad length", "NEW NAME:0", "Ann\r\n", "",
+       "vellumo: field 1 \"NAME:0\": the length is a whole number from 1 to 32767\n", 2},
+      {"a name the header cannot hold", "NEW 'NA\"ME:3'", "Ann\r\n", "",
        "vellumo: field 1 \"NA\"ME:3\": the header cannot hold a name with a quotation mark or a "
-       "control character",
+       "control character\n",
        2},
-      {"more than 42 fields", "NEW" + fortyThree, "",
+      {"more than 42 fields", "NEW" + fortyThree, "", "",
        "vellumo: 43 fields given; a database holds at most 42 (FIELD:LENGTH=COLUMN chooses the "
-       "columns to take)",
+       "columns to take)\n",
        2},
-      {"a name that cannot name a database", "rows.csv NAME:5", "Ann\r\n",
+      {"a name that cannot name a database", "rows.csv NAME:5", "Ann\r\n", "",
        "vellumo: \"rows.csv\" cannot name a database: 1 to 8 characters, without a point, slash, "
-       "colon, quotation mark, comma or control character",
+       "colon, quotation mark, comma or control character\n",
        2},
-      {"an existing database named in another case", "club NAME:5", "Ann\r\n",
-       "vellumo: CLUB.HDR exists: club is a database already (--replace overwrites it)"},
-      {"an existing database", "CLUB NAME:5", "Ann\r\n",
-       "vellumo: CLUB.HDR exists: CLUB is a database already (--replace overwrites it)"},
+      {"an existing database named in another case", "club NAME:5", "Ann\r\n", "",
+       "vellumo: CLUB.HDR exists: club is a database already (--replace overwrites it)\n"},
+      {"an existing database", "CLUB NAME:5", "Ann\r\n", "",
+       "vellumo: CLUB.HDR exists: CLUB is a database already (--replace overwrites it)\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -202,9 +221,11 @@ TEST(FrontEndEndToEnd, ImportRefusalsNameThePlaceAndChangeNoFile) {
                                              (dirs.side / "rows.csv").string() + " > " +
                                              (dirs.side / "out").string() + " 2> " +
                                              (dirs.side / "err").string()));
-    EXPECT_EQ(c.message + "\n", readFile(dirs.side / "err"));
-    EXPECT_EQ("", readFile(dirs.side / "out"));
-    EXPECT_EQ(before, directoryFiles(dirs.db));
+    EXPECT_EQ(c.out, readFile(dirs.side / "out"));
+    EXPECT_EQ(c.err, readFile(dirs.side / "err"));
+    if (c.status != 0) {
+      EXPECT_EQ(before, directoryFiles(dirs.db));
+    }
   }
 }
 
@@ -222,7 +243,8 @@ TEST(FrontEndEndToEnd, AFileSizeLimitIsAFullDiskAndLeavesNoAsideFile) {
   const std::string import =
       vellumoLine("import CLUB NAME:10 CITY:8 < ") + (dirs.side / "rows.csv").string();
   std::vector<std::string> rows;
-  EXPECT_EQ(1, runCommand(dirs, "(ulimit -f 10; " + import + ")", &rows)) << shown(rows);
+  EXPECT_EQ(1, runCommand(dirs, "(ulimit -f 10; " + import + " > /dev/null)", &rows))
+      << shown(rows);
   EXPECT_EQ("vellumo: CLUB.DTA cannot be written: the disk is full; nothing was changed", rows[0])
       << shown(rows);
   EXPECT_EQ(std::vector<std::string>{}, directoryNames(dirs.db));

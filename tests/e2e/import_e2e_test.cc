@@ -121,7 +121,9 @@ TEST(ImportEndToEnd, OfTwoImportsOfOneNewNameOnlyOneWrites) {
   ASSERT_EQ(1, x + y) << "exit statuses " << x << " and " << y;
   const std::string winner = x == 0 ? "x" : "y";
   const std::string loser = x == 0 ? "y" : "x";
-  EXPECT_EQ("P: " + std::string(winner == "x" ? "2 records" : "1 record") + " imported\n",
+  const std::string records = winner == "x" ? "2 records" : "1 record";
+  EXPECT_EQ("fields: NAME:3\nread as utf-8, values separated by comma\na sort of " + records +
+                " takes key lengths adding up to at most 990\nP: " + records + " imported\n",
             readFile(dirs.side / (winner + ".out")));
   EXPECT_EQ("vellumo: P.HDR exists: P is a database already (--replace overwrites it)\n",
             readFile(dirs.side / (loser + ".err")));

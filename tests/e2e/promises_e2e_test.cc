@@ -93,8 +93,8 @@ TEST(PromisesEndToEnd, AReplacementThatCannotBeCompletedRenamesNothing) {
   fs::remove(dirs.db / "P.DTA");
   fs::create_directory(dirs.db / "P.DTA");
   EXPECT_EQ(1, runCommand(dirs, vellumoLine("import P A:3 B:2 --replace < '" +
-                                        (dirs.side / "b.csv").string() + "' > '" +
-                                        (dirs.side / "out").string() + "' 2>&1")));
+                                            (dirs.side / "b.csv").string() + "' > /dev/null 2> '" +
+                                            (dirs.side / "out").string() + "'")));
   EXPECT_EQ("vellumo: P.DTA cannot be replaced: it is no file (a directory, a FIFO or a device); "
             "nothing is written\n",
             readFile(dirs.side / "out"));

@@ -46,8 +46,11 @@ TEST(Import, WritesTheThreeFilesTheModuleReads) {
       importDatabase(disk, "PEOPLE", {"NAME:12", "CITY:10", "AGE#:3"}, csv, {.headerRow = true});
   EXPECT_EQ(Lines{}, plan.faults);
   EXPECT_EQ(2, plan.files.rows);
-  // The plain form on a comma file prints only its count, as it always has.
-  EXPECT_EQ(Lines{}, plan.summary);
+  // The fields as the arguments that make them, how the input was read, the keys that fit.
+  EXPECT_EQ((Lines{"fields: NAME:12 CITY:10 AGE#:3",
+                   "read as utf-8, values separated by comma (found in the first row)",
+                   "a sort of 2 records takes key lengths adding up to at most 990"}),
+            plan.summary);
   EXPECT_EQ(Lines{}, plan.warnings);
   EXPECT_EQ(textBlock("\"NAME\",12\r\n\"CITY\",10\r\n\"AGE#\",3\r\n"), disk.contents("PEOPLE.HDR"));
   // Records of 25 + 1 bytes: trailing blanks are padding, a right-justified field loses its
@@ -235,7 +238,8 @@ TEST(Import, RealLookingFilesGiveTheirFieldsFaultsAndFiles) {
        {"NAME:8", "CITY:8"},
        {.headerRow = true},
        "NAME,CITY\r\nJos\xE9,M\xFCnchen\r\nAnn,Oslo\r\n",
-       {},
+       {"fields: NAME:8 CITY:8",
+        "read as utf-8, values separated by comma (found in the first row)"},
        {"line 2, field NAME: not utf-8 text (2 values in all): a file in another encoding is "
         "read with --encoding latin1, cp1252 or cp437",
         "1 fault, nothing written (lines counted from the top of the input: the header row is "
@@ -363,7 +367,7 @@ TEST(Import, RealLookingFilesGiveTheirFieldsFaultsAndFiles) {
        {"PRICE#:6.2"},
        {},
        "7\r\n.5\r\n007.5\r\n1.255\r\nn/a\r\n1234.5\r\n",
-       {},
+       {"fields: PRICE#:6.2", "read as utf-8, values separated by comma"},
        {"line 4, field PRICE#: \"1.255\" has more than 2 decimals, which the field holds",
         "line 5, field PRICE#: \"n/a\" is not a number",
         "line 6, field PRICE#: the value has 7 characters; the field holds 6",
@@ -375,7 +379,8 @@ TEST(Import, RealLookingFilesGiveTheirFieldsFaultsAndFiles) {
        {"PRICE#:6.2"},
        {},
        "7\r\n.5\r\n007.5\r\n\r\n",
-       {},
+       {"fields: PRICE#:6.2", "read as utf-8, values separated by comma",
+        "a sort of 3 records takes key lengths adding up to at most 990"},
        {},
        {},
        "\"PRICE#\",6\r\n",
@@ -421,7 +426,7 @@ TEST(Import, RealLookingFilesGiveTheirFieldsFaultsAndFiles) {
        {"C1:2", "C2:2"},
        {.headerRow = true},
        wide,
-       {},
+       {"fields: C1:2 C2:2", "read as utf-8, values separated by comma (found in the first row)"},
        {"line 1 has 43 values; the database has 2 fields (delimiter: comma; --delimiter gives "
         "another): FIELD:LENGTH=COLUMN takes chosen columns",
         "line 2 has 43 values; the database has 2 fields (delimiter: comma; --delimiter gives "
@@ -446,7 +451,8 @@ TEST(Import, RealLookingFilesGiveTheirFieldsFaultsAndFiles) {
        {"NAME:5", "AGE#:2"},
        {},
        "Ann,7\r\nBeatrix,8\r\nBo\r\n\\x,9\r\nCy,123\r\n\r\nD\xC3\xA9\"x,4\r\n",
-       {},
+       {"fields: NAME:5 AGE#:2",
+        "read as utf-8, values separated by comma (found in the first row)"},
        {"line 2, field NAME: the value has 7 characters; the field holds 5",
         "line 3 has 1 value; the database has 2 fields (delimiter: comma; --delimiter gives "
         "another)",
@@ -475,7 +481,7 @@ TEST(Import, RealLookingFilesGiveTheirFieldsFaultsAndFiles) {
        {"A:3", "B:3"},
        {.delimiter = ','},
        "a;b\r\nc;d\r\n",
-       {},
+       {"fields: A:3 B:3", "read as utf-8, values separated by comma"},
        {"line 1 has 1 value; the database has 2 fields (delimiter: comma)",
         "line 2 has 1 value; the database has 2 fields (delimiter: comma)",
         "2 faults, nothing written (lines counted from 1 at the top of the input)"},
