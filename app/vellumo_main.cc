@@ -143,7 +143,7 @@ constexpr const char* HELP =
     "Exit status:\n"
     "  0  done; for check: the index checks\n"
     "  1  not done: a file is missing or cannot be read or written, import found faults\n"
-    "     (\"line 3, field CITY: ...\", a line each, then their count), the terminal\n"
+    "     (\"line 3, field CITY: ...\", a line for each kind, then their count), the terminal\n"
     "     cannot show the dialogue or the browser, or the sort stopped (its line, such as\n"
     "     \"Disk full at address 0007:0005\"): one line on standard error says which; or the\n"
     "     index does not check (\"index record 4 does not match data record 4\", on check's\n"

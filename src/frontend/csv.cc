@@ -154,8 +154,7 @@ void CsvReader::parse(std::string_view bytes) {
           continue;
         }
         for (int k = 0; k < blankLines_; ++k)
-          sink_.fault(firstBlank_ + k,
-                      "a blank line; a blank line is taken only at the end of the input");
+          sink_.fault(firstBlank_ + k, "blank; a blank line is taken only at the end of the input");
         blankLines_ = 0;
         rowLine_ = line_;
         column_ = 1;

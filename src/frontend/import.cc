@@ -76,7 +76,7 @@ class Importer : public CsvSink {
     // Once stopped, the rest of the block the reader is in is not looked at, as the blocks
     // after it are not read.
     if (work_.stopped) return;
-    work_.faults.add(line, "line " + std::to_string(line) + ": " + text);
+    work_.faults.add(RowFault{FaultKind::form, line, -1, 0, 0, text});
     rowFault_ = true;
   }
 
@@ -108,7 +108,11 @@ class Importer : public CsvSink {
     int keyCharacters = -1;
     if (table != nullptr && work_.faults.count() == 0)
       keyCharacters = checkKeyRoom(*table, recordLength);
-    work_.faults.gather(options_.encoding, options_.transliterate);
+    const FieldNames names = [&](int k) {
+      const auto at = static_cast<size_t>(k);
+      return given_ ? given_->fieldName(at) : found_ ? found_->fieldName(at) : std::string();
+    };
+    work_.faults.gather(options_.encoding, options_.transliterate, names);
     if (plans != nullptr && !plans->empty()) {
       ImportSummary summary;
       for (const FieldPlan& field : *plans) summary.fields.push_back(field.choice);
@@ -122,7 +126,7 @@ class Importer : public CsvSink {
       plan.summary = summaryLines(summary);
     }
     if (work_.faults.count() > 0) {
-      plan.faults = work_.faults.lines(options_.headerRow);
+      plan.faults = work_.faults.lines(options_.headerRow, names);
       return plan;
     }
     plan.files = work_.image.files(*plans, *table, work_.rows, recordLength, found_ != nullptr);

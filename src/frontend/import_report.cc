@@ -3,34 +3,110 @@
 #include <algorithm>
 #include <cassert>
 
+#include "base/field_rules.h"
 #include "frontend/counted.h"
 #include "frontend/csv.h"
 #include "frontend/text_codes.h"
 
 namespace vellumo::frontend {
 
-void ImportFaults::add(int line, std::string text) {
+void LineRuns::add(int line) {
   ++count_;
-  // Faults come in line order, except those gathered at the end: the first ones are enough.
-  if (shown_.size() < FAULTS_SHOWN)
-    shown_.emplace_back(line == 0 ? INT32_MAX : line, std::move(text));
+  if (!runs_.empty() && line <= runs_.back().second) return;
+  if (!runs_.empty() && !more_ && line == runs_.back().second + 1) {
+    runs_.back().second = line;
+  } else if (runs_.size() < RUNS_SHOWN) {
+    runs_.emplace_back(line, line);
+  } else {
+    more_ = true;
+  }
 }
 
-void ImportFaults::gather(Encoding encoding, bool transliterate) {
+std::string LineRuns::text() const {
+  if (count_ == 1) return "line " + std::to_string(runs_.front().first);
+  std::string text = "lines ";
+  for (size_t k = 0; k < runs_.size(); ++k) {
+    const auto [first, last] = runs_[k];
+    if (k > 0) text += k + 1 == runs_.size() && !more_ ? " and " : ", ";
+    text += std::to_string(first);
+    if (last > first) text += "-" + std::to_string(last);
+  }
+  if (more_) text += ", ...";
+  return text + " (" + std::to_string(count_) + " lines)";
+}
+
+namespace {
+
+bool sameCause(const RowFault& a, const RowFault& b) {
+  if (a.kind != b.kind || a.kind == FaultKind::alone || a.field != b.field || a.limit != b.limit)
+    return false;
+  if (a.kind == FaultKind::valueCount) return a.number == b.number && a.text == b.text;
+  if (a.kind == FaultKind::form) return a.text == b.text;
+  return true;
+}
+
+}  // namespace
+
+void ImportFaults::add(RowFault fault) {
+  ++count_;
+  for (Group& group : groups_) {
+    if (!sameCause(group.first, fault)) continue;
+    group.lines.add(fault.line);
+    if (fault.number > group.longest) {
+      group.longest = fault.number;
+      group.longestLine = fault.line;
+    }
+    return;
+  }
+  // Faults come in line order, except those gathered at the end: the first kinds are enough.
+  if (groups_.size() >= FAULTS_SHOWN) {
+    ++others_;
+    return;
+  }
+  Group group;
+  group.lines.add(fault.line);
+  group.longest = fault.number;
+  group.longestLine = fault.line;
+  group.first = std::move(fault);
+  groups_.push_back(std::move(group));
+}
+
+void ImportFaults::missingCharacter(char32_t c, int line, int field) {
+  auto it = missing_.find(c);
+  if (it == missing_.end()) {
+    if (missing_.size() >= MOST_MISSING_KINDS) {
+      ++missingOthers_;
+      return;
+    }
+    it = missing_.emplace(c, Gathered{0, line, field}).first;
+  }
+  ++it->second.count;
+}
+
+void ImportFaults::notEncoded(int line, int field) {
+  if (notEncoded_.count++ == 0) {
+    notEncoded_.line = line;
+    notEncoded_.field = field;
+  }
+}
+
+void ImportFaults::gather(Encoding encoding, bool transliterate, const FieldNames& names) {
   if (notEncoded_.count > 0) {
     const std::string hint =
         encoding == Encoding::utf8
             ? ": a file in another encoding is read with --encoding latin1, cp1252 or cp437"
             : "";
     add(notEncoded_.line, "line " + std::to_string(notEncoded_.line) + ", field " +
-                              notEncoded_.field + ": not " + encodingName(encoding) + " text (" +
-                              counted(notEncoded_.count, "value", "values") + " in all)" + hint);
+                              names(notEncoded_.field) + ": not " + encodingName(encoding) +
+                              " text (" + counted(notEncoded_.count, "value", "values") +
+                              " in all)" + hint);
   }
   for (const auto& [c, seen] : missing_) {
     const char near = nearForm(c);
     std::string line = "the character " + shownCharacter(c) +
                        " has no code in code page 437: " + counted(seen.count, "time", "times") +
-                       ", first at line " + std::to_string(seen.line) + ", field " + seen.field;
+                       ", first at line " + std::to_string(seen.line) + ", field " +
+                       names(seen.field);
     if (near != '\0' && !transliterate)
       line += std::string(" (--translit stores it as ") + near + ")";
     else if (near == '\0')
@@ -44,15 +120,66 @@ void ImportFaults::gather(Encoding encoding, bool transliterate) {
                " without a code in code page 437, of other kinds");
 }
 
-std::vector<std::string> ImportFaults::lines(bool headerRow) const {
+namespace {
+
+std::string characters(int n) {
+  return n > MAX_RECORD_LENGTH ? std::string("more than 32767") : std::to_string(n);
+}
+
+}  // namespace
+
+std::vector<std::string> ImportFaults::lines(bool headerRow, const FieldNames& names) const {
   assert(count_ > 0);
-  std::vector<std::pair<int, std::string>> sorted = shown_;
+  std::vector<const Group*> sorted;
+  for (const Group& group : groups_) sorted.push_back(&group);
+  const auto at = [](const Group* g) { return g->first.line == 0 ? INT32_MAX : g->lines.first(); };
   std::stable_sort(sorted.begin(), sorted.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
+                   [&](const Group* a, const Group* b) { return at(a) < at(b); });
   std::vector<std::string> lines;
-  for (size_t k = 0; k < sorted.size() && k < FAULTS_SHOWN; ++k) lines.push_back(sorted[k].second);
-  if (count_ > FAULTS_SHOWN)
-    lines.push_back("and " + counted(count_ - FAULTS_SHOWN, "more fault", "more faults"));
+  for (const Group* group : sorted) {
+    const RowFault& f = group->first;
+    const bool one = group->lines.count() == 1;
+    const std::string where = group->lines.text();
+    const std::string place = f.field >= 0 ? where + ", field " + names(f.field) : where;
+    switch (f.kind) {
+      case FaultKind::alone:
+        lines.push_back(f.text);
+        break;
+      case FaultKind::form:
+        lines.push_back(where + ": " + f.text);
+        break;
+      case FaultKind::valueCount:
+        lines.push_back(where + (one ? " has " : " have ") + counted(f.number, "value", "values") +
+                        "; " + f.text);
+        break;
+      case FaultKind::tooLong:
+        lines.push_back(place + ": " +
+                        (one ? "the value has " + characters(group->longest) + " characters"
+                             : "values have " +
+                                   std::string(group->longest > MAX_RECORD_LENGTH ? "" : "up to ") +
+                                   characters(group->longest) + " characters (line " +
+                                   std::to_string(group->longestLine) + ")") +
+                        "; the field holds " + std::to_string(f.limit));
+        break;
+      case FaultKind::notANumber:
+        lines.push_back(place + ": " +
+                        (one ? "\"" + f.text + "\" is not a number"
+                             : "values such as \"" + f.text + "\" (line " + std::to_string(f.line) +
+                                   ") are not numbers"));
+        break;
+      case FaultKind::tooManyDecimals:
+        lines.push_back(
+            place + ": " +
+            (one ? "\"" + f.text + "\" has"
+                 : "values such as \"" + f.text + "\" (line " + std::to_string(f.line) + ") have") +
+            " more than " + counted(f.limit, "decimal", "decimals") + ", which the field holds");
+        break;
+      case FaultKind::endMarker:
+        lines.push_back(place + ": a record cannot begin with \\, which ends the data");
+        break;
+    }
+  }
+  if (others_ > 0) lines.push_back("and " + counted(others_, "more fault", "more faults"));
   lines.push_back(counted(count_, "fault", "faults") + ", nothing written (" +
                   (headerRow ? "lines counted from the top of the input: the header row is line 1"
                              : "lines counted from 1 at the top of the input") +

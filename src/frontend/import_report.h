@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -14,41 +15,93 @@
 
 namespace vellumo::frontend {
 
-// Most faults shown; a line after them counts the others.
+// Most lines of faults shown; a line after them counts the faults of the others.
 inline constexpr int FAULTS_SHOWN = 20;
+
+// The lines of the input that faults of one kind and cause stand on, as a line shows them:
+// the first runs of lines and how many lines there are in all.
+class LineRuns {
+ public:
+  // Requires: lines come in order.
+  void add(int line);
+  int count() const { return count_; }
+  int first() const { return runs_.front().first; }
+  // "line 7", "lines 2-1463 (1462 lines)", "lines 2, 5-7 and 9 (5 lines)", and past
+  // RUNS_SHOWN runs "lines 2, 5-7, 9, 12, 15, ... (40 lines)".
+  std::string text() const;
+
+  static constexpr size_t RUNS_SHOWN = 5;
+
+ private:
+  std::vector<std::pair<int, int>> runs_;  // first and last line of each, at most RUNS_SHOWN
+  bool more_ = false;                      // more runs than those kept
+  int count_ = 0;
+};
+
+enum class FaultKind {
+  alone,            // a line of its own, never one of a group: `text` is the whole line
+  form,             // a fault of the input's form the reader found: `text` says what
+  valueCount,       // a row of `number` values, where the fields take as `text` says
+  tooLong,          // a value of `number` characters (past 32767: cut) in a field of `limit`
+  notANumber,       // `text`, in a field of numbers with decimals
+  tooManyDecimals,  // `text`, with more decimals than the `limit` of its field
+  endMarker,        // the first field's value begins with the end marker
+};
+
+// One fault of the rows. Faults of one kind and cause (the same field, the same limit, the same
+// count of values) are shown as one line.
+struct RowFault {
+  FaultKind kind = FaultKind::alone;
+  int line = 0;    // of the input; 0: of the input as a whole, shown after the others
+  int field = -1;  // 0-based, for the faults of a field's value
+  int number = 0;
+  int limit = 0;
+  std::string text;
+};
+
+// A field's name for a fault line, by its place (0-based).
+using FieldNames = std::function<std::string(int)>;
 
 class ImportFaults {
  public:
-  // A fault at `line` of the input; 0: of the input as a whole, shown after the others.
-  void add(int line, std::string text);
+  void add(RowFault fault);
+  // A fault that is a line of its own.
+  void add(int line, std::string text) {
+    add(RowFault{FaultKind::alone, line, -1, 0, 0, std::move(text)});
+  }
   // Faults added so far (not those gathered once a kind until gather).
   int count() const { return count_; }
 
-  // A character of field `name()` at `line` that code page 437 has no code for.
-  template <typename Name>
-  void missingCharacter(char32_t c, int line, Name name);
-  // A value of field `name()` at `line` that is no text in the encoding.
-  template <typename Name>
-  void notEncoded(int line, Name name);
+  // A character of field `field` at `line` that code page 437 has no code for.
+  void missingCharacter(char32_t c, int line, int field);
+  // A value of field `field` at `line` that is no text in the encoding.
+  void notEncoded(int line, int field);
   // Adds the faults gathered once a kind, each with what to do about it.
-  void gather(Encoding encoding, bool transliterate);
+  void gather(Encoding encoding, bool transliterate, const FieldNames& names);
 
-  // The faults in line order, at most FAULTS_SHOWN, then how many more, then the count line.
-  // Requires: count() > 0.
-  std::vector<std::string> lines(bool headerRow) const;
+  // A line for each kind and cause in the order of their first lines, at most FAULTS_SHOWN,
+  // then how many faults more, then the count line. Requires: count() > 0.
+  std::vector<std::string> lines(bool headerRow, const FieldNames& names) const;
 
  private:
+  struct Group {
+    RowFault first;
+    LineRuns lines;
+    int longest = 0;  // tooLong: the most characters, and where
+    int longestLine = 0;
+  };
   // Faults that stand once a kind, with how often and where first.
   struct Gathered {
     int count = 0;
     int line = 0;
-    std::string field;
+    int field = 0;
   };
   // Characters without a code are counted one by one up to this many different ones.
   static constexpr size_t MOST_MISSING_KINDS = 1000;
 
-  std::vector<std::pair<int, std::string>> shown_;  // the first ones, by line
+  std::vector<Group> groups_;  // at most FAULTS_SHOWN, in the order their first faults came
   int count_ = 0;
+  int others_ = 0;  // faults of kinds past those kept
   Gathered notEncoded_;
   std::map<char32_t, Gathered> missing_;
   int missingOthers_ = 0;
@@ -66,26 +119,5 @@ struct ImportSummary {
   int keyCharacters = -1;       // what the key lengths may add up to; -1: not worked out
 };
 std::vector<std::string> summaryLines(const ImportSummary& summary);
-
-template <typename Name>
-void ImportFaults::missingCharacter(char32_t c, int line, Name name) {
-  auto it = missing_.find(c);
-  if (it == missing_.end()) {
-    if (missing_.size() >= MOST_MISSING_KINDS) {
-      ++missingOthers_;
-      return;
-    }
-    it = missing_.emplace(c, Gathered{0, line, name()}).first;
-  }
-  ++it->second.count;
-}
-
-template <typename Name>
-void ImportFaults::notEncoded(int line, Name name) {
-  if (notEncoded_.count++ == 0) {
-    notEncoded_.line = line;
-    notEncoded_.field = name();
-  }
-}
 
 }  // namespace vellumo::frontend

@@ -28,8 +28,18 @@ std::string ImportWork::delimiterNote() const {
 
 void ImportWork::countFault(int values, int line, const std::string& reference,
                             const std::string& hint) {
-  faults.add(line, "line " + std::to_string(line) + " has " + counted(values, "value", "values") +
-                       "; " + reference + " (" + delimiterNote() + ")" + hint);
+  faults.add(RowFault{FaultKind::valueCount, line, -1, values, 0,
+                      reference + " (" + delimiterNote() + ")" + hint});
+}
+
+std::string_view ImportWork::converted(std::string_view value, int line, int field,
+                                       InputText::Result& result) {
+  scratch_.clear();
+  result =
+      text.convert(value, scratch_, [&](char32_t c) { faults.missingCharacter(c, line, field); });
+  replaced += result.replaced;
+  if (!result.encoded) faults.notEncoded(line, field);
+  return scratch_;
 }
 
 GivenRows::GivenRows(ImportWork& work, std::vector<FieldPlan> plans, bool chosen, int columns,
@@ -57,7 +67,7 @@ void GivenRows::rowEnd(bool faulty, int values, int line) {
     if (!faulty) countFault(values, line);
     if (work_.keeping()) work_.image.cutTo(rowStart_);
   } else {
-    for (auto& [at, text] : rowFaults_) work_.faults.add(at, std::move(text));
+    for (RowFault& fault : rowFaults_) work_.faults.add(std::move(fault));
   }
   rowFaults_.clear();
   work_.countRow(line, recordLength_);
@@ -82,22 +92,19 @@ void GivenRows::openRow() {
 // values as it should.
 void GivenRows::putField(size_t k, std::string_view text, bool cut, int line) {
   const FieldPlan& field = plans_[k];
-  // Made only for a fault: most values have none.
-  const auto place = [&] { return "line " + std::to_string(line) + ", field " + fieldName(k); };
-  const auto fault = [&](std::string what) { rowFaults_.emplace_back(line, place() + what); };
+  const auto fault = [&](FaultKind kind, int number, int limit, std::string text) {
+    rowFaults_.push_back(RowFault{kind, line, static_cast<int>(k), number, limit, std::move(text)});
+  };
   InputText::Result result;
-  const std::string_view codes = work_.codesOf(
-      text, line, [&] { return fieldName(k); }, result);
+  const std::string_view codes = work_.codesOf(text, line, static_cast<int>(k), result);
   if (!result.encoded || result.missingCount > 0) return;
   std::string_view kept = unpadded(codes, field.justified);
   const auto length = static_cast<size_t>(field.choice.length);
   if (field.choice.decimals > 0 && !kept.empty()) {
     const DecimalForm form = decimalForm(kept, field.choice.decimals);
-    if (!form.number) return fault(": \"" + cp437ToUtf8(kept) + "\" is not a number");
+    if (!form.number) return fault(FaultKind::notANumber, 0, 0, cp437ToUtf8(kept));
     if (form.tooManyDecimals)
-      return fault(": \"" + cp437ToUtf8(kept) + "\" has more than " +
-                   counted(field.choice.decimals, "decimal", "decimals") +
-                   ", which the field holds");
+      return fault(FaultKind::tooManyDecimals, 0, field.choice.decimals, cp437ToUtf8(kept));
     if (form.negative) warnOrder(k, line, cp437ToUtf8(kept));
     formatted_ = form.text;
     kept = formatted_;
@@ -105,11 +112,10 @@ void GivenRows::putField(size_t k, std::string_view text, bool cut, int line) {
     warnOrder(k, line, cp437ToUtf8(kept));
   }
   if (cut || kept.size() > length)
-    return fault(": the value has " +
-                 (cut ? std::string("more than 32767") : std::to_string(kept.size())) +
-                 " characters; the field holds " + std::to_string(length));
+    return fault(FaultKind::tooLong, cut ? MAX_RECORD_LENGTH + 1 : static_cast<int>(kept.size()),
+                 field.choice.length, "");
   if (k == 0 && (field.justified ? kept.size() == length : !kept.empty()) && kept[0] == END_MARKER)
-    return fault(": a record cannot begin with \\, which ends the data");
+    return fault(FaultKind::endMarker, 0, 0, "");
   if (!work_.keeping()) return;
   char* slot = work_.image.at(rowStart_) + (table_.fields[k + 1].startColumn - 1);
   placeInField(slot, length, kept, field.justified);
@@ -149,25 +155,23 @@ void FoundRows::rowEnd(bool faulty, int values, int line) {
                        "line " + std::to_string(firstLine_) + " has " + std::to_string(columns_),
                        "");
     else
-      measureRow(line);
+      measureRow();
   }
   int64_t length = 1;
   for (const ColumnStats& s : stats_) length += std::max(1, s.longest);
   work_.countRow(line, length);
 }
 
-void FoundRows::measureRow(int line) {
+void FoundRows::measureRow() {
   for (size_t k = 0; k < cells_.size(); ++k) {
     const Cell& cell = cells_[k];
     InputText::Result result;
-    const std::string_view codes = work_.codesOf(
-        cell.text, cell.line, [&] { return fieldName(k); }, result);
+    const std::string_view codes = work_.codesOf(cell.text, cell.line, static_cast<int>(k), result);
     if (!result.encoded) continue;
     const std::string_view kept = unpadded(codes, false);
     stats_[k].add(kept, result.missingCount, cell.cut);
     if (k == 0 && !kept.empty() && kept[0] == END_MARKER)
-      work_.faults.add(line, "line " + std::to_string(cell.line) + ", field " + fieldName(k) +
-                                 ": a record cannot begin with \\, which ends the data");
+      work_.faults.add(RowFault{FaultKind::endMarker, cell.line, 0, 0, 0, ""});
     if (!work_.keeping()) continue;
     work_.image.keep(kept);
   }

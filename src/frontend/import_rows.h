@@ -27,10 +27,15 @@ struct ImportWork {
   explicit ImportWork(const ImportOptions& importOptions)
       : options(importOptions), text(importOptions.encoding, importOptions.transliterate) {}
 
-  // The code page 437 text of a value: printable ASCII as it stands, without a copy; else
-  // converted, each character without a code gathered as a fault of the field `name()` names.
-  template <typename Name>
-  std::string_view codesOf(std::string_view value, int line, Name name, InputText::Result& result);
+  // The code page 437 text of a value of field `field`: printable ASCII as it stands, without
+  // a copy; else converted, each character without a code gathered as a fault.
+  std::string_view codesOf(std::string_view value, int line, int field, InputText::Result& result) {
+    if (printableAsciiPrefix(value) == value.size()) {
+      result = {};
+      return value;
+    }
+    return converted(value, line, field, result);
+  }
 
   // The fault that ends the reading.
   void stop(int line, std::string text);
@@ -55,6 +60,9 @@ struct ImportWork {
   bool stopped = false;
 
  private:
+  std::string_view converted(std::string_view value, int line, int field,
+                             InputText::Result& result);
+
   std::string scratch_;
 };
 
@@ -81,12 +89,12 @@ class GivenRows {
   const std::vector<FieldPlan>& plans() const { return plans_; }
   const FieldTable& table() const { return table_; }
   int recordLength() const { return recordLength_; }
+  std::string fieldName(size_t k) const;
 
  private:
   void openRow();
   void putField(size_t k, std::string_view text, bool cut, int line);
   void warnOrder(size_t k, int line, const std::string& value);
-  std::string fieldName(size_t k) const;
 
   ImportWork& work_;
   std::vector<FieldPlan> plans_;
@@ -98,7 +106,7 @@ class GivenRows {
   std::vector<std::vector<size_t>> fieldsOfColumn_;  // the fields of each column
   size_t rowStart_ = 0;
   bool rowOpen_ = false;
-  std::vector<std::pair<int, std::string>> rowFaults_;
+  std::vector<RowFault> rowFaults_;
   std::string formatted_;
   std::set<size_t> warned_;
 };
@@ -127,6 +135,8 @@ class FoundRows {
   const FieldTable& table() const { return table_; }
   int recordLength() const { return recordLength_; }
   bool settled() const { return table_.fieldCount > 0; }
+  // The name found for the column, or before the end its base name.
+  std::string fieldName(size_t k) const;
 
  private:
   struct Cell {
@@ -134,8 +144,7 @@ class FoundRows {
     bool cut = false;
     int line = 0;
   };
-  void measureRow(int line);
-  std::string fieldName(size_t k) const;
+  void measureRow();
 
   ImportWork& work_;
   int columns_;
@@ -151,20 +160,5 @@ class FoundRows {
   FieldTable table_;
   int recordLength_ = 1;
 };
-
-template <typename Name>
-std::string_view ImportWork::codesOf(std::string_view value, int line, Name name,
-                                     InputText::Result& result) {
-  if (printableAsciiPrefix(value) == value.size()) {
-    result = {};
-    return value;
-  }
-  scratch_.clear();
-  result =
-      text.convert(value, scratch_, [&](char32_t c) { faults.missingCharacter(c, line, name); });
-  replaced += result.replaced;
-  if (!result.encoded) faults.notEncoded(line, name);
-  return scratch_;
-}
 
 }  // namespace vellumo::frontend

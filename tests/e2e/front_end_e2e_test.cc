@@ -186,6 +186,11 @@ TEST(FrontEndEndToEnd, ImportMessagesSayWhatWasTakenAndWhatStandsInTheWay) {
        "vellumo: line 4, field NAME: the value has 7 characters; the field holds 5\n"
        "vellumo: 2 faults, nothing written (lines counted from the top of the input: the header "
        "row is line 1)\n"},
+      {"rows of one count and cause, one line", "NEW NAME:5 AGE#:2", "Ann\r\nBo\r\nCy\r\n",
+       "fields: NAME:5 AGE#:2\nread as utf-8, values separated by comma\n",
+       "vellumo: lines 1-3 (3 lines) have 1 value; the database has 2 fields (delimiter: comma; "
+       "--delimiter gives another)\n"
+       "vellumo: 3 faults, nothing written (lines counted from 1 at the top of the input)\n"},
       {"fields given, imported", "NEW NAME:5 AGE#:2", "Ann,7\r\nBo,8\r\n",
        "fields: NAME:5 AGE#:2\n" + read +
            "a sort of 2 records takes key lengths adding up to at most 990\n"

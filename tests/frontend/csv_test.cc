@@ -105,7 +105,7 @@ TEST(Csv, BlocksOfAnySizeGiveTheSameEvents) {
       "3:2=",
       "3:3=",
       "row 3 of 3",
-      "fault 4: a blank line; a blank line is taken only at the end of the input",
+      "fault 4: blank; a blank line is taken only at the end of the input",
       "5:1=last",
       "fault 5: text after a closing quotation mark: double each "
       "quotation mark inside a quoted value (\"\")",
@@ -137,8 +137,8 @@ TEST(Csv, FaultsNameTheLineTheyStandOn) {
         "quotation mark, and double each one inside it (\"\")"}},
       {"blank lines in the middle, each",
        "a\r\n\r\n\nb\r\n",
-       {"line 2: a blank line; a blank line is taken only at the end of the input",
-        "line 3: a blank line; a blank line is taken only at the end of the input"}},
+       {"line 2: blank; a blank line is taken only at the end of the input",
+        "line 3: blank; a blank line is taken only at the end of the input"}},
       {"one fault a row of its kind",
        "a\"b\"c\r\n",
        {"line 1: a quotation mark inside an unquoted value: quote the whole value "

@@ -427,10 +427,8 @@ TEST(Import, RealLookingFilesGiveTheirFieldsFaultsAndFiles) {
        {.headerRow = true},
        wide,
        {"fields: C1:2 C2:2", "read as utf-8, values separated by comma (found in the first row)"},
-       {"line 1 has 43 values; the database has 2 fields (delimiter: comma; --delimiter gives "
-        "another): FIELD:LENGTH=COLUMN takes chosen columns",
-        "line 2 has 43 values; the database has 2 fields (delimiter: comma; --delimiter gives "
-        "another): FIELD:LENGTH=COLUMN takes chosen columns",
+       {"lines 1-2 (2 lines) have 43 values; the database has 2 fields (delimiter: comma; "
+        "--delimiter gives another): FIELD:LENGTH=COLUMN takes chosen columns",
         "2 faults, nothing written (lines counted from the top of the input: the header row is "
         "line 1)"},
        {},
@@ -458,7 +456,7 @@ TEST(Import, RealLookingFilesGiveTheirFieldsFaultsAndFiles) {
         "another)",
         "line 4, field NAME: a record cannot begin with \\, which ends the data",
         "line 5, field AGE#: the value has 3 characters; the field holds 2",
-        "line 6: a blank line; a blank line is taken only at the end of the input",
+        "line 6: blank; a blank line is taken only at the end of the input",
         "line 7: a quotation mark inside an unquoted value: quote the whole value "
         "and double each mark in it (\"a \"\"b\"\"\")",
         "6 faults, nothing written (lines counted from 1 at the top of the input)"},
@@ -482,8 +480,7 @@ TEST(Import, RealLookingFilesGiveTheirFieldsFaultsAndFiles) {
        {.delimiter = ','},
        "a;b\r\nc;d\r\n",
        {"fields: A:3 B:3", "read as utf-8, values separated by comma"},
-       {"line 1 has 1 value; the database has 2 fields (delimiter: comma)",
-        "line 2 has 1 value; the database has 2 fields (delimiter: comma)",
+       {"lines 1-2 (2 lines) have 1 value; the database has 2 fields (delimiter: comma)",
         "2 faults, nothing written (lines counted from 1 at the top of the input)"},
        {},
        "",
@@ -528,20 +525,76 @@ TEST(Import, RealLookingFilesGiveTheirFieldsFaultsAndFiles) {
   }
 }
 
-TEST(Import, MoreThanTwentyFaultsShowTheFirstTwentyAndCountTheRest) {
-  std::string csv;
-  Lines expected;
-  for (int line = 1; line <= 25; ++line) {
-    csv += "toolong\r\n";
-    if (line <= 20)
-      expected.push_back("line " + std::to_string(line) +
-                         ", field A: the value has 7 characters; the field holds 3");
+// Faults of one kind and cause are one line: its lines, how many, and what a fault of the kind
+// needs to be told (the longest value, a value such as those refused); then the others in the
+// order of their first lines.
+TEST(Import, FaultsOfOneKindAndCauseAreOneLine) {
+  std::string sameCount;
+  for (int row = 1; row <= 1462; ++row) sameCount += "a,b,c,d\n";
+  const struct {
+    const char* what;
+    std::vector<std::string> fields;
+    std::string csv;
+    Lines faults;
+  } cases[] = {
+      {"values too long, rows of another count, a blank line",
+       {"A:3", "B#:2"},
+       "abcd,1\r\nabcdef,2\r\nx,123\r\ny\r\nz\r\nw,1,2\r\n\r\nv,9\r\nabcde,3\r\n",
+       {"lines 1-2 and 9 (3 lines), field A: values have up to 6 characters (line 2); the field "
+        "holds 3",
+        "line 3, field B#: the value has 3 characters; the field holds 2",
+        "lines 4-5 (2 lines) have 1 value; the database has 2 fields (delimiter: comma; "
+        "--delimiter gives another)",
+        "line 6 has 3 values; the database has 2 fields (delimiter: comma; --delimiter gives "
+        "another): FIELD:LENGTH=COLUMN takes chosen columns",
+        "line 7: blank; a blank line is taken only at the end of the input",
+        "8 faults, nothing written (lines counted from 1 at the top of the input)"}},
+      {"a decimal form's faults, each kind with a value such as those refused",
+       {"P#:6.2"},
+       "1.255\r\nn/a\r\n2.333\r\n4\r\nx\r\n",
+       {"lines 1 and 3 (2 lines), field P#: values such as \"1.255\" (line 1) have more than 2 "
+        "decimals, which the field holds",
+        "lines 2 and 5 (2 lines), field P#: values such as \"n/a\" (line 2) are not numbers",
+        "4 faults, nothing written (lines counted from 1 at the top of the input)"}},
+      {"a value cut at the limit of a record",
+       {"A:3"},
+       "abcd\r\n" + std::string(140000, 'x') + "\r\n",
+       {"lines 1-2 (2 lines), field A: values have more than 32767 characters (line 2); the "
+        "field holds 3",
+        "2 faults, nothing written (lines counted from 1 at the top of the input)"}},
+      {"1462 rows of one count",
+       {"A:1", "B:1", "C:1"},
+       sameCount,
+       {"lines 1-1462 (1462 lines) have 4 values; the database has 3 fields (delimiter: comma; "
+        "--delimiter gives another): FIELD:LENGTH=COLUMN takes chosen columns",
+        "1462 faults, nothing written (lines counted from 1 at the top of the input)"}},
+      {"more than twenty kinds: the first twenty, then how many faults more",
+       {"A:1"},
+       [] {
+         std::string csv;
+         for (int values = 2; values <= 23; ++values)
+           csv += std::string(2 * values - 1, ',') + "\n";
+         return csv;
+       }(),
+       [] {
+         Lines lines;
+         for (int values = 2; values <= 21; ++values)
+           lines.push_back("line " + std::to_string(values - 1) + " has " +
+                           std::to_string(2 * values) +
+                           " values; the database has 1 field (delimiter: comma; --delimiter "
+                           "gives another): FIELD:LENGTH=COLUMN takes chosen columns");
+         lines.push_back("and 2 more faults");
+         lines.push_back(
+             "22 faults, nothing written (lines counted from 1 at the top of the input)");
+         return lines;
+       }()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fakes::FakeDisk disk;
+    EXPECT_EQ(c.faults, importDatabase(disk, "DB", c.fields, c.csv, {}).faults);
+    EXPECT_TRUE(disk.files.empty());
   }
-  expected.push_back("and 5 more faults");
-  expected.push_back("25 faults, nothing written (lines counted from 1 at the top of the input)");
-  fakes::FakeDisk disk;
-  EXPECT_EQ(expected, importDatabase(disk, "DB", {"A:3"}, csv, {}).faults);
-  EXPECT_TRUE(disk.files.empty());
 }
 
 TEST(Import, AnExistingDatabaseIsReplacedOnlyWhenAsked) {

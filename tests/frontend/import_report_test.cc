@@ -1,0 +1,37 @@
+#include "frontend/import_report.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace vellumo::frontend {
+namespace {
+
+TEST(LineRuns, TheFirstRunsAndTheCount) {
+  const struct {
+    std::vector<int> lines;
+    const char* text;
+  } cases[] = {
+      {{7}, "line 7"},
+      {{2, 3}, "lines 2-3 (2 lines)"},
+      {{2, 4}, "lines 2 and 4 (2 lines)"},
+      {{2, 5, 6, 7, 9}, "lines 2, 5-7 and 9 (5 lines)"},
+      {{1, 3, 5, 7, 9, 10}, "lines 1, 3, 5, 7 and 9-10 (6 lines)"},
+      // Past five runs only the count grows: a run after them is not joined to the fifth.
+      {{1, 3, 5, 7, 9, 11, 12}, "lines 1, 3, 5, 7, 9, ... (7 lines)"},
+      {{1, 3, 5, 7, 9, 10, 12, 13}, "lines 1, 3, 5, 7, 9-10, ... (8 lines)"},
+  };
+  for (const auto& c : cases) {
+    LineRuns runs;
+    for (int line : c.lines) runs.add(line);
+    EXPECT_EQ(c.text, runs.text()) << c.text;
+    EXPECT_EQ(static_cast<int>(c.lines.size()), runs.count()) << c.text;
+  }
+  LineRuns many;
+  for (int line = 2; line <= 1463; ++line) many.add(line);
+  EXPECT_EQ("lines 2-1463 (1462 lines)", many.text());
+}
+
+}  // namespace
+}  // namespace vellumo::frontend
