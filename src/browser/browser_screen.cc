@@ -14,8 +14,11 @@ namespace {
 constexpr size_t FORM_NAME_WIDTH = 20;
 constexpr size_t LONGEST_FORM_NAME_WIDTH = 40;
 
-constexpr const char* FORM_KEYS =
-    "Enter next/save  Tab Up Down field  Left Right Home End  Del BkSp  Esc cancel";
+// The form's keys, ending with what typing does now.
+std::string formKeys(bool typesOver) {
+  return std::string("Enter next/save  Tab Up Down field  Del BkSp  Esc cancel  Ins: ") +
+         (typesOver ? "typing over" : "inserting");
+}
 
 size_t columnWidth(const FieldEntry& field) {
   return std::max(field.name.size(), static_cast<size_t>(std::max<int16_t>(field.length, 0)));
@@ -210,7 +213,13 @@ platform::ScreenImage formImage(const ScreenSize& size, const std::string& datab
       image.cursorShown = true;
     }
   }
-  putFooter(image, form.message(), FORM_KEYS);
+  putFooter(image, form.message(), formKeys(form.typesOver()));
+  if (form.messageCharacter() != 0) {
+    // The message begins on its first row with the stand-in for the character.
+    const int firstRow =
+        size.rows - static_cast<int>(messageRows(form.message(), size.columns).size());
+    image.otherCharacters.push_back({firstRow, 1, form.messageCharacter()});
+  }
   return image;
 }
 
@@ -235,6 +244,7 @@ platform::ScreenImage keysImage(const ScreenSize& size, const std::string& keyRo
       "In the form",
       "",
       "  characters Left Right Home End Backspace Delete   edit the field",
+      "  Insert                       switch between inserting and typing over",
       "  Tab Down  (Up Shift-Tab)     the next field (the one before)",
       "  Enter                        the next field; on the last one, save",
       "  Esc                          leave the form without a change",

@@ -12,8 +12,29 @@ namespace vellumo::browser {
 
 using platform::isExtended;
 
-std::optional<char> typedByte(const platform::Key& key, std::string& refusal) {
+namespace {
+
+// Characters that every terminal font in common use shows in one column as themselves: the
+// Latin, Greek and Cyrillic letters and the punctuation, currency and arrow signs, without
+// combining marks, spaces of other widths or controls.
+bool showsAsItself(char32_t c) {
+  static const struct {
+    char32_t first;
+    char32_t last;
+  } ranges[] = {{0xA1, 0xAC},     {0xAE, 0x2FF},    {0x370, 0x482},   {0x48A, 0x52F},
+                {0x1E00, 0x1FFF}, {0x2010, 0x2027}, {0x2030, 0x205E}, {0x20A0, 0x20C0},
+                {0x2100, 0x214F}, {0x2190, 0x22FF}};
+  for (const auto& range : ranges)
+    if (c >= range.first && c <= range.last) return true;
+  return false;
+}
+
+}  // namespace
+
+std::optional<char> typedByte(const platform::Key& key, std::string& refusal,
+                              char32_t* shownAsItself) {
   refusal.clear();
+  if (shownAsItself != nullptr) *shownAsItself = 0;
   if (key.size() == 1) {
     if (key[0] >= ' ' && key[0] <= '~') return key[0];
     return std::nullopt;
@@ -26,9 +47,15 @@ std::optional<char> typedByte(const platform::Key& key, std::string& refusal) {
   }
   if (const std::optional<unsigned char> code = cp437Code((*text)[0]))
     return static_cast<char>(*code);
+  const char32_t character = (*text)[0];
   char number[16];
-  std::snprintf(number, sizeof number, "U+%04X", static_cast<unsigned>((*text)[0]));
-  refusal = std::string("the character ") + number + " has no code in code page 437";
+  std::snprintf(number, sizeof number, "U+%04X", static_cast<unsigned>(character));
+  if (shownAsItself != nullptr && showsAsItself(character)) {
+    *shownAsItself = character;
+    refusal = std::string("? (") + number + ") has no code in code page 437";
+  } else {
+    refusal = std::string("the character ") + number + " has no code in code page 437";
+  }
   return std::nullopt;
 }
 
@@ -66,13 +93,23 @@ void RecordForm::goToField(int field) {
       fields_.empty() ? 0 : static_cast<int>(fields_[static_cast<size_t>(current_)].value.size());
 }
 
+void RecordForm::say(std::string message, char32_t character) {
+  message_ = std::move(message);
+  messageCharacter_ = character;
+  said_ = true;
+}
+
 void RecordForm::type(char byte) {
   FormField& field = fields_[static_cast<size_t>(current_)];
-  if (static_cast<int>(field.value.size()) >= field.length) {
-    message_ = field.name + " holds at most " + std::to_string(field.length) +
-               (field.length == 1 ? " character" : " characters");
-  } else {
+  const int size = static_cast<int>(field.value.size());
+  if (overwrite_ && caret_ < size) {
+    field.value[static_cast<size_t>(caret_++)] = byte;
+  } else if (size < field.length) {
     field.value.insert(static_cast<size_t>(caret_++), 1, byte);
+  } else {
+    say(field.name + " holds at most " + std::to_string(field.length) +
+        (field.length == 1 ? " character" : " characters") +
+        (overwrite_ || caret_ == size ? "" : ": Insert types over"));
   }
 }
 
@@ -87,7 +124,19 @@ std::string RecordForm::recordText() const {
 }
 
 FormResult RecordForm::press(const platform::Key& key) {
-  message_.clear();
+  const int field = current_;
+  const int caret = caret_;
+  const bool overwrite = overwrite_;
+  const std::string value = fields_.empty() ? "" : fields_[static_cast<size_t>(field)].value;
+  said_ = false;
+  const FormResult result = handle(key);
+  const bool changed = current_ != field || caret_ != caret || overwrite_ != overwrite ||
+                       (!fields_.empty() && fields_[static_cast<size_t>(field)].value != value);
+  if (changed && !said_) say("");
+  return result;
+}
+
+FormResult RecordForm::handle(const platform::Key& key) {
   if (fields_.empty())
     return platform::isCharacter(key, platform::CTRL_C) ? FormResult::quit : FormResult::cancel;
   FormField& field = fields_[static_cast<size_t>(current_)];
@@ -105,7 +154,7 @@ FormResult RecordForm::press(const platform::Key& key) {
       } else {
         const std::string text = recordText();
         if (!text.empty() && text.front() == END_MARKER) {
-          message_ = "a record cannot begin with \\, which ends the data";
+          say("a record cannot begin with \\, which ends the data");
           return FormResult::editing;
         }
         return FormResult::save;
@@ -115,17 +164,18 @@ FormResult RecordForm::press(const platform::Key& key) {
     } else if (c >= ' ' && c <= '~') {
       type(c);
     } else {
-      message_ = "that key does not go in a field";
+      say("that key does not go in a field");
     }
     return FormResult::editing;
   }
   std::string refusal;
-  if (const std::optional<char> byte = typedByte(key, refusal)) {
+  char32_t character = 0;
+  if (const std::optional<char> byte = typedByte(key, refusal, &character)) {
     type(*byte);
     return FormResult::editing;
   }
   if (!refusal.empty()) {
-    message_ = refusal;
+    say(refusal, character);
     return FormResult::editing;
   }
   if (isExtended(key, platform::SCAN_LEFT)) {
@@ -142,8 +192,10 @@ FormResult RecordForm::press(const platform::Key& key) {
     goToField(current_ + 1);
   } else if (isExtended(key, platform::SCAN_UP) || isExtended(key, platform::SCAN_SHIFT_TAB)) {
     goToField(current_ - 1);
+  } else if (isExtended(key, platform::SCAN_INSERT)) {
+    overwrite_ = !overwrite_;
   } else {
-    message_ = "that key does not go in a field";
+    say("that key does not go in a field");
   }
   return FormResult::editing;
 }

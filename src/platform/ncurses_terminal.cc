@@ -389,12 +389,19 @@ void NcursesTerminal::paint(bool everything) {
     everything = true;
     werase(stdscr);
   }
+  const auto othersOn = [](const ScreenImage& image, int row) {
+    std::vector<ScreenImage::OtherCharacter> on;
+    for (const ScreenImage::OtherCharacter& other : image.otherCharacters)
+      if (other.row == row) on.push_back(other);
+    return on;
+  };
   std::vector<cchar_t> cells;
   const int rowCount = static_cast<int>(last_.rows.size());
   for (int r = first; r < rowCount; ++r) {
     const std::string& row = last_.rows[static_cast<size_t>(r)];
     std::string& painted = painted_.rows[static_cast<size_t>(r)];
-    if (!everything && row == painted) continue;
+    const std::vector<ScreenImage::OtherCharacter> others = othersOn(last_, r + 1);
+    if (!everything && row == painted && others == othersOn(painted_, r + 1)) continue;
     const int line = r - first;
     int n = std::min(static_cast<int>(row.size()), COLS);
     // The window's row holds only blanks on a first paint (the row was never painted: the
@@ -412,6 +419,11 @@ void NcursesTerminal::paint(bool everything) {
       const wchar_t glyph[2] = {static_cast<wchar_t>(glyphs_[code].character), L'\0'};
       setcchar(&cells[static_cast<size_t>(c)], glyph, A_NORMAL, 0, nullptr);
     }
+    for (const ScreenImage::OtherCharacter& other : others) {
+      if (other.column < 1 || other.column > n) continue;
+      const wchar_t character[2] = {static_cast<wchar_t>(other.character), L'\0'};
+      setcchar(&cells[static_cast<size_t>(other.column - 1)], character, A_NORMAL, 0, nullptr);
+    }
     if (n > 0) mvwadd_wchnstr(stdscr, line, 0, cells.data(), n);
     // A narrower image (40 columns after 80) leaves nothing of the wider one beside it.
     if (!blankBefore && n < COLS) {
@@ -420,6 +432,7 @@ void NcursesTerminal::paint(bool everything) {
     }
     painted = row;
   }
+  painted_.otherCharacters = last_.otherCharacters;
 }
 
 int exitLine(const ScreenImage& image, int firstRow) {

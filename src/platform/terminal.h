@@ -35,6 +35,15 @@ struct ScreenImage {
   // The fewest columns that show the image; 0: all `width` of them.
   int leastColumns = 0;
   int columnsNeeded() const { return leastColumns > 0 ? leastColumns : width; }
+  // Cells (1-based) that show a character the glyph table lacks instead of their byte: the
+  // browser names a character the code page has no code for as itself. One column wide each.
+  struct OtherCharacter {
+    int row = 1;
+    int column = 1;
+    char32_t character = U' ';
+    bool operator==(const OtherCharacter&) const = default;
+  };
+  std::vector<OtherCharacter> otherCharacters;
   // Where the next character would go (1-based); the text cursor itself stays hidden, but the
   // tty's cursor is left here when the terminal is released.
   int cursorRow = 1;

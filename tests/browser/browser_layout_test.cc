@@ -26,7 +26,7 @@ const Key ENTER(1, '\r');
 const char* const LIST_KEY_LINE =
     "Enter edit  a add  d delete  / find  n next  g go to  s sort  ? keys  q quit";
 const char* const FORM_KEY_LINE =
-    "Enter next/save  Tab Up Down field  Left Right Home End  Del BkSp  Esc cancel";
+    "Enter next/save  Tab Up Down field  Del BkSp  Esc cancel  Ins: inserting";
 
 std::string padded(const std::string& text, size_t width) {
   return text + std::string(width - text.size(), ' ');

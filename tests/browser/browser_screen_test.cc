@@ -123,6 +123,41 @@ TEST(BrowserScreen, AMessageWiderThanTheWindowTakesUpToThreeRows) {
     EXPECT_EQ(c.rows, messageRows(c.message, c.columns)) << c.message << " in " << c.columns;
 }
 
+// A refused character the code page lacks stands as itself at the start of the message, on
+// the message line's first row whatever the window's size; the key line says what typing does.
+TEST(BrowserScreen, TheFormShowsARefusedCharacterAsItselfAndWhatTypingDoes) {
+  const FieldTable fields = fieldsOf(2, 4);
+  const struct {
+    ScreenSize size;
+    bool typesOver;
+    int messageRow;
+    const char* keys;
+  } cases[] = {
+      {{80, 24},
+       false,
+       23,
+       "Enter next/save  Tab Up Down field  Del BkSp  Esc cancel  Ins: inserting"},
+      {{100, 30},
+       true,
+       29,
+       "Enter next/save  Tab Up Down field  Del BkSp  Esc cancel  Ins: typing over"},
+  };
+  for (const auto& c : cases) {
+    RecordForm form(fields, "abcdefgh");
+    if (c.typesOver) form.press(platform::extendedKey(platform::SCAN_INSERT));
+    form.press(platform::Key("\xc3\xb8"));
+    const platform::ScreenImage image = formImage(c.size, "P", 1, false, form);
+    EXPECT_EQ("? (U+00F8) has no code in code page 437",
+              trimmed(image.rows[static_cast<size_t>(c.messageRow - 1)]));
+    EXPECT_EQ((std::vector<platform::ScreenImage::OtherCharacter>{{c.messageRow, 1, U'\u00F8'}}),
+              image.otherCharacters);
+    EXPECT_EQ(c.keys, trimmed(image.rows.back()));
+  }
+  // Without a refusal, nothing stands in.
+  EXPECT_TRUE(
+      formImage({80, 24}, "P", 1, false, RecordForm(fields, "abcdefgh")).otherCharacters.empty());
+}
+
 TEST(BrowserScreen, TheRecordNumbersTakeFourColumnsOrAsManyAsTheLargestNeeds) {
   const struct {
     int largest;

@@ -28,6 +28,7 @@ const Key RIGHT = extendedKey(platform::SCAN_RIGHT);
 const Key HOME = extendedKey(platform::SCAN_HOME);
 const Key END = extendedKey(platform::SCAN_END);
 const Key DEL = extendedKey(platform::SCAN_DELETE);
+const Key INSERT = extendedKey(platform::SCAN_INSERT);
 const Key UP = extendedKey(platform::SCAN_UP);
 const Key DOWN = extendedKey(platform::SCAN_DOWN);
 const Key TAB(1, '\t');
@@ -79,6 +80,16 @@ TEST(RecordForm, KeysEditTheFieldUnderTheCaret) {
       {"right stops at the end", {HOME, RIGHT, RIGHT, RIGHT, RIGHT}, "Ann    42Oslo", 0, 3, ""},
       {"the field holds no more than its length", typed("ieXY"), "AnnieX 42Oslo", 0, 6,
        "NAME holds at most 6 characters"},
+      {"a full field says Insert types over, with the caret inside it",
+       std::vector<Key>{HOME} + typed("JoeX"), "JoeAnn 42Oslo", 0, 3,
+       "NAME holds at most 6 characters: Insert types over"},
+      {"insert types over the character under the caret",
+       std::vector<Key>{INSERT, HOME} + typed("Bo"), "Bon    42Oslo", 0, 2, ""},
+      {"typing over past the end goes on, up to the field's length",
+       std::vector<Key>{INSERT, LEFT} + typed("dreXY"), "AndreX 42Oslo", 0, 6,
+       "NAME holds at most 6 characters"},
+      {"insert again inserts", std::vector<Key>{INSERT, INSERT, HOME} + typed("J"), "JAnn   42Oslo",
+       0, 1, ""},
       {"tab goes to the next field, its caret at the end", {TAB}, "Ann    42Oslo", 1, 2, ""},
       {"a number field is stored right-justified", std::vector<Key>{TAB, BACKSPACE} + typed(""),
        "Ann     4Oslo", 1, 1, ""},
@@ -136,14 +147,30 @@ TEST(RecordForm, ACharacterOfCodePage437GoesInByItsCodeAnyOtherIsRefused) {
     std::string key;
     std::string text;
     std::string message;
+    char32_t character = 0;
   } cases[] = {
       {"e acute is 130", "\xc3\xa9", "Ann\x82   42Oslo", ""},
       {"a ring is 134", "\xc3\xa5", "Ann\x86   42Oslo", ""},
       {"a full block is 219", "\xe2\x96\x88", "Ann\xdb   42Oslo", ""},
+      // Named as itself where a terminal shows it in one column: the line's first byte
+      // stands in for it.
       {"o slash is not in the code page", "\xc3\xb8", "Ann    42Oslo",
-       "the character U+00F8 has no code in code page 437"},
+       "? (U+00F8) has no code in code page 437", U'\u00F8'},
+      {"nor is the euro sign", "\xe2\x82\xac", "Ann    42Oslo",
+       "? (U+20AC) has no code in code page 437", U'\u20AC'},
+      {"nor is a Cyrillic letter", "\xd0\x96", "Ann    42Oslo",
+       "? (U+0416) has no code in code page 437", U'\u0416'},
+      // A wide, a combining or an invisible character is named by its code alone.
       {"nor is an emoji", "\xf0\x9f\x98\x80", "Ann    42Oslo",
        "the character U+1F600 has no code in code page 437"},
+      {"a combining accent", "\xcc\x81", "Ann    42Oslo",
+       "the character U+0301 has no code in code page 437"},
+      {"a CJK ideograph", "\xe4\xb8\xad", "Ann    42Oslo",
+       "the character U+4E2D has no code in code page 437"},
+      {"a soft hyphen", "\xc2\xad", "Ann    42Oslo",
+       "the character U+00AD has no code in code page 437"},
+      {"a control character of the C1 set", "\xc2\x85", "Ann    42Oslo",
+       "the character U+0085 has no code in code page 437"},
       {"an overlong form is no character", "\xe0\x80\xa9", "Ann    42Oslo",
        "that key is no character of code page 437"},
   };
@@ -152,6 +179,7 @@ TEST(RecordForm, ACharacterOfCodePage437GoesInByItsCodeAnyOtherIsRefused) {
     EXPECT_EQ(FormResult::editing, form.press(c.key)) << c.what;
     EXPECT_EQ(c.text, form.recordText()) << c.what;
     EXPECT_EQ(c.message, form.message()) << c.what;
+    EXPECT_EQ(c.character, form.messageCharacter()) << c.what;
   }
   // Such a character counts as one against the field's length.
   RecordForm full(threeFields(), "Annie  42Oslo");
@@ -159,6 +187,38 @@ TEST(RecordForm, ACharacterOfCodePage437GoesInByItsCodeAnyOtherIsRefused) {
   full.press("\xc3\xa9");
   EXPECT_EQ("Annie\x82 42Oslo", full.recordText());
   EXPECT_EQ("NAME holds at most 6 characters", full.message());
+}
+
+// A refusal stays while the keys change nothing, so that a fast typist can still read it; the
+// first key that changes something (a character typed, the caret moved, another field, the
+// mode) takes it away, and a refusal of its own replaces it.
+TEST(RecordForm, ARefusalStaysUntilAKeyChangesSomething) {
+  const std::string refused = "? (U+00F8) has no code in code page 437";
+  const struct {
+    const char* what;
+    std::vector<Key> keys;  // after the refused character, the caret at the start of NAME
+    std::string message;
+  } cases[] = {
+      {"Left at the start", {LEFT}, refused},
+      {"Home at the start", {HOME}, refused},
+      {"Backspace at the start", {BACKSPACE}, refused},
+      {"a key that goes in no field", {Key(1, '\x01')}, "that key does not go in a field"},
+      {"another refused character", {Key("\xc3\xb8"), LEFT}, refused},
+      {"a character typed", {Key(1, 'x')}, ""},
+      {"the caret moved", {RIGHT}, ""},
+      {"another field", {TAB}, ""},
+      {"the mode switched", {INSERT}, ""},
+      {"deleted", {DEL}, ""},
+  };
+  for (const auto& c : cases) {
+    RecordForm form(threeFields(), "Ann    42Oslo");
+    form.press(HOME);
+    form.press(Key("\xc3\xb8"));
+    ASSERT_EQ(refused, form.message());
+    for (const Key& key : c.keys) form.press(key);
+    EXPECT_EQ(c.message, form.message()) << c.what;
+    EXPECT_EQ(c.message == refused ? U'\u00F8' : 0, form.messageCharacter()) << c.what;
+  }
 }
 
 TEST(RecordForm, AFieldNotChangedKeepsItsBytes) {

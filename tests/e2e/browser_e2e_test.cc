@@ -575,13 +575,48 @@ TEST(BrowserEndToEnd, TheGlyphsOfCodePage437ShowAndAreTypedAsTheModuleShowsThem)
   session.press("Enter");
   ASSERT_TRUE(session.waitForRow(STATUS, "Record 1 of CLUB")) << shown(session.screen());
   session.type("\u00F8");
-  ASSERT_TRUE(session.waitForRow(MESSAGE, "the character U+00F8 has no code in code page 437"))
+  ASSERT_TRUE(session.waitForRow(MESSAGE, "\u00F8 (U+00F8) has no code in code page 437"))
       << shown(session.screen());
   session.type("\u00E5");
   for (int i = 0; i < 3; ++i) session.press("Enter");
   ASSERT_TRUE(session.waitForRow(MESSAGE, "record 1 saved; index rebuilt"))
       << shown(session.screen());
   db.records[0] = clubRecord("Ren\x82\x86", "\x01\xdb\x14", 42);
+  EXPECT_EQ(db.dataBytes(), readFile(dirs.db / "CLUB.DTA"));
+  session.type("q");
+  EXPECT_EQ(0, session.waitForExit()) << shown(session.screenWithHistory());
+}
+
+// Record 3's AGE# 19 becomes 29 by typing over it, with nothing deleted first. A refused
+// character is named as itself; the key that switches to typing over takes the line away.
+TEST(BrowserEndToEnd, TheFormTypesOverAfterInsertAndNamesARefusedCharacterAsItself) {
+  SKIP_WITHOUT_TMUX();
+  RunDirectories dirs;
+  TestDatabase db = club();
+  writeSortedByCity(dirs, db);
+  TmuxSession session(dirs.db, browserOn("CLUB"), dirs.side / "status", 80, ROWS);
+  ASSERT_NO_FATAL_FAILURE(openTheFormOnRecord3(session));
+  const std::string inserting =
+      "Enter next/save  Tab Up Down field  Del BkSp  Esc cancel  Ins: inserting";
+  EXPECT_TRUE(session.waitForRow(KEYS, inserting)) << shown(session.screen());
+  session.press("Tab");
+  session.press("Tab");
+  session.press("Home");
+  session.type("\u00F8");
+  const std::string refused = "\u00F8 (U+00F8) has no code in code page 437";
+  ASSERT_TRUE(session.waitForRow(MESSAGE, refused)) << shown(session.screen());
+  session.press("IC");
+  ASSERT_TRUE(session.waitForRow(
+      KEYS, "Enter next/save  Tab Up Down field  Del BkSp  Esc cancel  Ins: typing over"))
+      << shown(session.screen());
+  EXPECT_TRUE(session.waitForRow(MESSAGE, "")) << shown(session.screen());
+  session.type("2");
+  EXPECT_TRUE(session.waitForRow(FIRST_RECORD + 2, "\u25BAAGE#                     (3) 29_"))
+      << shown(session.screen());
+  session.press("Enter");
+  ASSERT_TRUE(session.waitForRow(MESSAGE, "record 3 saved; index rebuilt"))
+      << shown(session.screen());
+  db.records[2] = clubRecord("Cy", "Alta", 29);
   EXPECT_EQ(db.dataBytes(), readFile(dirs.db / "CLUB.DTA"));
   session.type("q");
   EXPECT_EQ(0, session.waitForExit()) << shown(session.screenWithHistory());
