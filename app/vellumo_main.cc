@@ -87,7 +87,7 @@ std::optional<SortRunMarker> takeSortRunMarker() {
 
 constexpr const char* USAGE =
     "usage: vellumo import NAME [FIELD:LENGTH...] [--header] [--replace] < rows.csv\n"
-    "              [--delimiter D] [--encoding E] [--translit]\n"
+    "              [--delimiter D] [--encoding E] [--translit] [--fill]\n"
     "       vellumo sort NAME [--width 40|80]\n"
     "       vellumo sort NAME FIELD:KEYLENGTH... A|D\n"
     "       vellumo check NAME | list NAME | export NAME\n"
@@ -101,11 +101,13 @@ constexpr const char* HELP =
     "index); see vellumo-files(5).\n"
     "\n"
     "  vellumo import NAME [FIELD:LENGTH[.DECIMALS][=COLUMN]...] [--header] [--replace]\n"
-    "                [--delimiter D] [--encoding E] [--translit] < rows.csv\n"
+    "                [--delimiter D] [--encoding E] [--translit] [--fill] < rows.csv\n"
     "      makes NAME from CSV (RFC 4180; --header: the first row names the columns). With\n"
     "      no FIELD, names and lengths come from the data; before writing, import prints the\n"
     "      fields as the arguments that make them, the encoding and delimiter, and the key\n"
-    "      characters that fit; =COLUMN takes a column by number or header name. --delimiter\n"
+    "      characters that fit; =COLUMN takes a column by number or header name, and a row\n"
+    "      then needs only the columns taken; --fill takes a row of fewer values, the missing\n"
+    "      ones empty (with no FIELD: a field for each value of the longest row). --delimiter\n"
     "      comma, semicolon, tab or bar (found from the first row when not given);\n"
     "      --encoding utf-8 (default), latin1, cp1252 or cp437. Characters are stored in\n"
     "      code page 437; --translit stores the near form of one it lacks. A field whose\n"
@@ -379,6 +381,8 @@ int importCommand(const std::vector<std::string>& arguments) {
       options.replace = true;
     } else if (argument == "--translit") {
       options.transliterate = true;
+    } else if (argument == "--fill") {
+      options.fill = true;
     } else if (argument == "--delimiter") {
       options.delimiter = frontend::delimiterNamed(arguments[++i]);
       if (options.delimiter == '\0')

@@ -128,6 +128,9 @@ std::vector<FieldChoice> parseFieldArguments(const std::vector<std::string>& arg
     if (equals < argument.size()) {
       choice.column = argument.substr(equals + 1);
       if (choice.column.empty()) refuseArgument(place + ": no column after =");
+      int number = 0;
+      if (parseNumber(choice.column, number) && number == 0)
+        refuseArgument(place + ": columns are counted from 1");
     }
     total += choice.length;
     if (total > MAX_RECORD_LENGTH)

@@ -54,10 +54,8 @@ class Importer : public CsvSink {
     if (!resolved_) {
       resolve(values, line);
       if (work_.stopped || options_.headerRow) {
-        // The header row of given fields has one name a field, as every row has a value.
-        if (!work_.stopped && given_ && !chosen_ && !rowFault_ &&
-            values != given_->table().fieldCount)
-          given_->countFault(values, line);
+        // The header row of given fields names their columns, as every row has their values.
+        if (!work_.stopped && given_ && !rowFault_) given_->headerRow(values, line);
         rowFault_ = false;
         return;
       }
@@ -122,6 +120,13 @@ class Importer : public CsvSink {
       summary.delimiterFound = reader.delimiterFound();
       summary.ambiguous = reader.ambiguous();
       summary.indexed = std::min(work_.rows, static_cast<int>(MAX_RECORDS));
+      if (given_) {
+        summary.filled = given_->filled();
+        summary.firstFilled = given_->firstFilled();
+      } else if (found_) {
+        summary.filled = found_->filled();
+        summary.firstFilled = found_->firstFilled();
+      }
       if (work_.faults.count() == 0) summary.keyCharacters = keyCharacters;
       plan.summary = summaryLines(summary);
     }
@@ -129,7 +134,8 @@ class Importer : public CsvSink {
       plan.faults = work_.faults.lines(options_.headerRow, names);
       return plan;
     }
-    plan.files = work_.image.files(*plans, *table, work_.rows, recordLength, found_ != nullptr);
+    plan.files = work_.image.files(*plans, *table, work_.rows, recordLength,
+                                   found_ ? &found_->keptWidths() : nullptr);
     plan.warnings = work_.warnings;
     if (work_.replaced > 0)
       plan.warnings.push_back(counted(work_.replaced, "character", "characters") +
@@ -155,27 +161,18 @@ class Importer : public CsvSink {
       for (const Cell& cell : firstRow_) headerNames.push_back(work_.text.utf8(cell.text));
     const std::vector<std::string>* names = options_.headerRow ? &headerNames : nullptr;
     if (choices_.empty()) {
-      if (values > MAX_FIELDS) {
-        work_.stop(line, "line " + std::to_string(line) + " has " + std::to_string(values) +
-                             " values, and a database holds at most " + std::to_string(MAX_FIELDS) +
-                             " fields: choose the columns to take (FIELD:LENGTH=COLUMN, by name "
-                             "or number) (" +
-                             work_.delimiterNote() + ")");
-        return;
-      }
       found_ = std::make_unique<FoundRows>(work_, values, firstLine(), names);
       return;
     }
     std::vector<FieldPlan> plans;
-    const ColumnFault fault =
-        resolveGivenColumns(choices_, {names, line, values, work_.delimiterNote()}, chosen_, plans);
+    const ColumnFault fault = resolveGivenColumns(choices_, names, line, plans);
     if (!fault.text.empty()) {
       work_.stop(fault.line, fault.text);
       // The summary shows the fields that took their columns.
       partialPlans_ = std::move(plans);
       return;
     }
-    given_ = std::make_unique<GivenRows>(work_, std::move(plans), chosen_, values, firstLine());
+    given_ = std::make_unique<GivenRows>(work_, std::move(plans), chosen_);
   }
 
   // Fields given, no row read: the files of an empty database.
@@ -189,7 +186,7 @@ class Importer : public CsvSink {
       field.column = ++column;
       plans.push_back(field);
     }
-    given_ = std::make_unique<GivenRows>(work_, std::move(plans), false, 0, 1);
+    given_ = std::make_unique<GivenRows>(work_, std::move(plans), false);
   }
 
   // The key characters a sort of the rows read can take; a fault when none fits.

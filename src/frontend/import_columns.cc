@@ -6,7 +6,6 @@
 
 #include "base/code_page.h"
 #include "base/field_rules.h"
-#include "frontend/counted.h"
 #include "frontend/input_text.h"
 
 namespace vellumo::frontend {
@@ -33,10 +32,9 @@ char nameCharacter(char32_t c) {
 
 }  // namespace
 
-ColumnFault resolveGivenColumns(const std::vector<FieldChoice>& choices, const FirstRow& row,
-                                bool chosen, std::vector<FieldPlan>& plans) {
-  const int line = row.line;
-  const int values = row.values;
+ColumnFault resolveGivenColumns(const std::vector<FieldChoice>& choices,
+                                const std::vector<std::string>* headerNames, int line,
+                                std::vector<FieldPlan>& plans) {
   int previous = 0;
   for (const FieldChoice& choice : choices) {
     FieldPlan field;
@@ -46,14 +44,13 @@ ColumnFault resolveGivenColumns(const std::vector<FieldChoice>& choices, const F
       field.column = previous + 1;
     } else if (parseNumber(choice.column, number)) {
       field.column = number;
-    } else if (row.headerNames == nullptr) {
+    } else if (headerNames == nullptr) {
       return {0, "field " + choice.argument +
                      " names its column, which takes --header (or give the column's number)"};
     } else {
-      const std::vector<std::string>& headerNames = *row.headerNames;
       std::vector<int> named;
-      for (size_t k = 0; k < headerNames.size(); ++k)
-        if (headerNames[k] == choice.column) named.push_back(static_cast<int>(k) + 1);
+      for (size_t k = 0; k < headerNames->size(); ++k)
+        if ((*headerNames)[k] == choice.column) named.push_back(static_cast<int>(k) + 1);
       if (named.empty())
         return {line, "field " + choice.argument + ": no column of the header row (line " +
                           std::to_string(line) + ") is named \"" + choice.column + "\""};
@@ -72,19 +69,6 @@ ColumnFault resolveGivenColumns(const std::vector<FieldChoice>& choices, const F
                           "\": give the column's number (" + numbers + ")"};
       }
       field.column = named.front();
-    }
-    if (chosen && (field.column < 1 || field.column > values)) {
-      const std::string rows = " (" + row.delimiterNote + ")";
-      if (choice.column.empty())
-        return {line, "field " + choice.argument + " takes column " + std::to_string(field.column) +
-                          ", the one after the previous field's, and line " + std::to_string(line) +
-                          " has " + counted(values, "column", "columns") + rows};
-      return {line, "field " + choice.argument + " names column " + std::to_string(field.column) +
-                        ", and line " + std::to_string(line) + " has " +
-                        (values == 1   ? std::string("column 1 only")
-                         : values == 2 ? std::string("columns 1 and 2")
-                                       : "columns 1 to " + std::to_string(values)) +
-                        rows};
     }
     previous = field.column;
     plans.push_back(field);

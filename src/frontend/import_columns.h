@@ -19,14 +19,6 @@ struct FieldPlan {
   bool justified = false;
 };
 
-// What the first row tells about the given fields' columns.
-struct FirstRow {
-  const std::vector<std::string>* headerNames = nullptr;  // with --header: its names, as UTF-8
-  int line = 0;
-  int values = 0;
-  std::string delimiterNote;  // "delimiter: comma; ...", for a line about the rows' columns
-};
-
 // A fault that stops the import, and the line of the input it stands on (0: none).
 struct ColumnFault {
   int line = 0;
@@ -34,10 +26,11 @@ struct ColumnFault {
 };
 
 // The columns of the fields given: `plans` gets one a field, in order. A field chosen by name
-// needs the header row, which must hold that name once; when any field is chosen by =COLUMN
-// (`chosen`), every field's column must lie in the first row.
-ColumnFault resolveGivenColumns(const std::vector<FieldChoice>& choices, const FirstRow& row,
-                                bool chosen, std::vector<FieldPlan>& plans);
+// needs the header row (`headerNames`, its names as UTF-8, at `line`), which must hold that
+// name once.
+ColumnFault resolveGivenColumns(const std::vector<FieldChoice>& choices,
+                                const std::vector<std::string>* headerNames, int line,
+                                std::vector<FieldPlan>& plans);
 
 // A column's name as letters, digits and '_' (for each run of anything else), without a '#' at
 // its end, which the column's values decide; F and the column's number for none.

@@ -110,17 +110,26 @@ void DataImage::takeValue(size_t& end, size_t& from) {
 // bytes than its field takes, so the values not yet moved all lie before the field a value
 // goes to.
 void DataImage::layOut(const std::vector<FieldPlan>& plans, const FieldTable& table, int rows,
-                       int recordLength) {
+                       int recordLength, const std::vector<KeptWidth>& widths) {
   const auto length = static_cast<size_t>(recordLength);
   size_t from = data_.size();
   size_t end = lengths_.size();
   data_.resize(static_cast<size_t>(rows) * length, ' ');
+  size_t width = widths.size();
   for (int r = rows - 1; r >= 0; --r) {
+    while (width > 0 && widths[width - 1].fromRow > r) --width;
+    const auto keptValues = static_cast<size_t>(width > 0 ? widths[width - 1].values : 0);
     char* record = data_.data() + static_cast<size_t>(r) * length;
     record[length - 1] = ' ';
     for (size_t k = plans.size(); k-- > 0;) {
       const FieldPlan& field = plans[k];
       const auto fieldLength = static_cast<size_t>(field.choice.length);
+      char* slot = record + (table.fields[k + 1].startColumn - 1);
+      // A field past the values kept for the row: it had fewer, and it lies past all of theirs.
+      if (k >= keptValues) {
+        std::fill(slot, slot + fieldLength, ' ');
+        continue;
+      }
       takeValue(end, from);
       std::string_view kept = value_;
       if (field.justified) kept = unpadded(kept, true);
@@ -128,7 +137,6 @@ void DataImage::layOut(const std::vector<FieldPlan>& plans, const FieldTable& ta
         formatted_ = decimalForm(kept, field.choice.decimals).text;
         kept = formatted_;
       }
-      char* slot = record + (table.fields[k + 1].startColumn - 1);
       assert(from <= static_cast<size_t>(slot - data_.data()));
       std::fill(slot, slot + fieldLength, ' ');
       placeInField(slot, fieldLength, kept, field.justified);
@@ -138,7 +146,7 @@ void DataImage::layOut(const std::vector<FieldPlan>& plans, const FieldTable& ta
 }
 
 DatabaseFiles DataImage::files(const std::vector<FieldPlan>& plans, const FieldTable& table,
-                               int rows, int recordLength, bool kept) {
+                               int rows, int recordLength, const std::vector<KeptWidth>* widths) {
   DatabaseFiles files;
   std::string lines;
   for (int k = 1; k <= table.fieldCount; ++k)
@@ -148,7 +156,7 @@ DatabaseFiles DataImage::files(const std::vector<FieldPlan>& plans, const FieldT
   const size_t dataBytes =
       wholeBlocks(static_cast<size_t>(rows + 1) * static_cast<size_t>(recordLength));
   makeRoom(data_, dataBytes - std::min(dataBytes, data_.size()));
-  if (kept) layOut(plans, table, rows, recordLength);
+  if (widths != nullptr) layOut(plans, table, rows, recordLength, *widths);
   files.rows = rows;
   files.data = blockPadded(std::move(data_) + endMarkerRecord(static_cast<size_t>(recordLength)));
   files.index = emptyIndex(static_cast<size_t>(indexRecordLengthOf(table)));

@@ -22,6 +22,12 @@ struct DatabaseFiles {
   int rows = 0;  // records written
 };
 
+// Kept values of fields found from the data: `values` a row from row `fromRow` (0-based) on.
+struct KeptWidth {
+  int fromRow = 0;
+  int values = 0;
+};
+
 class DataImage {
  public:
   // A blank record of `length` bytes after the others, for the row whose values arrive;
@@ -35,15 +41,16 @@ class DataImage {
   // than its field will take, whatever the column turns out to hold (see the .cc).
   void keep(std::string_view value);
 
-  // The three files of `rows` records of the fields `plans` and `table` make. `kept`: the
-  // image holds kept values, laid out here as records first.
+  // The three files of `rows` records of the fields `plans` and `table` make. With `widths`
+  // the image holds kept values, as many a row as they say (the fields after them empty),
+  // laid out here as records first.
   DatabaseFiles files(const std::vector<FieldPlan>& plans, const FieldTable& table, int rows,
-                      int recordLength, bool kept);
+                      int recordLength, const std::vector<KeptWidth>* widths);
 
  private:
   void takeValue(size_t& end, size_t& from);
   void layOut(const std::vector<FieldPlan>& plans, const FieldTable& table, int rows,
-              int recordLength);
+              int recordLength, const std::vector<KeptWidth>& widths);
 
   std::string data_;
   std::string lengths_;  // of the kept values, as keep keeps them

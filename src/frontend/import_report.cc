@@ -203,6 +203,11 @@ std::vector<std::string> summaryLines(const ImportSummary& summary) {
         " (the first row holds more than one of comma, semicolon, tab and bar: "
         "--delimiter chooses)";
   lines.push_back(read);
+  if (summary.filled > 0)
+    lines.push_back(counted(summary.filled, "row", "rows") + " (the first at line " +
+                    std::to_string(summary.firstFilled) +
+                    ") had fewer values than the fields take: the missing values are empty "
+                    "(--fill)");
   if (summary.keyCharacters >= 0)
     lines.push_back("a sort of " + counted(summary.indexed, "record", "records") +
                     " takes key lengths adding up to at most " +

@@ -115,6 +115,8 @@ struct ImportSummary {
   char delimiter = ',';
   bool delimiterFound = false;  // found in the first row
   bool ambiguous = false;       // the first row held more than one delimiter
+  int filled = 0;               // rows of fewer values than the fields, filled (--fill)
+  int firstFilled = 0;          // the line of the first
   int indexed = 0;              // the records a sort takes
   int keyCharacters = -1;       // what the key lengths may add up to; -1: not worked out
 };

@@ -21,15 +21,14 @@ void ImportWork::countRow(int line, int64_t recordLength) {
                    std::to_string(recordLength) + " bytes");
 }
 
-std::string ImportWork::delimiterNote() const {
-  return std::string("delimiter: ") + delimiterName(reader->delimiter()) +
-         (options.delimiter == '\0' ? "; --delimiter gives another" : "");
-}
-
-void ImportWork::countFault(int values, int line, const std::string& reference,
-                            const std::string& hint) {
-  faults.add(RowFault{FaultKind::valueCount, line, -1, values, 0,
-                      reference + " (" + delimiterNote() + ")" + hint});
+void ImportWork::countFault(int values, int needed, int line, const std::string& reference,
+                            const std::string& otherwise, bool oneValueTaken) {
+  const bool delimiter = (values == 1 && needed > 1) || oneValueTaken;
+  faults.add(RowFault{
+      FaultKind::valueCount, line, -1, values, 0,
+      reference + (delimiter ? std::string(" (delimiter: ") + delimiterName(reader->delimiter()) +
+                                   "; --delimiter gives another)"
+                             : ": " + otherwise)});
 }
 
 std::string_view ImportWork::converted(std::string_view value, int line, int field,
@@ -42,19 +41,17 @@ std::string_view ImportWork::converted(std::string_view value, int line, int fie
   return scratch_;
 }
 
-GivenRows::GivenRows(ImportWork& work, std::vector<FieldPlan> plans, bool chosen, int columns,
-                     int firstLine)
-    : work_(work),
-      plans_(std::move(plans)),
-      chosen_(chosen),
-      columns_(columns),
-      firstLine_(firstLine) {
+GivenRows::GivenRows(ImportWork& work, std::vector<FieldPlan> plans, bool chosen)
+    : work_(work), plans_(std::move(plans)), chosen_(chosen) {
   recordLength_ = buildFieldTable(plans_, table_);
+  needed_ = table_.fieldCount;
   for (size_t k = 0; k < plans_.size(); ++k) {
     const auto at = static_cast<size_t>(plans_[k].column - 1);
     if (fieldsOfColumn_.size() <= at) fieldsOfColumn_.resize(at + 1);
     fieldsOfColumn_[at].push_back(k);
+    if (chosen_ && (k == 0 || plans_[k].column > plans_[widest_].column)) widest_ = k;
   }
+  if (chosen_ && !plans_.empty()) needed_ = plans_[widest_].column;
 }
 
 std::string GivenRows::fieldName(size_t k) const { return cp437ToUtf8(plans_[k].choice.name); }
@@ -62,9 +59,7 @@ std::string GivenRows::fieldName(size_t k) const { return cp437ToUtf8(plans_[k].
 void GivenRows::rowEnd(bool faulty, int values, int line) {
   if (!rowOpen_) openRow();
   rowOpen_ = false;
-  const bool wrongCount = values != (chosen_ ? columns_ : table_.fieldCount);
-  if (faulty || wrongCount) {
-    if (!faulty) countFault(values, line);
+  if (faulty || !takes(values, line, false)) {
     if (work_.keeping()) work_.image.cutTo(rowStart_);
   } else {
     for (RowFault& fault : rowFaults_) work_.faults.add(std::move(fault));
@@ -73,12 +68,20 @@ void GivenRows::rowEnd(bool faulty, int values, int line) {
   work_.countRow(line, recordLength_);
 }
 
-void GivenRows::countFault(int values, int line) {
-  work_.countFault(
-      values, line,
-      chosen_ ? "line " + std::to_string(firstLine_) + " has " + std::to_string(columns_)
-              : "the database has " + counted(table_.fieldCount, "field", "fields"),
-      !chosen_ && values > table_.fieldCount ? ": FIELD:LENGTH=COLUMN takes chosen columns" : "");
+bool GivenRows::takes(int values, int line, bool header) {
+  if (values < needed_ && work_.options.fill) {
+    // The record was opened blank: the fields of the missing values stay empty.
+    if (!header && filled_++ == 0) firstFilled_ = line;
+    return true;
+  }
+  if (values == needed_ || (chosen_ && values > needed_)) return true;
+  const std::string reference =
+      chosen_ ? "field " + fieldName(widest_) + " takes column " + std::to_string(needed_)
+              : "the fields take " + std::to_string(needed_);
+  work_.countFault(values, needed_, line, reference,
+                   values < needed_ ? "--fill takes such rows, the missing values empty"
+                                    : "FIELD:LENGTH=COLUMN chooses the columns to take");
+  return false;
 }
 
 // A blank record at the end of the data for the row whose values arrive.
@@ -134,14 +137,28 @@ void GivenRows::warnOrder(size_t k, int line, const std::string& value) {
 
 FoundRows::FoundRows(ImportWork& work, int columns, int firstLine,
                      const std::vector<std::string>* headerNames)
-    : work_(work), columns_(columns), firstLine_(firstLine), headerRow_(headerNames != nullptr) {
+    : work_(work), columns_(0), firstLine_(firstLine), headerRow_(headerNames != nullptr) {
   if (headerNames != nullptr) headerNames_ = *headerNames;
-  cells_.resize(static_cast<size_t>(columns));
-  stats_.resize(static_cast<size_t>(columns));
-  for (int k = 1; k <= columns; ++k)
+  widen(columns, firstLine);
+}
+
+bool FoundRows::widen(int values, int line) {
+  if (values > MAX_FIELDS) {
+    work_.stop(line, "line " + std::to_string(line) + " has " + std::to_string(values) +
+                         " values, and a database holds at most " + std::to_string(MAX_FIELDS) +
+                         " fields: choose the columns to take (FIELD:LENGTH=COLUMN, by name or "
+                         "number)");
+    return false;
+  }
+  for (int k = columns_ + 1; k <= values; ++k)
     baseNames_.push_back(baseName(k, k <= static_cast<int>(headerNames_.size())
                                          ? headerNames_[static_cast<size_t>(k - 1)]
                                          : std::string()));
+  columns_ = values;
+  if (cells_.size() < static_cast<size_t>(values)) cells_.resize(static_cast<size_t>(values));
+  stats_.resize(static_cast<size_t>(values));
+  keptWidths_.push_back({work_.rows, values});
+  return true;
 }
 
 std::string FoundRows::fieldName(size_t k) const {
@@ -150,20 +167,38 @@ std::string FoundRows::fieldName(size_t k) const {
 
 void FoundRows::rowEnd(bool faulty, int values, int line) {
   if (!faulty) {
-    if (values != columns_)
-      work_.countFault(values, line,
+    const bool fill = work_.options.fill;
+    if (fill && values > columns_ && !widen(values, line)) return;
+    if (values == columns_ || (fill && values < columns_)) {
+      if (fill) {
+        if (rowsOfWidth_.size() <= static_cast<size_t>(values))
+          rowsOfWidth_.resize(static_cast<size_t>(values) + 1);
+        auto& [rows, first] = rowsOfWidth_[static_cast<size_t>(values)];
+        if (rows++ == 0) first = line;
+      }
+      measureRow(values);
+    } else {
+      work_.countFault(values, columns_, line,
                        "line " + std::to_string(firstLine_) + " has " + std::to_string(columns_),
-                       "");
-    else
-      measureRow();
+                       values < columns_
+                           ? "--fill takes such rows, the missing values empty"
+                           : "--fill takes every row, a field for each value of the longest and "
+                             "the missing values empty",
+                       columns_ == 1);
+    }
   }
   int64_t length = 1;
   for (const ColumnStats& s : stats_) length += std::max(1, s.longest);
   work_.countRow(line, length);
 }
 
-void FoundRows::measureRow() {
-  for (size_t k = 0; k < cells_.size(); ++k) {
+// The row's values measured and kept; those it lacks (--fill) kept empty.
+void FoundRows::measureRow(int values) {
+  for (size_t k = 0; k < static_cast<size_t>(columns_); ++k) {
+    if (k >= static_cast<size_t>(values)) {
+      if (work_.keeping()) work_.image.keep({});
+      continue;
+    }
     const Cell& cell = cells_[k];
     InputText::Result result;
     const std::string_view codes = work_.codesOf(cell.text, cell.line, static_cast<int>(k), result);
@@ -178,6 +213,13 @@ void FoundRows::measureRow() {
 }
 
 void FoundRows::settle() {
+  for (size_t values = 0; values < rowsOfWidth_.size() && values < static_cast<size_t>(columns_);
+       ++values) {
+    const auto [rows, first] = rowsOfWidth_[values];
+    if (rows == 0) continue;
+    if (filled_ == 0 || first < firstFilled_) firstFilled_ = first;
+    filled_ += rows;
+  }
   std::vector<bool> numbers;
   std::vector<ColumnStats::Field> fields;
   for (const ColumnStats& s : stats_) {

@@ -42,10 +42,12 @@ struct ImportWork {
   // Counts the row that began at `line`, and stops at the first whose record of
   // `recordLength` bytes would begin past the data limit.
   void countRow(int line, int64_t recordLength);
-  // "delimiter: comma; --delimiter gives another", for the lines about a row's values.
-  std::string delimiterNote() const;
-  // A fault line for a row of `values` values that should have as many as `reference` says.
-  void countFault(int values, int line, const std::string& reference, const std::string& hint);
+  // A row of `values` values at `line` where the fields take `needed`, as `reference` says.
+  // The line names --delimiter when the counts suggest another delimiter (a row of one value
+  // where more are needed, or `oneValueTaken`: the fields were found from a row of one), and
+  // else what to do (`otherwise`).
+  void countFault(int values, int needed, int line, const std::string& reference,
+                  const std::string& otherwise, bool oneValueTaken = false);
   // A fault stands: the files will not be written, so nothing more is kept.
   bool keeping() const { return faults.count() == 0; }
 
@@ -66,13 +68,11 @@ struct ImportWork {
   std::string scratch_;
 };
 
-// The rows of given fields.
+// The rows of given fields. A row has a value for each field, or with =COLUMN (`chosen`) at
+// least up to the last column a field takes; with --fill a row of fewer has the others empty.
 class GivenRows {
  public:
-  // `plans` and `table` the fields; `chosen`: any field takes its column by =COLUMN, and the
-  // rows have as many values as the first (`columns`, at `firstLine`).
-  GivenRows(ImportWork& work, std::vector<FieldPlan> plans, bool chosen, int columns,
-            int firstLine);
+  GivenRows(ImportWork& work, std::vector<FieldPlan> plans, bool chosen);
 
   // Given fields are put in place as their values arrive: no copy is kept.
   void value(int column, std::string_view text, bool cut, int line) {
@@ -83,15 +83,20 @@ class GivenRows {
   }
   // `faulty`: the row has a fault of its form.
   void rowEnd(bool faulty, int values, int line);
-  // The line for a row with another number of values than the fields take.
-  void countFault(int values, int line);
+  // The header row of `values` names, which has a name for each column the fields take.
+  void headerRow(int values, int line) { takes(values, line, true); }
 
   const std::vector<FieldPlan>& plans() const { return plans_; }
   const FieldTable& table() const { return table_; }
   int recordLength() const { return recordLength_; }
   std::string fieldName(size_t k) const;
+  // The rows that had fewer values than the fields take, filled, and the line of the first.
+  int filled() const { return filled_; }
+  int firstFilled() const { return firstFilled_; }
 
  private:
+  // Whether a row of `values` values is taken; a fault says why not.
+  bool takes(int values, int line, bool header);
   void openRow();
   void putField(size_t k, std::string_view text, bool cut, int line);
   void warnOrder(size_t k, int line, const std::string& value);
@@ -101,17 +106,20 @@ class GivenRows {
   FieldTable table_;
   int recordLength_ = 1;
   bool chosen_;
-  int columns_;
-  int firstLine_;
+  int needed_ = 0;     // the values a row needs
+  size_t widest_ = 0;  // with =COLUMN: the field of the last column taken
   std::vector<std::vector<size_t>> fieldsOfColumn_;  // the fields of each column
   size_t rowStart_ = 0;
   bool rowOpen_ = false;
   std::vector<RowFault> rowFaults_;
   std::string formatted_;
   std::set<size_t> warned_;
+  int filled_ = 0;
+  int firstFilled_ = 0;
 };
 
-// The rows of fields found from the data.
+// The rows of fields found from the data: a field for each value of the first row; with
+// --fill, for each value of the longest row, a row of fewer having the others empty.
 class FoundRows {
  public:
   // `columns` the first row's values, at `firstLine`; `headerNames` its names (with --header).
@@ -120,7 +128,11 @@ class FoundRows {
 
   void value(int column, std::string_view text, bool cut, int line) {
     const auto at = static_cast<size_t>(column - 1);
-    if (at >= cells_.size()) return;
+    if (at >= cells_.size()) {
+      // With --fill a longer row makes more columns, once it has ended.
+      if (!work_.options.fill || at >= static_cast<size_t>(MAX_FIELDS)) return;
+      cells_.resize(at + 1);
+    }
     Cell& cell = cells_[at];
     cell.text.assign(text);
     cell.cut = cut;
@@ -134,9 +146,13 @@ class FoundRows {
   const std::vector<std::string>& renames() const { return renames_; }
   const FieldTable& table() const { return table_; }
   int recordLength() const { return recordLength_; }
-  bool settled() const { return table_.fieldCount > 0; }
+  // The row from which each number of values was kept (see DataImage::files).
+  const std::vector<KeptWidth>& keptWidths() const { return keptWidths_; }
   // The name found for the column, or before the end its base name.
   std::string fieldName(size_t k) const;
+  // Once settled: the rows with fewer values than the fields, filled, and the first's line.
+  int filled() const { return filled_; }
+  int firstFilled() const { return firstFilled_; }
 
  private:
   struct Cell {
@@ -144,7 +160,10 @@ class FoundRows {
     bool cut = false;
     int line = 0;
   };
-  void measureRow();
+  // Columns for a row of `values` values (--fill); false, and the reading stopped, past
+  // MAX_FIELDS.
+  bool widen(int values, int line);
+  void measureRow(int values);
 
   ImportWork& work_;
   int columns_;
@@ -159,6 +178,11 @@ class FoundRows {
   std::vector<FieldPlan> plans_;
   FieldTable table_;
   int recordLength_ = 1;
+  std::vector<KeptWidth> keptWidths_;
+  // With --fill: the rows taken of each number of values, and the line of the first.
+  std::vector<std::pair<int, int>> rowsOfWidth_;
+  int filled_ = 0;
+  int firstFilled_ = 0;
 };
 
 }  // namespace vellumo::frontend

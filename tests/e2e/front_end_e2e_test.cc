@@ -188,9 +188,28 @@ TEST(FrontEndEndToEnd, ImportMessagesSayWhatWasTakenAndWhatStandsInTheWay) {
        "row is line 1)\n"},
       {"rows of one count and cause, one line", "NEW NAME:5 AGE#:2", "Ann\r\nBo\r\nCy\r\n",
        "fields: NAME:5 AGE#:2\nread as utf-8, values separated by comma\n",
-       "vellumo: lines 1-3 (3 lines) have 1 value; the database has 2 fields (delimiter: comma; "
+       "vellumo: lines 1-3 (3 lines) have 1 value; the fields take 2 (delimiter: comma; "
        "--delimiter gives another)\n"
        "vellumo: 3 faults, nothing written (lines counted from 1 at the top of the input)\n"},
+      {"fields chosen by =COLUMN: the rows need only the columns taken", "NEW CODES:5=1 TZ:16=3",
+       "AD\t+4230+00131\tEurope/Andorra\nAQ\t-6617+11031\tAntarctica/Casey\tCasey\n",
+       "fields: CODES:5=1 TZ:16=3\n"
+       "read as utf-8, values separated by tab (found in the first row)\n"
+       "a sort of 2 records takes key lengths adding up to at most 990\n"
+       "NEW: 2 records imported\n",
+       "", 0},
+      {"a row without a column taken names --fill", "NEW A:3=1 B:3=3", "a,b,c\nd,e\n",
+       "fields: A:3=1 B:3=3\n" + read,
+       "vellumo: line 2 has 2 values; field B takes column 3: --fill takes such rows, the missing "
+       "values empty\n" +
+           nothingWritten},
+      {"--fill takes it and says how many rows it filled", "NEW A:3=1 B:3=3 --fill", "a,b,c\nd,e\n",
+       "fields: A:3=1 B:3=3\n" + read +
+           "1 row (the first at line 2) had fewer values than the fields take: the missing values "
+           "are empty (--fill)\n"
+           "a sort of 2 records takes key lengths adding up to at most 990\n"
+           "NEW: 2 records imported\n",
+       "", 0},
       {"fields given, imported", "NEW NAME:5 AGE#:2", "Ann,7\r\nBo,8\r\n",
        "fields: NAME:5 AGE#:2\n" + read +
            "a sort of 2 records takes key lengths adding up to at most 990\n"

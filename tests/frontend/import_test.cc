@@ -146,6 +146,7 @@ TEST(Import, ArgumentsThatCannotBeTakenAreRefusedWithOneLine) {
        "field 1 \"PRI\xE2\x82\xAC:3\": the character \"\xE2\x82\xAC\" (U+20AC) has no code in "
        "code page 437: name the field in characters it has"},
       {"an empty column", {"A:3="}, "field 1 \"A:3=\": no column after ="},
+      {"a column numbered 0", {"A:3=0"}, "field 1 \"A:3=0\": columns are counted from 1"},
       {"more than 42 fields", many,
        "43 fields given; a database holds at most 42 (FIELD:LENGTH=COLUMN chooses the columns "
        "to take)"},
@@ -327,27 +328,97 @@ TEST(Import, RealLookingFilesGiveTheirFieldsFaultsAndFiles) {
        {},
        "",
        {}},
-      {"a field after the last column says which column it would take",
+      {"a field after the last column: the rows lack the column it takes",
        {"A:3=3", "B:2"},
        {.headerRow = true},
        "Town,Name,Town\r\na,b,c\r\n",
-       {"fields: A:3=3", "read as utf-8, values separated by comma (found in the first row)"},
-       {"field B:2 takes column 4, the one after the previous field's, and line 1 has 3 columns "
-        "(delimiter: comma; --delimiter gives another)",
-        "1 fault, nothing written (lines counted from the top of the input: the header row is "
+       {"fields: A:3=3 B:2", "read as utf-8, values separated by comma (found in the first row)"},
+       {"lines 1-2 (2 lines) have 3 values; field B takes column 4: --fill takes such rows, the "
+        "missing values empty",
+        "2 faults, nothing written (lines counted from the top of the input: the header row is "
         "line 1)"},
        {},
        "",
        {}},
-      {"a column number the rows do not have",
-       {"A:3=0"},
-       {.headerRow = true},
+      {"the same with --fill: the field of the missing column is empty",
+       {"A:3=3", "B:2"},
+       {.headerRow = true, .fill = true},
        "Town,Name,Town\r\na,b,c\r\n",
+       {"fields: A:3=3 B:2", "read as utf-8, values separated by comma (found in the first row)",
+        "1 row (the first at line 2) had fewer values than the fields take: the missing values "
+        "are empty (--fill)",
+        "a sort of 1 record takes key lengths adding up to at most 990"},
        {},
-       {"field A:3=0 names column 0, and line 1 has columns 1 to 3 (delimiter: comma; "
-        "--delimiter gives another)",
-        "1 fault, nothing written (lines counted from the top of the input: the header row is "
-        "line 1)"},
+       {},
+       "\"A\",3\r\n\"B\",2\r\n",
+       {"c    "}},
+      {"fields chosen by =COLUMN: a row needs only the columns taken, as tzdata's files have them",
+       {"CODES:5=1", "COORD:11=2", "TZ:16=3"},
+       {},
+       "AD\t+4230+00131\tEurope/Andorra\nAE,OM\t+2518+05518\tAsia/Dubai\n"
+       "AQ\t-6617+11031\tAntarctica/Casey\tCasey\n",
+       {"fields: CODES:5=1 COORD:11=2 TZ:16=3",
+        "read as utf-8, values separated by tab (found in the first row)",
+        "a sort of 3 records takes key lengths adding up to at most 990"},
+       {},
+       {},
+       "\"CODES\",5\r\n\"COORD\",11\r\n\"TZ\",16\r\n",
+       {"AD   +4230+00131Europe/Andorra  ", "AE,OM+2518+05518Asia/Dubai      ",
+        "AQ   -6617+11031Antarctica/Casey"}},
+      {"fields given, --fill: rows of fewer values have the others empty",
+       {"A:2", "B:2", "C:1"},
+       {.fill = true},
+       "a,b,c\nd\ne,f\n",
+       {"fields: A:2 B:2 C:1", "read as utf-8, values separated by comma (found in the first row)",
+        "2 rows (the first at line 2) had fewer values than the fields take: the missing values "
+        "are empty (--fill)",
+        "a sort of 3 records takes key lengths adding up to at most 990"},
+       {},
+       {},
+       "\"A\",2\r\n\"B\",2\r\n\"C\",1\r\n",
+       {"a b c", "d    ", "e f  "}},
+      {"fields given, --fill: a row of more values than the fields still names =COLUMN",
+       {"A:1"},
+       {.fill = true},
+       "a,b\n",
+       {"fields: A:1", "read as utf-8, values separated by comma (found in the first row)"},
+       {"line 1 has 2 values; the fields take 1: FIELD:LENGTH=COLUMN chooses the columns to take",
+        "1 fault, nothing written (lines counted from 1 at the top of the input)"},
+       {},
+       "",
+       {}},
+      {"fields found, rows of another count name --fill",
+       {},
+       {},
+       "a\tb\nAAAAAAAAAA\tb\tc\nccc\tdd\n",
+       {"fields: F1:3 F2:2", "read as utf-8, values separated by tab (found in the first row)"},
+       {"line 2 has 3 values; line 1 has 2: --fill takes every row, a field for each value of the "
+        "longest and the missing values empty",
+        "1 fault, nothing written (lines counted from 1 at the top of the input)"},
+       {},
+       "",
+       {}},
+      {"fields found with --fill: a field for each value of the longest row",
+       {},
+       {.fill = true},
+       "a,b\nccc,dd,e\nf\n",
+       {"fields: F1:3 F2:2 F3:1",
+        "read as utf-8, values separated by comma (found in the first row)",
+        "2 rows (the first at line 1) had fewer values than the fields take: the missing values "
+        "are empty (--fill)",
+        "a sort of 3 records takes key lengths adding up to at most 990"},
+       {},
+       {},
+       "\"F1\",3\r\n\"F2\",2\r\n\"F3\",1\r\n",
+       {"a  b  ", "cccdde", "f     "}},
+      {"fields found from a first row of one value: the counts suggest another delimiter",
+       {},
+       {},
+       "title line\na,b\nc,d\n",
+       {"fields: F1:10", "read as utf-8, values separated by comma"},
+       {"lines 2-3 (2 lines) have 2 values; line 1 has 1 (delimiter: comma; --delimiter gives "
+        "another)",
+        "2 faults, nothing written (lines counted from 1 at the top of the input)"},
        {},
        "",
        {}},
@@ -415,8 +486,7 @@ TEST(Import, RealLookingFilesGiveTheirFieldsFaultsAndFiles) {
        wide,
        {},
        {"line 1 has 43 values, and a database holds at most 42 fields: choose the columns to "
-        "take (FIELD:LENGTH=COLUMN, by name or number) (delimiter: comma; --delimiter gives "
-        "another)",
+        "take (FIELD:LENGTH=COLUMN, by name or number)",
         "1 fault, nothing written (lines counted from the top of the input: the header row is "
         "line 1)"},
        {},
@@ -427,8 +497,8 @@ TEST(Import, RealLookingFilesGiveTheirFieldsFaultsAndFiles) {
        {.headerRow = true},
        wide,
        {"fields: C1:2 C2:2", "read as utf-8, values separated by comma (found in the first row)"},
-       {"lines 1-2 (2 lines) have 43 values; the database has 2 fields (delimiter: comma; "
-        "--delimiter gives another): FIELD:LENGTH=COLUMN takes chosen columns",
+       {"lines 1-2 (2 lines) have 43 values; the fields take 2: FIELD:LENGTH=COLUMN chooses the "
+        "columns to take",
         "2 faults, nothing written (lines counted from the top of the input: the header row is "
         "line 1)"},
        {},
@@ -452,8 +522,7 @@ TEST(Import, RealLookingFilesGiveTheirFieldsFaultsAndFiles) {
        {"fields: NAME:5 AGE#:2",
         "read as utf-8, values separated by comma (found in the first row)"},
        {"line 2, field NAME: the value has 7 characters; the field holds 5",
-        "line 3 has 1 value; the database has 2 fields (delimiter: comma; --delimiter gives "
-        "another)",
+        "line 3 has 1 value; the fields take 2 (delimiter: comma; --delimiter gives another)",
         "line 4, field NAME: a record cannot begin with \\, which ends the data",
         "line 5, field AGE#: the value has 3 characters; the field holds 2",
         "line 6: blank; a blank line is taken only at the end of the input",
@@ -468,8 +537,7 @@ TEST(Import, RealLookingFilesGiveTheirFieldsFaultsAndFiles) {
        {.headerRow = true},
        "A;B;C\r\nc;d\r\n",
        {"fields: A:3 B:3", "read as utf-8, values separated by semicolon (found in the first row)"},
-       {"line 1 has 3 values; the database has 2 fields (delimiter: semicolon; --delimiter gives "
-        "another): FIELD:LENGTH=COLUMN takes chosen columns",
+       {"line 1 has 3 values; the fields take 2: FIELD:LENGTH=COLUMN chooses the columns to take",
         "1 fault, nothing written (lines counted from the top of the input: the header row is "
         "line 1)"},
        {},
@@ -480,7 +548,8 @@ TEST(Import, RealLookingFilesGiveTheirFieldsFaultsAndFiles) {
        {.delimiter = ','},
        "a;b\r\nc;d\r\n",
        {"fields: A:3 B:3", "read as utf-8, values separated by comma"},
-       {"lines 1-2 (2 lines) have 1 value; the database has 2 fields (delimiter: comma)",
+       {"lines 1-2 (2 lines) have 1 value; the fields take 2 (delimiter: comma; --delimiter gives "
+        "another)",
         "2 faults, nothing written (lines counted from 1 at the top of the input)"},
        {},
        "",
@@ -543,10 +612,9 @@ TEST(Import, FaultsOfOneKindAndCauseAreOneLine) {
        {"lines 1-2 and 9 (3 lines), field A: values have up to 6 characters (line 2); the field "
         "holds 3",
         "line 3, field B#: the value has 3 characters; the field holds 2",
-        "lines 4-5 (2 lines) have 1 value; the database has 2 fields (delimiter: comma; "
-        "--delimiter gives another)",
-        "line 6 has 3 values; the database has 2 fields (delimiter: comma; --delimiter gives "
-        "another): FIELD:LENGTH=COLUMN takes chosen columns",
+        "lines 4-5 (2 lines) have 1 value; the fields take 2 (delimiter: comma; --delimiter gives "
+        "another)",
+        "line 6 has 3 values; the fields take 2: FIELD:LENGTH=COLUMN chooses the columns to take",
         "line 7: blank; a blank line is taken only at the end of the input",
         "8 faults, nothing written (lines counted from 1 at the top of the input)"}},
       {"a decimal form's faults, each kind with a value such as those refused",
@@ -565,8 +633,8 @@ TEST(Import, FaultsOfOneKindAndCauseAreOneLine) {
       {"1462 rows of one count",
        {"A:1", "B:1", "C:1"},
        sameCount,
-       {"lines 1-1462 (1462 lines) have 4 values; the database has 3 fields (delimiter: comma; "
-        "--delimiter gives another): FIELD:LENGTH=COLUMN takes chosen columns",
+       {"lines 1-1462 (1462 lines) have 4 values; the fields take 3: FIELD:LENGTH=COLUMN chooses "
+        "the columns to take",
         "1462 faults, nothing written (lines counted from 1 at the top of the input)"}},
       {"more than twenty kinds: the first twenty, then how many faults more",
        {"A:1"},
@@ -581,8 +649,8 @@ TEST(Import, FaultsOfOneKindAndCauseAreOneLine) {
          for (int values = 2; values <= 21; ++values)
            lines.push_back("line " + std::to_string(values - 1) + " has " +
                            std::to_string(2 * values) +
-                           " values; the database has 1 field (delimiter: comma; --delimiter "
-                           "gives another): FIELD:LENGTH=COLUMN takes chosen columns");
+                           " values; the fields take 1: FIELD:LENGTH=COLUMN chooses the columns "
+                           "to take");
          lines.push_back("and 2 more faults");
          lines.push_back(
              "22 faults, nothing written (lines counted from 1 at the top of the input)");
@@ -691,13 +759,14 @@ TEST(Import, EndlessInputStopsAtTheDataLimit) {
 TEST(Import, AStopEndsTheReadingWhereverTheBlockEnds) {
   const std::string csv = "A,B\r\nx\"y,z\r\n";
   const Lines expected = {
-      "field A:3=3 names column 3, and line 1 has columns 1 and 2 (delimiter: comma; "
-      "--delimiter gives another)",
-      "1 fault, nothing written (lines counted from 1 at the top of the input)"};
+      "field A:3=C: no column of the header row (line 1) is named \"C\"",
+      "1 fault, nothing written (lines counted from the top of the input: the header row is line "
+      "1)"};
   for (const size_t block : {csv.size(), size_t{3}}) {
     fakes::TextInBlocks input(csv, block);
     fakes::FakeDisk disk;
-    EXPECT_EQ(expected, planImport(disk, "S", {"A:3=3"}, input, {}).faults) << block;
+    EXPECT_EQ(expected, planImport(disk, "S", {"A:3=C"}, input, {.headerRow = true}).faults)
+        << block;
   }
 }
 
