@@ -20,6 +20,7 @@
 #include <map>
 #include <string>
 
+#include "fakes/directory_entries.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/posix_disk.h"
 
@@ -43,24 +44,7 @@ const struct {
     {"P.INX.78.set", "P"}, {".INX.77.set", ""},
 };
 
-// Every entry of `dir`, as what it is: a link or a FIFO is not followed or read.
-Entries entriesOf(const fs::path& dir) {
-  Entries all;
-  for (const auto& entry : fs::directory_iterator(dir)) {
-    std::string& shown = all[entry.path().filename().string()];
-    if (entry.is_symlink()) {
-      shown = "<link to " + fs::read_symlink(entry.path()).string() + ">";
-    } else if (entry.is_directory()) {
-      shown = "<directory>";
-    } else if (entry.is_fifo()) {
-      shown = "<fifo>";
-    } else {
-      std::ifstream in(entry.path(), std::ios::binary);
-      shown = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-  }
-  return all;
-}
+Entries entriesOf(const fs::path& dir) { return fakes::directoryEntries(dir); }
 
 void put(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;

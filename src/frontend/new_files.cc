@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include "frontend/database.h"
 #include "frontend/front_end_error.h"
 
 namespace vellumo::frontend {
@@ -43,7 +44,8 @@ void NewFiles::add(const std::string& name, const std::string& bytes) {
     pending_.push_back(std::move(file));
   }
   if (result != platform::DiskResult::ok)
-    throw FrontEndError{name + " cannot be written: " + diskProblem(result) + NOTHING_CHANGED};
+    throw FrontEndError{shownName(disk_, name) + " cannot be written: " + diskProblem(result) +
+                        NOTHING_CHANGED};
 }
 
 void NewFiles::commitAll() {
@@ -64,18 +66,13 @@ void NewFiles::commitAll() {
     std::unique_ptr<platform::DiskFile> existing;
     if (disk_.exists(file->target()) &&
         disk_.open(file->target(), existing) == platform::DiskResult::ioError)
-      throw FrontEndError{shown(file->target()) +
+      throw FrontEndError{shownName(disk_, file->target()) +
                           " cannot be replaced: it is no file (a directory, a FIFO or a "
                           "device); nothing is written"};
-    names += (names.empty() ? "" : ", ") + shown(file->target());
+    names += (names.empty() ? "" : ", ") + shownName(disk_, file->target());
   }
   throw FrontEndError{names + " cannot be written: " + diskProblem(outcome.result) +
                       NOTHING_CHANGED};
-}
-
-std::string NewFiles::shown(const std::string& name) {
-  const std::string onDisk = disk_.nameOnDisk(name);
-  return onDisk.empty() ? name : onDisk;
 }
 
 std::string NewFiles::partReplaced(const std::vector<std::string>& targets,
@@ -84,7 +81,7 @@ std::string NewFiles::partReplaced(const std::vector<std::string>& targets,
   std::string made;
   std::string old;
   for (const std::string& target : targets) {
-    const std::string name = shown(target);
+    const std::string name = shownName(disk_, target);
     const bool isNew = std::find(outcome.newTargets.begin(), outcome.newTargets.end(), target) !=
                        outcome.newTargets.end();
     std::string& list = isNew ? made : old;

@@ -32,8 +32,6 @@ class NewFiles {
   void commitAll();
 
  private:
-  // A file's name as the disk has it, for a line.
-  std::string shown(const std::string& name);
   std::string partReplaced(const std::vector<std::string>& targets, const CommitOutcome& outcome);
 
   platform::Disk& disk_;

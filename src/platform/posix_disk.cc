@@ -228,12 +228,7 @@ PosixDisk::PosixDisk(std::string directory) : directory_(std::move(directory)) {
 // those of a replacement cut short are its record's, for the next lock to complete.
 PosixDisk::~PosixDisk() {
   if (cutShort_) {
-    for (const CutShort::File& file : cutShort_->files) {
-      auto it = asides_.find(folded(file.name));
-      if (it == asides_.end()) continue;
-      close(it->second);
-      asides_.erase(it);
-    }
+    keepAsidesFor(*cutShort_);
     cutShort_.reset();
     releaseStopSignals();
   }
@@ -400,9 +395,7 @@ Replacement PosixDisk::commitAsides(const std::vector<std::string>& targets) {
     // One rename replaces one file whole, or does nothing.
     const CutShort::File& file = cut.files.front();
     if (renameFile(file.aside, file.target) < 0) return {diskResultOf(errno, false), {}};
-    auto it = asides_.find(folded(file.name));
-    close(it->second);
-    asides_.erase(it);
+    keepAsidesFor(cut);
     // The rename itself is durable only once the directory is.
     return {syncDirectory(), {file.name}};
   }
@@ -485,12 +478,7 @@ Replacement PosixDisk::completeAsides() {
     if (renameFile(file.aside, file.target) < 0) {
       const Replacement left{diskResultOf(errno, false), cut.replacedNames()};
       // The aside files and the kept ones are the record's now, for the next lock to finish.
-      for (const CutShort::File& f : cut.files) {
-        auto it = asides_.find(folded(f.name));
-        if (it == asides_.end()) continue;
-        close(it->second);
-        asides_.erase(it);
-      }
+      keepAsidesFor(cut);
       cutShort_.reset();
       releaseStopSignals();
       return left;
@@ -502,16 +490,20 @@ Replacement PosixDisk::completeAsides() {
 Replacement PosixDisk::finishReplacement() {
   CutShort& cut = *cutShort_;
   Replacement done{syncDirectory(), cut.replacedNames()};
+  keepAsidesFor(cut);
+  dropRecord(cut);
+  cutShort_.reset();
+  releaseStopSignals();
+  return done;
+}
+
+void PosixDisk::keepAsidesFor(const CutShort& cut) {
   for (const CutShort::File& file : cut.files) {
     auto it = asides_.find(folded(file.name));
     if (it == asides_.end()) continue;
     close(it->second);
     asides_.erase(it);
   }
-  dropRecord(cut);
-  cutShort_.reset();
-  releaseStopSignals();
-  return done;
 }
 
 void PosixDisk::dropRecord(const CutShort& cut) const {

@@ -99,6 +99,9 @@ class PosixDisk : public Disk {
   };
   // The replacement done: made durable, its record and kept files gone.
   Replacement finishReplacement();
+  // Lets go of the aside files of `cut` without removing them: renamed into place, or the
+  // record's to complete.
+  void keepAsidesFor(const CutShort& cut);
   // Removes the record of `cut` and the old files it kept.
   void dropRecord(const CutShort& cut) const;
 

@@ -25,6 +25,8 @@
 #include <thread>
 #include <vector>
 
+#include "fakes/directory_entries.h"
+
 namespace vellumo::platform {
 namespace {
 
@@ -45,23 +47,8 @@ class PosixDiskTest : public ::testing::Test {
     std::ofstream(dir_ / name, std::ios::binary) << bytes;
   }
   std::map<std::string, std::string> files() const { return filesIn(dir_); }
-  // A link, a directory and a FIFO show as what they are, and are not read.
   static std::map<std::string, std::string> filesIn(const fs::path& dir) {
-    std::map<std::string, std::string> all;
-    for (const auto& entry : fs::directory_iterator(dir)) {
-      std::string& shown = all[entry.path().filename().string()];
-      if (entry.is_symlink()) {
-        shown = "<link to " + fs::read_symlink(entry.path()).string() + ">";
-      } else if (entry.is_directory()) {
-        shown = "<directory>";
-      } else if (entry.is_fifo()) {
-        shown = "<fifo>";
-      } else {
-        std::ifstream in(entry.path(), std::ios::binary);
-        shown = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-      }
-    }
-    return all;
+    return fakes::directoryEntries(dir);
   }
   std::string readAll(DiskFile& file) {
     std::string bytes(1000, '\0');
