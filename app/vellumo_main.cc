@@ -336,6 +336,7 @@ int browseCommand(std::string name, const std::vector<std::string>& choices = {}
   real.keyboardTakesCharacters();
   real.keyboardDropsKeysTypedUnseen();
   real.keyboardReportsSizeChanges();
+  real.keyboardTakesPastes();
   platform::Platform& io = real.get();
   ModuleInChildProcess sorter;
   if (choices.empty()) {

@@ -77,8 +77,11 @@ class Browser {
       } else if (isCharacter(key, 'g')) {
         if (!goToAsked()) return end(true);
       } else if (isCharacter(key, '?')) {
-        const platform::Key any = readKey([&] { return keysImage(size(), keyRoomText(true)); });
+        const platform::Key any =
+            readKeyButPastes([&] { return keysImage(size(), keyRoomText(true)); });
         if (isCharacter(any, CTRL_C)) return end(true);
+      } else if (platform::isPaste(key)) {
+        message_ = "a paste does nothing here: it goes into the form's fields and the questions";
       } else {
         message_ = "that key does nothing here: ? shows the keys";
       }
@@ -93,6 +96,14 @@ class Browser {
       terminal_.show(screen());
       platform::Key key = keyboard_.next();
       if (!isExtended(key, platform::SCAN_WINDOW_SIZE)) return key;
+    }
+  }
+
+  // The same for a screen that takes no text: a paste there is no key.
+  platform::Key readKeyButPastes(const std::function<platform::ScreenImage()>& screen) {
+    for (;;) {
+      platform::Key key = readKey(screen);
+      if (!platform::isPaste(key)) return key;
     }
   }
 
@@ -269,8 +280,8 @@ class Browser {
       return true;
     }
     const int record = cursorRecord();
-    const platform::Key key =
-        readKey([&] { return listScreen("Delete record " + std::to_string(record) + "? (y/n)"); });
+    const platform::Key key = readKeyButPastes(
+        [&] { return listScreen("Delete record " + std::to_string(record) + "? (y/n)"); });
     if (isCharacter(key, CTRL_C)) return false;
     if (!isCharacter(key, 'y') && !isCharacter(key, 'Y')) {
       message_ = "record " + std::to_string(record) + " not deleted";
@@ -320,7 +331,7 @@ class Browser {
     const std::string question = "Sort with the module's dialogue: " + keyRoomText(false) +
                                  ". Enter starts it, Esc goes back";
     for (;;) {
-      const platform::Key key = readKey([&] { return listScreen(question); });
+      const platform::Key key = readKeyButPastes([&] { return listScreen(question); });
       if (isCharacter(key, CTRL_C)) return false;
       if (isCharacter(key, platform::KEY_ESCAPE)) {
         message_ = "not sorted";
@@ -338,7 +349,7 @@ class Browser {
       platform::Key key;
       do {
         key = keyboard_.next();
-      } while (isExtended(key, platform::SCAN_WINDOW_SIZE));
+      } while (isExtended(key, platform::SCAN_WINDOW_SIZE) || platform::isPaste(key));
       if (isCharacter(key, CTRL_C)) return false;
     }
     database_ = loadDatabase(disk_, database_.db.name);

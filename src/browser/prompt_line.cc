@@ -20,6 +20,15 @@ PromptLine::PromptLine(std::string prompt, std::string text, size_t longest)
 
 PromptResult PromptLine::press(const platform::Key& key) {
   refusal_.clear();
+  if (platform::isPaste(key)) {
+    // Its characters typed, line breaks as blanks: a paste never takes or cancels the text.
+    for (const platform::Key& character : platform::pastedCharacters(platform::pastedText(key))) {
+      std::string refusal;
+      type(character, refusal);
+      if (refusal_.empty()) refusal_ = refusal;
+    }
+    return PromptResult::editing;
+  }
   if (isCharacter(key, CTRL_C)) return PromptResult::quit;
   if (isCharacter(key, platform::KEY_ESCAPE)) return PromptResult::cancel;
   if (isCharacter(key, platform::KEY_ENTER)) return PromptResult::take;
@@ -35,13 +44,19 @@ PromptResult PromptLine::press(const platform::Key& key) {
     caret_ = 0;
   } else if (isExtended(key, platform::SCAN_END)) {
     caret_ = text_.size();
-  } else if (const std::optional<char> byte = typedByte(key, refusal_)) {
-    if (text_.size() < longest_)
-      text_.insert(caret_++, 1, *byte);
-    else
-      refusal_ = "at most " + std::to_string(longest_) + " characters";
+  } else {
+    type(key, refusal_);
   }
   return PromptResult::editing;
+}
+
+void PromptLine::type(const platform::Key& key, std::string& refusal) {
+  const std::optional<char> byte = typedByte(key, refusal);
+  if (!byte) return;
+  if (text_.size() < longest_)
+    text_.insert(caret_++, 1, *byte);
+  else
+    refusal = "at most " + std::to_string(longest_) + " characters";
 }
 
 PromptLine::Shown PromptLine::shown(int width) const {

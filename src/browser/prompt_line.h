@@ -4,7 +4,8 @@
 // The text may start filled in. Typing puts a character in at the caret (those outside ASCII
 // by their code page 437 byte, as a field takes them); Left, Right, Home and End move the
 // caret; Backspace deletes before it, Delete at it; Enter takes the text, Escape cancels,
-// Ctrl-C quits the browser. Other keys do nothing.
+// Ctrl-C quits the browser. A paste goes in as its characters typed (line breaks as blanks,
+// see platform::pastedCharacters), the first refusal said. Other keys do nothing.
 #pragma once
 
 #include <cstddef>
@@ -39,6 +40,9 @@ class PromptLine {
   Shown shown(int width) const;
 
  private:
+  // Puts the character `key` types in at the caret when there is room; `refusal` says why not.
+  void type(const platform::Key& key, std::string& refusal);
+
   std::string prompt_;
   std::string text_;
   size_t longest_;

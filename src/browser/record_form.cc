@@ -137,6 +137,14 @@ FormResult RecordForm::press(const platform::Key& key) {
 }
 
 FormResult RecordForm::handle(const platform::Key& key) {
+  if (platform::isPaste(key)) {
+    // Typed character by character into the field under the caret; none of them is a key
+    // that moves, saves or leaves.
+    if (!fields_.empty())
+      for (const platform::Key& character : platform::pastedCharacters(platform::pastedText(key)))
+        handle(character);
+    return FormResult::editing;
+  }
   if (fields_.empty())
     return platform::isCharacter(key, platform::CTRL_C) ? FormResult::quit : FormResult::cancel;
   FormField& field = fields_[static_cast<size_t>(current_)];

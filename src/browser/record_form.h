@@ -6,7 +6,8 @@
 // length of them; a character the code page lacks is refused with a line naming it, as itself
 // where a screen can show it. The Insert key switches between inserting at the caret and
 // typing over the character under it. A line saying why a key was refused stays until a key
-// changes something (the values, the caret, the field, the mode). On save
+// changes something (the values, the caret, the field, the mode). A paste goes in as its
+// characters typed (see platform::pastedCharacters), line breaks and all as blanks. On save
 // each value is padded to its field's length with blanks, on the left for a field whose name
 // ends in '#' (stored right-justified, as import stores it), and a record that would begin
 // with the end marker is refused. A field whose value was not changed keeps the bytes it had,

@@ -18,6 +18,9 @@ constexpr unsigned char SCAN_F11 = 133;
 constexpr unsigned char SCAN_F12 = 134;
 // More parameter bytes than any key's sequence has ("24;1" is four).
 constexpr size_t MAX_PARAMETER_BYTES = 8;
+constexpr char PASTE_START[] = "200";
+constexpr char PASTE_END[] = "\x1b[201~";
+constexpr size_t PASTE_END_BYTES = sizeof PASTE_END - 1;
 
 bool isParameter(unsigned char byte) { return byte >= 0x30 && byte <= 0x3F; }
 bool isIntermediate(unsigned char byte) { return byte >= 0x20 && byte <= 0x2F; }
@@ -234,6 +237,11 @@ void KeyDecoder::take(unsigned char byte) {
         finish(refused());
       } else if (isIntermediate(byte)) {
         namesNoKey_ = true;
+      } else if (isFinal(byte) && byte == '~' && pastes_ && !alt_ && !namesNoKey_ &&
+                 parameters_ == PASTE_START) {
+        state_ = State::paste;
+        parameters_.clear();
+        paste_.clear();
       } else if (isFinal(byte)) {
         finish(alt_ || namesNoKey_ ? refused() : csiKey(parameters_, byte));
       } else {
@@ -260,6 +268,9 @@ void KeyDecoder::take(unsigned char byte) {
         takeWhileIdle(byte);
       }
       return;
+    case State::paste:
+      takeInPaste(byte);
+      return;
     case State::utf8:
       if (byte >= 0x80 && byte <= 0xBF) {
         character_ += static_cast<char>(byte);
@@ -278,9 +289,31 @@ void KeyDecoder::take(unsigned char byte) {
   }
 }
 
+void KeyDecoder::takeInPaste(unsigned char byte) {
+  // Past the bytes kept, only as many stay as can still be the end marker.
+  if (paste_.size() == LONGEST_PASTE + PASTE_END_BYTES) paste_.erase(LONGEST_PASTE, 1);
+  paste_ += static_cast<char>(byte);
+  if (!paste_.ends_with(PASTE_END)) return;
+  paste_.resize(paste_.size() - PASTE_END_BYTES);
+  endPaste();
+}
+
+void KeyDecoder::endPaste() {
+  paste_.resize(std::min(paste_.size(), LONGEST_PASTE));
+  // An empty paste is no key at all.
+  if (paste_.empty()) {
+    state_ = State::idle;
+  } else {
+    finish(pasteKey(paste_));
+  }
+  paste_.clear();
+}
+
 void KeyDecoder::timeOut() {
   if (state_ == State::idle) return;
-  if (state_ == State::escape) {
+  if (state_ == State::paste) {
+    endPaste();
+  } else if (state_ == State::escape) {
     finish(character(KEY_ESCAPE));
   } else {
     refuse();

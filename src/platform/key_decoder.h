@@ -14,6 +14,11 @@ namespace vellumo::platform {
 // How long a sequence may take between its bytes: an Escape followed by nothing for this long
 // is the Escape key itself.
 inline constexpr std::chrono::milliseconds ESCAPE_TIME_LIMIT{25};
+// How long a paste may take between its bytes before it is taken as ended: a terminal that
+// never sends the paste's end marker cannot swallow every key typed after it.
+inline constexpr std::chrono::milliseconds PASTE_TIME_LIMIT{1000};
+// The most of a paste that is kept: more than any field or answer takes.
+inline constexpr size_t LONGEST_PASTE = 4096;
 
 // Turns the bytes that a terminal sends into keys, whatever the terminal type, by the form of
 // the sequences rather than by a list of them:
@@ -39,11 +44,21 @@ class KeyDecoder {
   // UTF-8 bytes: a key of 2 to 4 characters whose first is 0xC2 to 0xF4, which no module
   // question accepts either. Off at the start, as the module's keyboard has it.
   void takeCharacters(bool on) { characters_ = on; }
+  // From now on a paste the terminal marks (ESC [ 200 ~ text ESC [ 201 ~, bracketed paste) is
+  // one key, pasteKey(text), its first LONGEST_PASTE bytes: nothing in it is a key. Off at
+  // the start: the module never asks the terminal for it, and ESC [ 200 ~ is a refused key.
+  void takePastes(bool on) { pastes_ = on; }
   // Takes the next byte from the terminal.
   void take(unsigned char byte);
-  // ESCAPE_TIME_LIMIT has passed since the last byte while a sequence was begun: a lone
-  // Escape is the Escape key (27), a sequence cut short is one refused key.
+  // timeLimit() has passed since the last byte while a sequence was begun: a lone Escape is
+  // the Escape key (27), a sequence cut short is one refused key, a paste cut short is the
+  // paste of what came.
   void timeOut();
+  // How long to wait for the next byte of what is begun: ESCAPE_TIME_LIMIT, or
+  // PASTE_TIME_LIMIT within a paste.
+  std::chrono::milliseconds timeLimit() const {
+    return state_ == State::paste ? PASTE_TIME_LIMIT : ESCAPE_TIME_LIMIT;
+  }
   // A sequence is begun and not yet complete.
   bool pending() const { return state_ != State::idle; }
   // A decoded key is waiting to be taken.
@@ -56,12 +71,14 @@ class KeyDecoder {
   void dropKeysButCtrlC();
 
  private:
-  enum class State { idle, escape, altEscape, csi, linuxFunction, ss3, utf8 };
+  enum class State { idle, escape, altEscape, csi, linuxFunction, ss3, utf8, paste };
 
   void finish(Key key);
   void refuse() { finish(Key(2, '\0')); }
   void takeWhileIdle(unsigned char byte);
   void addParameter(unsigned char byte);
+  void takeInPaste(unsigned char byte);
+  void endPaste();
 
   State state_ = State::idle;
   bool alt_ = false;           // the sequence follows an Escape of its own: Alt with a key
@@ -70,6 +87,8 @@ class KeyDecoder {
   int continuationsLeft_ = 0;  // of a UTF-8 character
   std::string character_;      // the UTF-8 bytes read of it
   bool characters_ = false;    // see takeCharacters
+  bool pastes_ = false;        // see takePastes
+  std::string paste_;          // the paste being read: its first bytes, then the last ones
   std::deque<Key> keys_;
 };
 

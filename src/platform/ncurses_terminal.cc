@@ -300,6 +300,7 @@ void NcursesTerminal::takeBack() {
   paint(true);
   placeCursor();
   refreshOnNormalScreen();
+  writeBytes(pastesOn_);
   updateSignalExit();
 }
 
@@ -309,9 +310,21 @@ void NcursesTerminal::takeKeysOnly() {
   reset_prog_mode();
   taken_ = true;
   keysOnly_ = true;
+  writeBytes(pastesOn_);
   // A stop signal now leaves the other program's screen as it is, the cursor shown.
-  signalExit_ = capabilityBytes(cursor_normal);
+  signalExit_ = pastesOff_ + capabilityBytes(cursor_normal);
   setRestoreSequence(signalExit_);
+}
+
+void NcursesTerminal::askForPastes() {
+  if (screen_ == nullptr || !pastesOn_.empty()) return;
+  const char* address = cursor_address;
+  if (address == nullptr || std::strncmp(address, "\x1b[", 2) != 0) return;
+  pastesOn_ = "\x1b[?2004h";
+  pastesOff_ = "\x1b[?2004l";
+  if (!taken_) return;
+  writeBytes(pastesOn_);
+  updateSignalExit();
 }
 
 void NcursesTerminal::refreshOnNormalScreen() {
@@ -459,7 +472,7 @@ std::string NcursesTerminal::moveBelowBytes() const {
 }
 
 void NcursesTerminal::updateSignalExit() {
-  std::string bytes = capabilityBytes(cursor_normal);
+  std::string bytes = pastesOff_ + capabilityBytes(cursor_normal);
   if (!notice_.empty()) {
     // The notice asks for what the ended module can no longer use.
     bytes += capabilityBytes(clear_screen);
@@ -478,15 +491,17 @@ void NcursesTerminal::release() {
     // Nothing was painted since the last endwin(): only the modes go back.
     keysOnly_ = false;
     reset_shell_mode();
+    writeBytes(pastesOff_);
     return;
   }
   if (notice_.empty()) {
     const std::string below = moveBelowBytes();
     endwin();
-    writeBytes(below);
+    writeBytes(below + pastesOff_);
     return;
   }
   endwin();
+  writeBytes(pastesOff_);
   // The terminal wraps rows that are wider than the window; the rows end where their text
   // does.
   std::string text = capabilityBytes(clear_screen);

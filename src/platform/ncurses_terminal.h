@@ -58,6 +58,12 @@ class NcursesTerminal : public Terminal {
 
   // Takes the terminal again after release(), showing the last image; nothing when taken.
   void takeBack();
+  // From now on, while the terminal is taken, it is asked to mark what is pasted into it
+  // (bracketed paste, DEC private mode 2004), for a keyboard that takes pastes (see
+  // KeyDecoder::takePastes). Only a terminal whose cursor addressing is ECMA-48's is asked,
+  // which ignores a private mode it lacks; the mode goes off whenever the tty is given back,
+  // a stop signal included. The module never asks.
+  void askForPastes();
   // See Terminal::takeKeysOnly: the tty's modes as when taken, nothing painted.
   void takeKeysOnly() override;
 
@@ -98,6 +104,8 @@ class NcursesTerminal : public Terminal {
   bool cursorShown_ = false;
   bool sizeChanged_ = false;  // see takeSizeChange
   bool keysOnly_ = false;     // taken by takeKeysOnly: nothing painted since
+  std::string pastesOn_;      // asks for marked pastes; empty when they are not asked for
+  std::string pastesOff_;
 };
 
 // The window's row (1-based) where the tty's cursor goes on the way out, when the window shows

@@ -50,6 +50,11 @@ void RealPlatform::keyboardDropsKeysTypedUnseen() { adapters_->keyboard.dropKeys
 
 void RealPlatform::keyboardReportsSizeChanges() { adapters_->keyboard.reportSizeChanges(true); }
 
+void RealPlatform::keyboardTakesPastes() {
+  adapters_->terminal.askForPastes();
+  adapters_->keyboard.takePastes(true);
+}
+
 std::string RealPlatform::takeTerminal() {
   std::string problem = adapters_->terminal.start();
   if (!problem.empty()) restoreStopSignals();

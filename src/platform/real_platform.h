@@ -33,6 +33,10 @@ class RealPlatform {
   // The screen is laid out for the window: a change of its size is handed over as a key (see
   // TerminalKeyboard::reportSizeChanges).
   void keyboardReportsSizeChanges();
+  // The terminal is asked to mark pastes, and the keyboard hands a marked paste over as one
+  // key (see NcursesTerminal::askForPastes, KeyDecoder::takePastes), for a screen that takes
+  // text.
+  void keyboardTakesPastes();
   Platform& get() { return *platform_; }
 
  private:

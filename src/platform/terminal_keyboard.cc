@@ -44,7 +44,7 @@ Key TerminalKeyboard::next() {
     pollfd waits[2] = {{STDIN_FILENO, static_cast<short>(reading ? POLLIN : 0), 0},
                        {terminal_.resizeSignal(), POLLIN, 0}};
     const int limit =
-        reading && decoder_.pending() ? static_cast<int>(ESCAPE_TIME_LIMIT.count()) : -1;
+        reading && decoder_.pending() ? static_cast<int>(decoder_.timeLimit().count()) : -1;
     const int ready = ::poll(waits, 2, limit);
     if (ready < 0) {
       // A signal: a change of size also wakes the next poll(). Any other failure would only

@@ -17,6 +17,8 @@ class TerminalKeyboard : public Keyboard {
   explicit TerminalKeyboard(NcursesTerminal& terminal) : terminal_(terminal) {}
   // See KeyDecoder::takeCharacters.
   void takeCharacters(bool on) { decoder_.takeCharacters(on); }
+  // See KeyDecoder::takePastes; the terminal is asked for bracketed paste apart.
+  void takePastes(bool on) { decoder_.takePastes(on); }
   // From now on what is typed while the window is too small for the screen is read and
   // dropped, not left waiting: a key typed at the size notice is never acted on unseen. A
   // Ctrl-C among it is kept, and leaves once the screen shows again. Off at the start: the

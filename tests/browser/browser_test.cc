@@ -753,6 +753,44 @@ TEST(Browser, TheQuestionOfSortAndThePageOfKeysSayHowLongTheKeysMayBe) {
   }
 }
 
+// A paste is text, never keys: in the list and at the questions it does nothing (a "dy" does
+// not delete, a "y" answers nothing), in the form and the find prompt it goes in as typed.
+TEST(Browser, APasteActsAsNoKeys) {
+  const Key DY = platform::pasteKey("dy\r\n");
+  Visit visit;
+  visit.keyboard.press(DY);                                                   // the list
+  visit.keyboard.press({Key(1, 'd'), platform::pasteKey("y"), Key(1, 'n')});  // the question
+  visit.keyboard.press({Key(1, 's'), platform::pasteKey("\r"), ESCAPE});      // the sort's
+  visit.keyboard.press({Key(1, '?'), DY, Key(1, 'x')});                       // the page of keys
+  visit.keyboard.press({Key(1, '/'), platform::pasteKey("cy\r\n"), ENTER});   // find
+  visit.keyboard.press({ENTER, platform::pasteKey("X\r\n\x1b"), ESCAPE});     // the form
+  visit.keyboard.press({ENTER, platform::pasteKey("\r\rZ\r\r")});
+  visit.keyboard.press({TAB, ENTER});
+  visit.keyboard.type("q");
+  visit.run();
+  const auto message = [&](size_t screen) {
+    Visit shown;
+    shown.keyboard.screens.push_back(visit.keyboard.screens[screen]);
+    return shown.message();
+  };
+  EXPECT_EQ("a paste does nothing here: it goes into the form's fields and the questions",
+            message(1));
+  EXPECT_EQ("Delete record 3? (y/n)", message(3));
+  EXPECT_EQ("record 3 not deleted", message(4));
+  EXPECT_EQ("not sorted", message(7));
+  EXPECT_EQ("The keys of the browser", Visit::trimmed(visit.keyboard.screens[9].rows[0]));
+  EXPECT_EQ("Find: cy", message(12));
+  EXPECT_EQ("found \"cy\"", message(13));
+  // The form on record 4 (CY), the paste at the caret after its name; Esc leaves it unchanged.
+  EXPECT_EQ("\x10NAME                     (4) CYX_",
+            Visit::trimmed(visit.keyboard.screens[15].rows[FIRST - 1]));
+  EXPECT_EQ("record 4 unchanged", message(16));
+  // Again, a paste of Z between line breaks, then Tab and Enter save it.
+  EXPECT_EQ("record 4 saved; index rebuilt", visit.message());
+  EXPECT_EQ("ZED 42 BEA 19 ANN  7 CYZ 42 BO  19 \\      ", visit.disk.files["P.DTA"]);
+  EXPECT_TRUE(visit.sorter.runs.empty());
+}
+
 TEST(Browser, CtrlCLeavesFromTheFormAndTheQuestionsWithoutAChange) {
   for (const std::string& keys :
        {std::string("\rX\x03"), std::string("/B\x03"), std::string("g\x03"), std::string("d\x03"),

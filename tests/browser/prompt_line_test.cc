@@ -110,6 +110,21 @@ TEST(PromptLine, ShowsThePromptTheTextAndTheRefusalWithTheCursorAtTheCaret) {
   EXPECT_EQ("Find: Bo   (the character U+20AC has no code in code page 437)", line.shown(80).line);
 }
 
+// A paste goes in at the caret as text: its line breaks neither take nor cancel the answer,
+// and a run of them between two words is one blank; what does not fit is said.
+TEST(PromptLine, APasteGoesInAsText) {
+  PromptLine line("Find: ", "Bo", 12);
+  line.press(HOME);
+  EXPECT_EQ(PromptResult::editing, line.press(platform::pasteKey("New\r\nYork\x1b\r")));
+  EXPECT_EQ("New YorkBo", line.text());
+  EXPECT_EQ(8u, line.caret());
+  EXPECT_EQ("", line.refusal());
+  EXPECT_EQ(PromptResult::editing, line.press(platform::pasteKey("\xE2\x82\xACxyz")));
+  EXPECT_EQ("New YorkxyBo", line.text());
+  EXPECT_EQ("the character U+20AC has no code in code page 437", line.refusal());
+  EXPECT_EQ(PromptResult::take, line.press(ENTER));
+}
+
 // A text wider than the line is shown from as far on as keeps the caret on the line; the
 // prompt stays.
 TEST(PromptLine, ALongTextIsShownAroundTheCaret) {

@@ -221,6 +221,44 @@ TEST(RecordForm, ARefusalStaysUntilAKeyChangesSomething) {
   }
 }
 
+// What a paste holds goes in as typed text: its line breaks neither go to the next field nor
+// save, Escape and Ctrl-C in it do not leave; in typing over it goes over.
+TEST(RecordForm, APasteIsTypedAsTextAndNeverActsAsKeys) {
+  const struct {
+    const char* what;
+    std::vector<Key> before;
+    std::string paste;
+    std::string text;
+    int caret;
+    std::string message;
+  } cases[] = {
+      {"line breaks between words",
+       {},
+       "X\r\ndy",
+       "AnnX d 42Oslo",
+       6,
+       "NAME holds at most 6 characters"},
+      {"Escape, Ctrl-C and Enter in it", {HOME}, "\x1b\x03\rJ\r", "JAnn   42Oslo", 1, ""},
+      {"typing over", {INSERT, HOME}, "Bob\n", "Bob    42Oslo", 3, ""},
+      {"a character the code page lacks",
+       {},
+       "\xc3\xa9\xc3\xb8",
+       "Ann\x82   42Oslo",
+       4,
+       "? (U+00F8) has no code in code page 437"},
+      {"only line breaks", {}, "\r\n", "Ann    42Oslo", 3, ""},
+  };
+  for (const auto& c : cases) {
+    RecordForm form(threeFields(), "Ann    42Oslo");
+    for (const Key& key : c.before) form.press(key);
+    EXPECT_EQ(FormResult::editing, form.press(platform::pasteKey(c.paste))) << c.what;
+    EXPECT_EQ(c.text, form.recordText()) << c.what;
+    EXPECT_EQ(0, form.current()) << c.what;
+    EXPECT_EQ(c.caret, form.caret()) << c.what;
+    EXPECT_EQ(c.message, form.message()) << c.what;
+  }
+}
+
 TEST(RecordForm, AFieldNotChangedKeepsItsBytes) {
   // AGE# written on the left by hand, and a byte nobody can type in CITY.
   RecordForm form(threeFields(), "Ann   7  \x82sa ");

@@ -622,6 +622,46 @@ TEST(BrowserEndToEnd, TheFormTypesOverAfterInsertAndNamesARefusedCharacterAsItse
   EXPECT_EQ(0, session.waitForExit()) << shown(session.screenWithHistory());
 }
 
+// Pasted into the form, "X", line breaks and "dy" used to save the record and delete the one
+// under the cursor. Marked as a paste, it is text: in the form it goes into the field, in the
+// list it does nothing, in Find it is the text to find. Leaving, the browser turns the marking
+// off again: what is pasted into the shell's next command comes unmarked.
+TEST(BrowserEndToEnd, APasteIsTextAndNeverKeys) {
+  SKIP_WITHOUT_TMUX();
+  RunDirectories dirs;
+  const TestDatabase db = club();
+  writeSortedByCity(dirs, db);
+  const std::optional<std::string> index = readFile(dirs.db / "CLUB.INX");
+  const std::string done = (dirs.side / "done").string();
+  const std::string after = (dirs.side / "after").string();
+  TmuxSession session(dirs.db,
+                      browserOn("CLUB") + "; touch '" + done + "'; head -n 1 > '" + after + "'",
+                      dirs.side / "status", 80, ROWS);
+  ASSERT_NO_FATAL_FAILURE(openTheFormOnRecord3(session));
+  session.paste("X\n\ndy");
+  ASSERT_TRUE(session.waitForRow(FIRST_RECORD, "\u25BANAME                    (10) CyX dy____"))
+      << shown(session.screen());
+  EXPECT_TRUE(session.waitForRow(STATUS, "Record 3 of CLUB")) << shown(session.screen());
+  session.press("Escape");
+  ASSERT_TRUE(session.waitForRow(MESSAGE, "record 3 unchanged")) << shown(session.screen());
+  session.paste("dy\n");
+  ASSERT_TRUE(session.waitForRow(
+      MESSAGE, "a paste does nothing here: it goes into the form's fields and the questions"))
+      << shown(session.screen());
+  session.type("/");
+  session.paste("bergen\n");
+  ASSERT_TRUE(session.waitForRow(MESSAGE, "Find: bergen")) << shown(session.screen());
+  session.press("Enter");
+  ASSERT_TRUE(session.waitForRow(MESSAGE, "found \"bergen\"")) << shown(session.screen());
+  EXPECT_EQ(db.dataBytes(), readFile(dirs.db / "CLUB.DTA"));
+  EXPECT_EQ(index, readFile(dirs.db / "CLUB.INX"));
+  session.type("q");
+  ASSERT_TRUE(waitForFile(done)) << shown(session.screenWithHistory());
+  session.paste("plain\n");
+  EXPECT_EQ(0, session.waitForExit()) << shown(session.screenWithHistory());
+  EXPECT_EQ("plain\n", readFile(after));
+}
+
 TEST(BrowserEndToEnd, WithoutCHAINEZTheDatabasesHereAreListedAndEnterOpensOne) {
   SKIP_WITHOUT_TMUX();
   RunDirectories dirs;

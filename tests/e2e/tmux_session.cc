@@ -196,6 +196,11 @@ void TmuxSession::sendBytes(const std::string& bytes) {
   tmux(arguments);
 }
 
+void TmuxSession::paste(const std::string& text) {
+  tmux({"set-buffer", "-b", "e2e", "--", text});
+  tmux({"paste-buffer", "-p", "-b", "e2e", "-t", SESSION});
+}
+
 void TmuxSession::resize(int columns, int rows) {
   tmux({"resize-window", "-t", SESSION, "-x", std::to_string(columns), "-y",
         std::to_string(rows)});

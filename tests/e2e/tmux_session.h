@@ -66,6 +66,9 @@ class TmuxSession {
   void press(const std::string& keyName);
   // The bytes as they stand, in one write to the pane, as a terminal sends a key's sequence.
   void sendBytes(const std::string& bytes);
+  // Pastes `text` as tmux pastes a buffer: its line feeds as carriage returns, and marked as a
+  // paste (bracketed paste) when the program in the pane has asked for that.
+  void paste(const std::string& text);
   // Makes the pane `columns` by `rows`, as when the user resizes the window.
   void resize(int columns, int rows);
 

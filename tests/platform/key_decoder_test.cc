@@ -269,5 +269,96 @@ TEST(KeyDecoder, DroppingKeysKeepsOnlyTheFirstCtrlC) {
   }
 }
 
+// The keys that `bytes` decode into with pastes taken, as `decoded` gives them; a paste key
+// shows as "paste" and its text, which is no key however it reads.
+std::string withPastes(const std::string& bytes) {
+  KeyDecoder decoder;
+  decoder.takePastes(true);
+  for (unsigned char byte : bytes) decoder.take(byte);
+  decoder.timeOut();
+  std::string text;
+  while (std::optional<Key> key = decoder.nextKey())
+    text += (text.empty() ? "" : " | ") +
+            (isPaste(*key) ? "paste " + codes(pastedText(*key)) : codes(*key));
+  return text;
+}
+
+TEST(KeyDecoder, AMarkedPasteIsOneKeyOfItsText) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    const char* keys;
+  } cases[] = {
+      {"line breaks and letters", "\x1b[200~X\r\ndy\x1b[201~", "paste 88 13 10 100 121"},
+      {"keys after it", "\x1b[200~ab\x1b[201~q", "paste 97 98 | 113"},
+      {"a key's sequence in it", "\x1b[200~\x1b[A\x03\x1b\x1b[201~", "paste 27 91 65 3 27"},
+      {"UTF-8 as it came", "\x1b[200~\xc3\xb8\x1b[201~", "paste 195 184"},
+      {"an empty paste is nothing", "\x1b[200~\x1b[201~x", "120"},
+      {"the end marker begun, not finished", "\x1b[200~a\x1b[201b\x1b[201~",
+       "paste 97 27 91 50 48 49 98"},
+      {"a paste cut short: what came", "\x1b[200~abc", "paste 97 98 99"},
+      {"with Alt it is no paste", "\x1b\x1b[200~a", "0 0 | 97"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.keys, withPastes(c.bytes)) << c.what;
+  // Without pastes taken (the module's keyboard) the marker is one refused key, as before.
+  EXPECT_EQ("0 0 | 88 | 0 0", decoded("\x1b[200~X\x1b[201~"));
+}
+
+// A paste goes in as text: its characters are keys that type them; a run of control
+// characters between two of them is one blank, at either end nothing.
+TEST(PastedCharacters, ArePrintableCharactersAndBlanksForControlRuns) {
+  const struct {
+    const char* what;
+    std::string text;
+    const char* keys;
+  } cases[] = {
+      {"letters", "Oslo", "79 | 115 | 108 | 111"},
+      {"a line break between words", "New\r\nYork", "78 | 101 | 119 | 32 | 89 | 111 | 114 | 107"},
+      {"line breaks at both ends", "\r\nab\n\n", "97 | 98"},
+      {"a tab and an escape", "a\t\x1b[Ab", "97 | 32 | 91 | 65 | 98"},
+      {"blanks stay as they are", " a  b ", "32 | 97 | 32 | 32 | 98 | 32"},
+      {"UTF-8 characters whole", "\xc3\xb8\xe2\x82\xac", "195 184 | 226 130 172"},
+      {"a C1 control is a control",
+       "a\xc2\x85"
+       "b",
+       "97 | 32 | 98"},
+      {"no UTF-8: left out",
+       "a\x80\xff"
+       "b\xc3",
+       "97 | 98"},
+      {"delete is a control",
+       "a\x7f\x7f"
+       "b",
+       "97 | 32 | 98"},
+      {"only controls", "\r\n\x03", ""},
+  };
+  for (const auto& c : cases) {
+    std::string text;
+    for (const Key& key : pastedCharacters(c.text))
+      text += (text.empty() ? "" : " | ") + codes(key);
+    EXPECT_EQ(c.keys, text) << c.what;
+  }
+}
+
+TEST(KeyDecoder, APasteKeepsItsFirstBytesAndWaitsLongerBetweenThem) {
+  KeyDecoder decoder;
+  decoder.takePastes(true);
+  EXPECT_EQ(ESCAPE_TIME_LIMIT, decoder.timeLimit());
+  for (unsigned char byte : std::string("\x1b[200~")) decoder.take(byte);
+  EXPECT_EQ(PASTE_TIME_LIMIT, decoder.timeLimit());
+  EXPECT_TRUE(decoder.pending());
+  std::string text(LONGEST_PASTE + 100, 'a');
+  text[LONGEST_PASTE - 1] = 'z';
+  for (unsigned char byte : text + "\x1b[201~") decoder.take(byte);
+  const std::optional<Key> key = decoder.nextKey();
+  ASSERT_TRUE(key.has_value());
+  EXPECT_EQ(text.substr(0, LONGEST_PASTE), pastedText(*key));
+  EXPECT_FALSE(decoder.pending());
+  // A paste that goes unseen is dropped as any key is, a Ctrl-C in its text with it.
+  for (unsigned char byte : std::string("\x1b[200~\x03\x1b[201~")) decoder.take(byte);
+  decoder.dropKeysButCtrlC();
+  EXPECT_FALSE(decoder.hasKey());
+}
+
 }  // namespace
 }  // namespace vellumo::platform
