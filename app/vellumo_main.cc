@@ -87,7 +87,7 @@ std::optional<SortRunMarker> takeSortRunMarker() {
 
 constexpr const char* USAGE =
     "usage: vellumo import NAME [FIELD:LENGTH...] [--header] [--replace] < rows.csv\n"
-    "              [--delimiter D] [--encoding E] [--translit] [--fill]\n"
+    "              [--delimiter D] [--encoding E] [--translit] [--fill] [--comment C]\n"
     "       vellumo sort NAME [--width 40|80]\n"
     "       vellumo sort NAME FIELD:KEYLENGTH... A|D\n"
     "       vellumo check NAME | list NAME | export NAME\n"
@@ -101,13 +101,15 @@ constexpr const char* HELP =
     "index); see vellumo-files(5).\n"
     "\n"
     "  vellumo import NAME [FIELD:LENGTH[.DECIMALS][=COLUMN]...] [--header] [--replace]\n"
-    "                [--delimiter D] [--encoding E] [--translit] [--fill] < rows.csv\n"
+    "                [--delimiter D] [--encoding E] [--translit] [--fill] [--comment C]\n"
+    "                < rows.csv\n"
     "      makes NAME from CSV (RFC 4180; --header: the first row names the columns). With\n"
     "      no FIELD, names and lengths come from the data; before writing, import prints the\n"
     "      fields as the arguments that make them, the encoding and delimiter, and the key\n"
     "      characters that fit; =COLUMN takes a column by number or header name, and a row\n"
     "      then needs only the columns taken; --fill takes a row of fewer values, the missing\n"
-    "      ones empty (with no FIELD: a field for each value of the longest row). --delimiter\n"
+    "      ones empty (with no FIELD: a field for each value of the longest row); --comment\n"
+    "      # skips the lines that begin with #, still counting them. --delimiter\n"
     "      comma, semicolon, tab or bar (found from the first row when not given);\n"
     "      --encoding utf-8 (default), latin1, cp1252 or cp437. Characters are stored in\n"
     "      code page 437; --translit stores the near form of one it lacks. A field whose\n"
@@ -374,7 +376,8 @@ int importCommand(const std::vector<std::string>& arguments) {
   std::vector<std::string> fields;
   for (size_t i = 1; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
-    const bool valued = argument == "--delimiter" || argument == "--encoding";
+    const bool valued =
+        argument == "--delimiter" || argument == "--encoding" || argument == "--comment";
     if (valued && i + 1 == arguments.size()) badArguments(argument + " takes a value");
     if (argument == "--header") {
       options.headerRow = true;
@@ -384,6 +387,11 @@ int importCommand(const std::vector<std::string>& arguments) {
       options.transliterate = true;
     } else if (argument == "--fill") {
       options.fill = true;
+    } else if (argument == "--comment") {
+      const std::string& comment = arguments[++i];
+      if (comment.size() != 1 || comment[0] <= ' ' || comment[0] > '~' || comment[0] == '"')
+        badArguments("--comment takes one character that begins the lines to skip, such as #");
+      options.comment = comment[0];
     } else if (argument == "--delimiter") {
       options.delimiter = frontend::delimiterNamed(arguments[++i]);
       if (options.delimiter == '\0')
@@ -398,6 +406,8 @@ int importCommand(const std::vector<std::string>& arguments) {
       fields.push_back(argument);
     }
   }
+  if (options.comment != '\0' && options.comment == options.delimiter)
+    badArguments("--comment and --delimiter take different characters");
   frontend::checkImportName(arguments[0]);
   const std::vector<frontend::FieldChoice> choices = frontend::parseFieldArguments(fields);
   // Before any file is opened, which would take the place of a closed standard input.

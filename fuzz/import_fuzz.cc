@@ -1,8 +1,9 @@
 // Import over arbitrary bytes: the first byte chooses the options and the fields, the second
-// the size of the blocks the rest arrives in and --fill. Whatever the bytes, the plan read in
-// those blocks is the plan read in one block (faults, summary, warnings and files alike), and
-// a plan without faults has whole files: a header that ends in the end-of-file byte, a data
-// file of whole 128-byte blocks that holds every record and the end marker.
+// the size of the blocks the rest arrives in, --fill and --comment. Whatever the bytes, the
+// plan read in those blocks is the plan read in one block (faults, summary, warnings and
+// files alike), and a plan without faults has whole files: a header that ends in the
+// end-of-file byte, a data file of whole 128-byte blocks that holds every record and the end
+// marker.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -64,6 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                        Encoding::cp437};
   options.encoding = ENCODINGS[(choice >> 4) & 3];
   options.fill = (data[1] & 16) != 0;
+  options.comment = (data[1] & 32) != 0 ? '#' : '\0';
   static const std::vector<std::string> FIELDS[] = {
       {}, {"A:5", "B#:6.2"}, {"A:3=2", "B:4=C"}, {"NAME:8", "N#:3"}};
   const std::vector<std::string>& fields = FIELDS[(choice >> 6) & 3];

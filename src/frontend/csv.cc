@@ -40,8 +40,8 @@ const char* delimiterName(char delimiter) {
   return "comma";
 }
 
-CsvReader::CsvReader(CsvSink& sink, char delimiter, size_t longestValue)
-    : sink_(sink), delimiter_(delimiter), longestValue_(longestValue) {}
+CsvReader::CsvReader(CsvSink& sink, char delimiter, size_t longestValue, char comment)
+    : sink_(sink), delimiter_(delimiter), longestValue_(longestValue), comment_(comment) {}
 
 bool CsvReader::feed(std::string_view bytes) {
   if (stopped_) return false;
@@ -59,9 +59,24 @@ bool CsvReader::feed(std::string_view bytes) {
 }
 
 void CsvReader::chooseDelimiter(bool atEnd) {
+  // The first row follows the comment and blank lines at the top.
+  size_t i = 0;
+  while (i < pending_.size() && (pending_[i] == '\n' || pending_[i] == '\r' ||
+                                 (comment_ != '\0' && pending_[i] == comment_))) {
+    if (pending_[i] == '\n' || pending_[i] == '\r') {
+      ++i;
+      continue;
+    }
+    const size_t lineEnd = pending_.find('\n', i);
+    if (lineEnd == std::string::npos) {
+      if (!atEnd && pending_.size() < LONGEST_LOOK) return;
+      i = pending_.size();
+      break;
+    }
+    i = lineEnd + 1;
+  }
   bool quoted = false;
   std::array<int, 4> seen{};
-  size_t i = 0;
   for (; i < pending_.size(); ++i) {
     const char c = pending_[i];
     if (c == '"') quoted = !quoted;
@@ -119,7 +134,7 @@ void CsvReader::parse(std::string_view bytes) {
       carriageReturn_ = false;
       if (b == '\n') {
         if (state_ == State::rowStart) {
-          if (blankLines_++ == 0) firstBlank_ = line_;
+          blanks_.add(line_);
         } else {
           endValue();
           endRow();
@@ -143,7 +158,7 @@ void CsvReader::parse(std::string_view bytes) {
     switch (state_) {
       case State::rowStart:
         if (b == '\n') {
-          if (blankLines_++ == 0) firstBlank_ = line_;
+          blanks_.add(line_);
           newLine();
           ++p;
           continue;
@@ -153,9 +168,16 @@ void CsvReader::parse(std::string_view bytes) {
           ++p;
           continue;
         }
-        for (int k = 0; k < blankLines_; ++k)
-          sink_.fault(firstBlank_ + k, "blank; a blank line is taken only at the end of the input");
-        blankLines_ = 0;
+        if (b == comment_ && comment_ != '\0') {
+          // Blank lines before it are at the end of the input yet, if no row follows.
+          state_ = State::comment;
+          ++p;
+          continue;
+        }
+        if (!blanks_.empty()) {
+          sink_.blankLines(blanks_);
+          blanks_.clear();
+        }
         rowLine_ = line_;
         column_ = 1;
         rowBytes_ = 0;
@@ -242,6 +264,19 @@ void CsvReader::parse(std::string_view bytes) {
         }
         break;
       }
+      case State::comment: {
+        const char* lineEnd =
+            static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+        if (lineEnd == nullptr) {
+          p = end;
+          break;
+        }
+        p = lineEnd + 1;
+        sink_.commentLine(line_);
+        newLine();
+        state_ = State::rowStart;
+        break;
+      }
       case State::quoteInQuoted:
         if (b == '"') {
           append("\"", 1);
@@ -272,7 +307,7 @@ void CsvReader::parse(std::string_view bytes) {
         }
         break;
     }
-    if (state_ == State::rowStart) {
+    if (state_ == State::rowStart || state_ == State::comment) {
       rowFrom = p;
       rowBytes_ = 0;
     } else if (rowBytes_ + static_cast<size_t>(p - rowFrom) > LONGEST_ROW) {
@@ -281,7 +316,8 @@ void CsvReader::parse(std::string_view bytes) {
       return;
     }
   }
-  if (state_ != State::rowStart) rowBytes_ += static_cast<size_t>(end - rowFrom);
+  if (state_ != State::rowStart && state_ != State::comment)
+    rowBytes_ += static_cast<size_t>(end - rowFrom);
 }
 
 void CsvReader::finish() {
@@ -305,6 +341,9 @@ void CsvReader::finish() {
   switch (state_) {
     case State::rowStart:
       return;  // blank lines at the end are no rows
+    case State::comment:
+      sink_.commentLine(line_);  // the last line, without its line end
+      return;
     case State::quoted:
       sink_.fault(valueLine_, NEVER_CLOSED);
       break;

@@ -10,12 +10,18 @@
 #include <string_view>
 #include <vector>
 
+#include "frontend/line_runs.h"
+
 namespace vellumo::frontend {
 
 // The delimiters a reader takes, by the name --delimiter also takes: "comma", "semicolon",
 // "tab", "bar". A character that is none of them gives 0.
 char delimiterNamed(std::string_view name);
 const char* delimiterName(char delimiter);
+
+// The fault of blank lines before a row, one or many.
+inline constexpr const char* BLANK_LINE_FAULT =
+    "blank; a blank line is taken only at the end of the input";
 
 // What the reader hands on. A value's text is valid only during the call.
 class CsvSink {
@@ -28,13 +34,18 @@ class CsvSink {
   virtual void rowEnd(int values, int line) = 0;
   // A fault of the input's form, with the line it stands on.
   virtual void fault(int line, const std::string& text) = 0;
+  // Blank lines before a row: a blank line is taken only at the end of the input.
+  virtual void blankLines(const LineRuns& lines) = 0;
+  // A line skipped as a comment (see CsvReader).
+  virtual void commentLine(int line) = 0;
 };
 
 class CsvReader {
  public:
   // `delimiter` 0: the delimiter is found in the first row (see delimiterFound). Values are
-  // kept up to `longestValue` bytes.
-  CsvReader(CsvSink& sink, char delimiter, size_t longestValue);
+  // kept up to `longestValue` bytes. A line that begins with `comment` (0: none) is skipped,
+  // though counted among the lines; so is it when the delimiter is looked for.
+  CsvReader(CsvSink& sink, char delimiter, size_t longestValue, char comment = '\0');
 
   // The next bytes of the input. Returns false once the reader takes no more: a row longer
   // than LONGEST_ROW bytes has been reported as a fault.
@@ -53,7 +64,7 @@ class CsvReader {
   static constexpr size_t LONGEST_ROW = 8 * 1024 * 1024;
 
  private:
-  enum class State { rowStart, valueStart, unquoted, quoted, quoteInQuoted, afterQuote };
+  enum class State { rowStart, valueStart, unquoted, quoted, quoteInQuoted, afterQuote, comment };
 
   void parse(std::string_view bytes);
   void chooseDelimiter(bool atEnd);
@@ -77,8 +88,8 @@ class CsvReader {
   int valueLine_ = 1;  // where the current value began
   int rowLine_ = 1;    // where the current row began
   int rows_ = 0;
-  int blankLines_ = 0;  // blank lines read since the last row, not yet known to be at the end
-  int firstBlank_ = 0;
+  LineRuns blanks_;  // blank lines read since the last row, not yet known to be at the end
+  char comment_;
   size_t rowBytes_ = 0;
   bool stopped_ = false;
   bool quoteFault_ = false;  // the row's quotation mark fault is reported once

@@ -70,6 +70,15 @@ class Importer : public CsvSink {
       found_->rowEnd(faulty, values, line);
   }
 
+  void blankLines(const LineRuns& lines) override {
+    if (work_.stopped) return;
+    work_.faults.add(RowFault{FaultKind::form, lines.first(), -1, 0, 0, BLANK_LINE_FAULT}, lines);
+  }
+
+  void commentLine(int) override {
+    if (!work_.stopped) ++comments_;
+  }
+
   void fault(int line, const std::string& text) override {
     // Once stopped, the rest of the block the reader is in is not looked at, as the blocks
     // after it are not read.
@@ -119,6 +128,8 @@ class Importer : public CsvSink {
       summary.delimiter = reader.delimiter();
       summary.delimiterFound = reader.delimiterFound();
       summary.ambiguous = reader.ambiguous();
+      summary.comment = options_.comment;
+      summary.comments = comments_;
       summary.indexed = std::min(work_.rows, static_cast<int>(MAX_RECORDS));
       if (given_) {
         summary.filled = given_->filled();
@@ -207,6 +218,7 @@ class Importer : public CsvSink {
   bool chosen_ = false;
   bool resolved_ = false;
   bool rowFault_ = false;  // the row being read has a fault of its form
+  int comments_ = 0;       // comment lines skipped
   std::vector<Cell> firstRow_;
   std::unique_ptr<GivenRows> given_;
   std::unique_ptr<FoundRows> found_;
@@ -245,7 +257,7 @@ ImportPlan planImport(platform::Disk& disk, const std::string& name,
                       const ImportOptions& options) {
   if (!options.replace) refuseExisting(disk, name);
   Importer importer(choices, options);
-  CsvReader reader(importer, options.delimiter, LONGEST_VALUE);
+  CsvReader reader(importer, options.delimiter, LONGEST_VALUE, options.comment);
   importer.readBy(reader);
   // A UTF-8 byte-order mark may come split over the first blocks.
   std::string head;

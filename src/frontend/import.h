@@ -28,6 +28,7 @@ struct ImportOptions {
   Encoding encoding = Encoding::utf8;
   bool transliterate = false;  // characters code page 437 lacks are stored as their near form
   bool fill = false;  // a row with fewer values than the fields take has the missing ones empty
+  char comment = '\0';  // lines beginning with it are skipped; '\0': none
 };
 
 // The input, one block at a time.

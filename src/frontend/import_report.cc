@@ -10,31 +10,6 @@
 
 namespace vellumo::frontend {
 
-void LineRuns::add(int line) {
-  ++count_;
-  if (!runs_.empty() && line <= runs_.back().second) return;
-  if (!runs_.empty() && !more_ && line == runs_.back().second + 1) {
-    runs_.back().second = line;
-  } else if (runs_.size() < RUNS_SHOWN) {
-    runs_.emplace_back(line, line);
-  } else {
-    more_ = true;
-  }
-}
-
-std::string LineRuns::text() const {
-  if (count_ == 1) return "line " + std::to_string(runs_.front().first);
-  std::string text = "lines ";
-  for (size_t k = 0; k < runs_.size(); ++k) {
-    const auto [first, last] = runs_[k];
-    if (k > 0) text += k + 1 == runs_.size() && !more_ ? " and " : ", ";
-    text += std::to_string(first);
-    if (last > first) text += "-" + std::to_string(last);
-  }
-  if (more_) text += ", ...";
-  return text + " (" + std::to_string(count_) + " lines)";
-}
-
 namespace {
 
 bool sameCause(const RowFault& a, const RowFault& b) {
@@ -48,10 +23,16 @@ bool sameCause(const RowFault& a, const RowFault& b) {
 }  // namespace
 
 void ImportFaults::add(RowFault fault) {
-  ++count_;
+  LineRuns lines;
+  lines.add(fault.line);
+  add(std::move(fault), lines);
+}
+
+void ImportFaults::add(RowFault fault, const LineRuns& lines) {
+  count_ += lines.count();
   for (Group& group : groups_) {
     if (!sameCause(group.first, fault)) continue;
-    group.lines.add(fault.line);
+    group.lines.add(lines);
     if (fault.number > group.longest) {
       group.longest = fault.number;
       group.longestLine = fault.line;
@@ -60,11 +41,11 @@ void ImportFaults::add(RowFault fault) {
   }
   // Faults come in line order, except those gathered at the end: the first kinds are enough.
   if (groups_.size() >= FAULTS_SHOWN) {
-    ++others_;
+    others_ += lines.count();
     return;
   }
   Group group;
-  group.lines.add(fault.line);
+  group.lines = lines;
   group.longest = fault.number;
   group.longestLine = fault.line;
   group.first = std::move(fault);
@@ -202,6 +183,9 @@ std::vector<std::string> summaryLines(const ImportSummary& summary) {
     read +=
         " (the first row holds more than one of comma, semicolon, tab and bar: "
         "--delimiter chooses)";
+  if (summary.comments > 0)
+    read += "; " + counted(summary.comments, "comment line", "comment lines") +
+            " (beginning with " + summary.comment + ") skipped";
   lines.push_back(read);
   if (summary.filled > 0)
     lines.push_back(counted(summary.filled, "row", "rows") + " (the first at line " +

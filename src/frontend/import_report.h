@@ -12,31 +12,12 @@
 
 #include "frontend/field_arguments.h"
 #include "frontend/input_text.h"
+#include "frontend/line_runs.h"
 
 namespace vellumo::frontend {
 
 // Most lines of faults shown; a line after them counts the faults of the others.
 inline constexpr int FAULTS_SHOWN = 20;
-
-// The lines of the input that faults of one kind and cause stand on, as a line shows them:
-// the first runs of lines and how many lines there are in all.
-class LineRuns {
- public:
-  // Requires: lines come in order.
-  void add(int line);
-  int count() const { return count_; }
-  int first() const { return runs_.front().first; }
-  // "line 7", "lines 2-1463 (1462 lines)", "lines 2, 5-7 and 9 (5 lines)", and past
-  // RUNS_SHOWN runs "lines 2, 5-7, 9, 12, 15, ... (40 lines)".
-  std::string text() const;
-
-  static constexpr size_t RUNS_SHOWN = 5;
-
- private:
-  std::vector<std::pair<int, int>> runs_;  // first and last line of each, at most RUNS_SHOWN
-  bool more_ = false;                      // more runs than those kept
-  int count_ = 0;
-};
 
 enum class FaultKind {
   alone,            // a line of its own, never one of a group: `text` is the whole line
@@ -65,6 +46,8 @@ using FieldNames = std::function<std::string(int)>;
 class ImportFaults {
  public:
   void add(RowFault fault);
+  // A fault of one kind on every line of `lines`: `fault.line` is the first.
+  void add(RowFault fault, const LineRuns& lines);
   // A fault that is a line of its own.
   void add(int line, std::string text) {
     add(RowFault{FaultKind::alone, line, -1, 0, 0, std::move(text)});
@@ -117,6 +100,8 @@ struct ImportSummary {
   bool ambiguous = false;       // the first row held more than one delimiter
   int filled = 0;               // rows of fewer values than the fields, filled (--fill)
   int firstFilled = 0;          // the line of the first
+  char comment = '\0';          // lines beginning with it are skipped (--comment)
+  int comments = 0;             // and how many were
   int indexed = 0;              // the records a sort takes
   int keyCharacters = -1;       // what the key lengths may add up to; -1: not worked out
 };

@@ -210,6 +210,14 @@ TEST(FrontEndEndToEnd, ImportMessagesSayWhatWasTakenAndWhatStandsInTheWay) {
            "a sort of 2 records takes key lengths adding up to at most 990\n"
            "NEW: 2 records imported\n",
        "", 0},
+      {"comment lines skipped and counted", "NEW CODE:2 TZ:16=3 --comment '#'",
+       "# tzdb\n#codes\tcoordinates\tTZ\nAD\t+4230+00131\tEurope/Andorra\n",
+       "fields: CODE:2 TZ:16=3\n"
+       "read as utf-8, values separated by tab (found in the first row); 2 comment lines "
+       "(beginning with #) skipped\n"
+       "a sort of 1 record takes key lengths adding up to at most 990\n"
+       "NEW: 1 record imported\n",
+       "", 0},
       {"fields given, imported", "NEW NAME:5 AGE#:2", "Ann,7\r\nBo,8\r\n",
        "fields: NAME:5 AGE#:2\n" + read +
            "a sort of 2 records takes key lengths adding up to at most 990\n"
@@ -441,10 +449,11 @@ TEST(FrontEndEndToEnd, HelpAndVersionGoToStandardOutputAndTouchNothing) {
   EXPECT_EQ(0, runCommand(dirs, redirected("--version")));
   EXPECT_EQ("vellumo 1.0.0\n", readFile(out));
   // An argument beginning with '-' where a database name stands is an option, never a name.
-  for (const char* arguments : {"--bogus", "check", "list PEOPLE EXTRA", "import", "sort",
-                                "import --header PEOPLE A:1", "sort --width 40 PEOPLE",
-                                "PEOPLE --width 132", "-h", "-", "-help", "sort -x",
-                                "check -h", "export -", "import -h NAME:4"}) {
+  for (const char* arguments :
+       {"--bogus", "check", "list PEOPLE EXTRA", "import", "sort", "import --header PEOPLE A:1",
+        "sort --width 40 PEOPLE", "PEOPLE --width 132", "-h", "-", "-help", "sort -x", "check -h",
+        "export -", "import -h NAME:4", "import X --comment ab", "import X --comment '\"'",
+        "import X --comment ';' --delimiter ';'"}) {
     SCOPED_TRACE(arguments);
     EXPECT_EQ(2, runCommand(dirs, redirected(arguments)));
     EXPECT_EQ("", readFile(out));

@@ -24,13 +24,15 @@ class Recorder : public CsvSink {
   void fault(int line, const std::string& text) override {
     events.push_back("fault " + std::to_string(line) + ": " + text);
   }
+  void blankLines(const LineRuns& lines) override { events.push_back("blank " + lines.text()); }
+  void commentLine(int line) override { events.push_back("comment " + std::to_string(line)); }
 };
 
 // The reader's events for `text` fed in blocks of `block` bytes.
 std::vector<std::string> eventsOf(const std::string& text, size_t block, char delimiter = ',',
-                                  size_t longest = 100) {
+                                  size_t longest = 100, char comment = '\0') {
   Recorder recorder;
-  CsvReader reader(recorder, delimiter, longest);
+  CsvReader reader(recorder, delimiter, longest, comment);
   for (size_t i = 0; i < text.size(); i += block)
     reader.feed(std::string_view(text).substr(i, block));
   reader.finish();
@@ -50,6 +52,10 @@ class RowSink : public CsvSink {
   void fault(int line, const std::string& text) override {
     if (faults_ != nullptr) faults_->push_back("line " + std::to_string(line) + ": " + text);
   }
+  void blankLines(const LineRuns& lines) override {
+    if (faults_ != nullptr) faults_->push_back(lines.text() + ": " + BLANK_LINE_FAULT);
+  }
+  void commentLine(int) override {}
 
  private:
   std::vector<std::string>* faults_;
@@ -105,7 +111,7 @@ TEST(Csv, BlocksOfAnySizeGiveTheSameEvents) {
       "3:2=",
       "3:3=",
       "row 3 of 3",
-      "fault 4: blank; a blank line is taken only at the end of the input",
+      "blank line 4",
       "5:1=last",
       "fault 5: text after a closing quotation mark: double each "
       "quotation mark inside a quoted value (\"\")",
@@ -135,10 +141,9 @@ TEST(Csv, FaultsNameTheLineTheyStandOn) {
        "a\r\n\"b\r\nc\r\n",
        {"line 2: a quoted value is never closed: end it with a "
         "quotation mark, and double each one inside it (\"\")"}},
-      {"blank lines in the middle, each",
+      {"blank lines in the middle, all before the row that follows",
        "a\r\n\r\n\nb\r\n",
-       {"line 2: blank; a blank line is taken only at the end of the input",
-        "line 3: blank; a blank line is taken only at the end of the input"}},
+       {"lines 2-3 (2 lines): blank; a blank line is taken only at the end of the input"}},
       {"one fault a row of its kind",
        "a\"b\"c\r\n",
        {"line 1: a quotation mark inside an unquoted value: quote the whole value "
@@ -149,6 +154,38 @@ TEST(Csv, FaultsNameTheLineTheyStandOn) {
     rowsOf(c.text, &faults);
     EXPECT_EQ(c.faults, faults) << c.what;
   }
+}
+
+// Lines that begin with the comment character are no rows, wherever they stand, but they are
+// counted among the lines; inside a quoted value such a line is part of the value.
+TEST(Csv, CommentLinesAreSkippedAndCounted) {
+  const struct {
+    const char* what;
+    std::string text;
+    std::vector<std::string> events;
+  } cases[] = {
+      {"between rows",
+       "#top\na,b\n# between\nc,d\n",
+       {"comment 1", "2:1=a", "2:2=b", "row 2 of 2", "comment 3", "4:1=c", "4:2=d", "row 4 of 2"}},
+      {"blank lines before a row, a comment among them",
+       "a\n\n#c\n\nb\n",
+       {"1:1=a", "row 1 of 1", "comment 3", "blank lines 2 and 4 (2 lines)", "5:1=b",
+        "row 5 of 1"}},
+      {"blank lines and a comment at the end",
+       "a\n\n#end\n\n",
+       {"1:1=a", "row 1 of 1", "comment 3"}},
+      {"a last comment without its line end", "a\r\n#end", {"1:1=a", "row 1 of 1", "comment 2"}},
+      {"in a quoted value", "\"x\n#y\",z\n", {"1:1=x\n#y", "2:2=z", "row 1 of 2"}},
+      {"only at the start of a line", "a#,b\n", {"1:1=a#", "1:2=b", "row 1 of 2"}},
+  };
+  for (const auto& c : cases) {
+    for (size_t block : {1u, 3u, 1000u})
+      EXPECT_EQ(c.events, eventsOf(c.text, block, ',', 100, '#'))
+          << c.what << ", blocks of " << block;
+  }
+  // A comment line longer than any row is no row too long.
+  EXPECT_EQ((std::vector<std::string>{"comment 1", "2:1=a", "row 2 of 1"}),
+            eventsOf("#" + std::string(9 * 1024 * 1024, 'x') + "\na\n", 1 << 20, ',', 10, '#'));
 }
 
 TEST(Csv, TheDelimiterIsFoundInTheFirstRowWhenItIsTheOnlyOne) {
@@ -167,11 +204,13 @@ TEST(Csv, TheDelimiterIsFoundInTheFirstRowWhenItIsTheOnlyOne) {
       {"quoted delimiters do not count", "\"a;b\",c\r\n", ',', true, false},
       {"two kinds: a comma, said to be unsure", "a;b,c\r\n", ',', false, true},
       {"a first row with no line end", "a;b", ';', true, false},
+      // The first row comes after the comment and blank lines at the top.
+      {"after comments", "# a;b, c\n#\n\r\nx\ty\n", '\t', true, false},
   };
   for (const auto& c : cases) {
     for (size_t block : {1u, 1000u}) {
       Recorder recorder;
-      CsvReader reader(recorder, '\0', 100);
+      CsvReader reader(recorder, '\0', 100, '#');
       for (size_t i = 0; i < c.text.size(); i += block) reader.feed(c.text.substr(i, block));
       reader.finish();
       EXPECT_EQ(c.delimiter, reader.delimiter()) << c.what;

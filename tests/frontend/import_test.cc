@@ -411,6 +411,36 @@ TEST(Import, RealLookingFilesGiveTheirFieldsFaultsAndFiles) {
        {},
        "\"F1\",3\r\n\"F2\",2\r\n\"F3\",1\r\n",
        {"a  b  ", "cccdde", "f     "}},
+      {"comment lines skipped, as tzdata's files have them, and the rows of 3 and 4 filled",
+       {},
+       {.fill = true, .comment = '#'},
+       "# tzdb timezone descriptions\n#\n# This file is in the public domain.\n"
+       "#codes\tcoordinates\tTZ\tcomments\n"
+       "AD\t+4230+00131\tEurope/Andorra\nAE,OM\t+2518+05518\tAsia/Dubai\n"
+       "AQ\t-6617+11031\tAntarctica/Casey\tCasey\n",
+       {"fields: F1:5 F2:11 F3:16 F4:5",
+        "read as utf-8, values separated by tab (found in the first row); 4 comment lines "
+        "(beginning with #) skipped",
+        "2 rows (the first at line 5) had fewer values than the fields take: the missing values "
+        "are empty (--fill)",
+        "a sort of 3 records takes key lengths adding up to at most 990"},
+       {},
+       {},
+       "\"F1\",5\r\n\"F2\",11\r\n\"F3\",16\r\n\"F4\",5\r\n",
+       {"AD   +4230+00131Europe/Andorra       ", "AE,OM+2518+05518Asia/Dubai           ",
+        "AQ   -6617+11031Antarctica/CaseyCasey"}},
+      {"lines counted from the top of the input, comment lines too",
+       {"A:1", "B:1"},
+       {.comment = '#'},
+       "#c\na,b\nc,d,e\n",
+       {"fields: A:1 B:1",
+        "read as utf-8, values separated by comma (found in the first row); 1 comment line "
+        "(beginning with #) skipped"},
+       {"line 3 has 3 values; the fields take 2: FIELD:LENGTH=COLUMN chooses the columns to take",
+        "1 fault, nothing written (lines counted from 1 at the top of the input)"},
+       {},
+       "",
+       {}},
       {"fields found from a first row of one value: the counts suggest another delimiter",
        {},
        {},

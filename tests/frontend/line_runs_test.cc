@@ -1,4 +1,4 @@
-#include "frontend/import_report.h"
+#include "frontend/line_runs.h"
 
 #include <gtest/gtest.h>
 
