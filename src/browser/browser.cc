@@ -1,7 +1,6 @@
 #include "browser/browser.h"
 
 #include <algorithm>
-#include <functional>
 #include <optional>
 
 #include "base/field_rules.h"
@@ -11,6 +10,7 @@
 #include "browser/find_text.h"
 #include "browser/list_view.h"
 #include "browser/prompt_line.h"
+#include "browser/question.h"
 #include "browser/record_form.h"
 #include "frontend/counted.h"
 #include "frontend/key_room.h"
@@ -25,6 +25,10 @@ using platform::CTRL_C;
 using platform::isCharacter;
 using platform::isExtended;
 
+// The screen shown and the keys read, one loop for all: the list, or over it a form, a line
+// being answered, a question, the page of keys, or a stopped sort's last screen. Each of
+// those is a model that takes a key; Ctrl-C, a change of the window's size and a paste are
+// handled here, once.
 class Browser {
  public:
   Browser(platform::Terminal& terminal, platform::Keyboard& keyboard, platform::Disk& disk,
@@ -41,69 +45,192 @@ class Browser {
   BrowseEnd run() {
     fitToWindow(message_);
     for (;;) {
-      const platform::Key key = readKey([&] { return listScreen(message_); });
-      message_.clear();
-      if (const std::optional<Move> step = moveOf(key)) {
-        move(view_, *step);
-      } else if (isCharacter(key, 'q')) {
-        return end(false);
-      } else if (isCharacter(key, CTRL_C)) {
-        return end(true);
-      } else if (isCharacter(key, 's')) {
-        if (!sort()) return end(true);
-      } else if (isCharacter(key, platform::KEY_ENTER)) {
-        if (database_.rows.empty()) {
-          message_ = "there is no record to edit: a adds one";
-        } else if (!editRecord(cursorRecord(), false)) {
-          return end(true);
-        }
-      } else if (isCharacter(key, 'a')) {
-        if (!editRecord(static_cast<int>(database_.db.records.size()) + 1, true)) return end(true);
-      } else if (isCharacter(key, 'd')) {
-        if (!deleteRecord()) return end(true);
-      } else if (isCharacter(key, '/')) {
-        const std::optional<std::string> text = ask("Find: ");
-        if (!text) return end(true);
-        if (!text->empty()) {
-          findText_ = *text;
-          findNext();
-        }
-      } else if (isCharacter(key, 'n')) {
-        if (findText_.empty()) {
-          message_ = "nothing to find yet: / asks for a text";
-        } else {
-          findNext();
-        }
-      } else if (isCharacter(key, 'g')) {
-        if (!goToAsked()) return end(true);
-      } else if (isCharacter(key, '?')) {
-        const platform::Key any =
-            readKeyButPastes([&] { return keysImage(size(), keyRoomText(true)); });
-        if (isCharacter(any, CTRL_C)) return end(true);
-      } else if (platform::isPaste(key)) {
-        message_ = "a paste does nothing here: it goes into the form's fields and the questions";
-      } else {
-        message_ = "that key does nothing here: ? shows the keys";
-      }
+      const platform::Key key = readKey();
+      if (isCharacter(key, CTRL_C)) return end(true);
+      if (!take(key)) return end(false);
     }
   }
 
  private:
-  // Shows the screen that `screen` lays out for the window, again after each change of the
-  // window's size, until a key comes.
-  platform::Key readKey(const std::function<platform::ScreenImage()>& screen) {
+  // What asked a line on the message line, and so takes its answer.
+  enum class Asking { find, goTo };
+  // What asked a question, and so acts on its yes.
+  enum class Questioning { remove, sort };
+
+  struct OpenForm {
+    RecordForm form;
+    int record;
+    bool adding;
+    std::string text;  // the record's text as it was, empty for a new one
+  };
+
+  // The sort whose module stopped, its last screen still shown until a key.
+  struct StoppedSort {
+    SortRun run;
+    int record;
+    std::optional<std::string> indexBefore;
+  };
+
+  // The next key, the screen shown first (and again after each change of the window's size);
+  // over a stopped sort's screen nothing is shown.
+  platform::Key readKey() {
     for (;;) {
-      terminal_.show(screen());
+      if (!stopped_) terminal_.show(screen());
       platform::Key key = keyboard_.next();
       if (!isExtended(key, platform::SCAN_WINDOW_SIZE)) return key;
     }
   }
 
-  // The same for a screen that takes no text: a paste there is no key.
-  platform::Key readKeyButPastes(const std::function<platform::ScreenImage()>& screen) {
-    for (;;) {
-      platform::Key key = readKey(screen);
-      if (!platform::isPaste(key)) return key;
+  platform::ScreenImage screen() {
+    if (form_)
+      return formImage(size(), database_.db.name, form_->record, form_->adding, form_->form);
+    if (keysShown_) return keysImage(size(), keyRoomText(true));
+    if (line_) {
+      const PromptLine::Shown shown = line_->shown(size().columns);
+      platform::ScreenImage image = listScreen(shown.line);
+      image.cursorRow = static_cast<int>(image.rows.size()) -
+                        static_cast<int>(messageRows(shown.line, image.width).size());
+      image.cursorColumn = shown.cursorColumn;
+      image.cursorShown = true;
+      return image;
+    }
+    if (question_) return listScreen(question_->text());
+    return listScreen(message_);
+  }
+
+  // Hands the key to what is shown; false when it leaves the browser (q in the list).
+  bool take(const platform::Key& key) {
+    if (stopped_) {
+      if (!platform::isPaste(key)) sortStopped();
+    } else if (keysShown_) {
+      if (!platform::isPaste(key)) keysShown_ = false;
+    } else if (form_) {
+      takeInForm(key);
+    } else if (line_) {
+      takeInLine(key);
+    } else if (question_) {
+      takeInQuestion(key);
+    } else {
+      return takeInList(key);
+    }
+    return true;
+  }
+
+  bool takeInList(const platform::Key& key) {
+    message_.clear();
+    if (const std::optional<Move> step = moveOf(key)) {
+      move(view_, *step);
+    } else if (isCharacter(key, 'q')) {
+      return false;
+    } else if (isCharacter(key, 's')) {
+      askToSort();
+    } else if (isCharacter(key, platform::KEY_ENTER)) {
+      if (database_.rows.empty()) {
+        message_ = "there is no record to edit: a adds one";
+      } else {
+        openForm(cursorRecord(), false);
+      }
+    } else if (isCharacter(key, 'a')) {
+      openForm(static_cast<int>(database_.db.records.size()) + 1, true);
+    } else if (isCharacter(key, 'd')) {
+      if (database_.rows.empty()) {
+        message_ = "there is no record to delete";
+      } else {
+        ask(Questioning::remove,
+            Question("Delete record " + std::to_string(cursorRecord()) + "? (y/n)",
+                     {platform::Key(1, 'y'), platform::Key(1, 'Y')}, {}, true));
+      }
+    } else if (isCharacter(key, '/')) {
+      ask(Asking::find, "Find: ");
+    } else if (isCharacter(key, 'n')) {
+      if (findText_.empty()) {
+        message_ = "nothing to find yet: / asks for a text";
+      } else {
+        findNext();
+      }
+    } else if (isCharacter(key, 'g')) {
+      ask(Asking::goTo, "Go to record: ");
+    } else if (isCharacter(key, '?')) {
+      keysShown_ = true;
+    } else if (platform::isPaste(key)) {
+      message_ = "a paste does nothing here: it goes into the form's fields and the questions";
+    } else {
+      message_ = "that key does nothing here: ? shows the keys";
+    }
+    return true;
+  }
+
+  void ask(Asking asking, const std::string& prompt) {
+    asking_ = asking;
+    line_.emplace(prompt, "", LONGEST_ANSWER);
+  }
+
+  void ask(Questioning questioning, Question question) {
+    questioning_ = questioning;
+    question_.emplace(std::move(question));
+  }
+
+  void takeInLine(const platform::Key& key) {
+    const PromptResult result = line_->press(key);
+    if (result == PromptResult::editing) return;
+    const std::string answer = result == PromptResult::take ? line_->text() : "";
+    line_.reset();
+    if (answer.empty()) return;
+    switch (asking_) {
+      case Asking::find:
+        findText_ = answer;
+        findNext();
+        break;
+      case Asking::goTo:
+        goToAnswer(answer);
+        break;
+    }
+  }
+
+  void takeInQuestion(const platform::Key& key) {
+    const Answer answer = question_->press(key);
+    if (answer == Answer::waiting) return;
+    question_.reset();
+    switch (questioning_) {
+      case Questioning::remove: {
+        const int record = cursorRecord();
+        if (answer == Answer::yes) {
+          made(changeDatabase(disk_, database_, {ChangeKind::remove, record, {}}));
+        } else {
+          message_ = "record " + std::to_string(record) + " not deleted";
+        }
+        break;
+      }
+      case Questioning::sort:
+        if (answer == Answer::yes) {
+          runSort();
+        } else {
+          message_ = "not sorted";
+        }
+        break;
+    }
+  }
+
+  void openForm(int record, bool adding) {
+    std::string text =
+        adding ? std::string() : database_.db.records[static_cast<size_t>(record - 1)];
+    form_.emplace(OpenForm{RecordForm(database_.db.fields, text), record, adding, text});
+  }
+
+  void takeInForm(const platform::Key& key) {
+    const FormResult result = form_->form.press(key);
+    if (result == FormResult::editing) return;
+    const OpenForm open = std::move(*form_);
+    form_.reset();
+    const std::string unchanged = "record " + std::to_string(open.record) + " unchanged";
+    if (result != FormResult::save) {
+      message_ = open.adding ? "no record added" : unchanged;
+    } else if (!open.adding && open.form.recordText() == open.text) {
+      message_ = unchanged;
+    } else {
+      made(changeDatabase(
+          disk_, database_,
+          {open.adding ? ChangeKind::add : ChangeKind::edit, open.record, open.form.recordText()}));
     }
   }
 
@@ -174,33 +301,6 @@ class Browser {
     return counts + database_.orderText(room) + state;
   }
 
-  // The answer typed on the message line after `prompt`; nothing for Ctrl-C, empty for Esc.
-  // A key the answer cannot take is said after it, until the next key.
-  std::optional<std::string> ask(const std::string& prompt) {
-    PromptLine line(prompt, "", LONGEST_ANSWER);
-    for (;;) {
-      const PromptResult result = line.press(readKey([&] {
-        const PromptLine::Shown shown = line.shown(size().columns);
-        platform::ScreenImage image = listScreen(shown.line);
-        image.cursorRow = static_cast<int>(image.rows.size()) -
-                          static_cast<int>(messageRows(shown.line, image.width).size());
-        image.cursorColumn = shown.cursorColumn;
-        image.cursorShown = true;
-        return image;
-      }));
-      switch (result) {
-        case PromptResult::editing:
-          break;
-        case PromptResult::take:
-          return line.text();
-        case PromptResult::cancel:
-          return std::string();
-        case PromptResult::quit:
-          return std::nullopt;
-      }
-    }
-  }
-
   void findNext() {
     const std::optional<Found> found =
         findRow(database_.db.fields, database_.db.records, database_.rows, view_.cursor, findText_);
@@ -217,78 +317,27 @@ class Browser {
     message_ = "found \"" + findText_ + "\"" + (found->wrapped ? ", going round from the top" : "");
   }
 
-  // False for Ctrl-C.
-  bool goToAsked() {
-    const std::optional<std::string> answer = ask("Go to record: ");
-    if (!answer) return false;
-    if (answer->empty()) return true;
+  void goToAnswer(const std::string& answer) {
     const int total = static_cast<int>(database_.db.records.size());
     int record = 0;
-    bool number = answer->size() <= 9;
-    for (char c : *answer) {
+    bool number = answer.size() <= 9;
+    for (char c : answer) {
       number = number && c >= '0' && c <= '9';
       if (number) record = record * 10 + (c - '0');
     }
     if (!number || record < 1 || record > total) {
-      message_ = "no record " + *answer +
+      message_ = "no record " + answer +
                  (total > 0 ? ": the records are 1 to " + std::to_string(total)
                             : ": there are no records");
-      return true;
+      return;
     }
     goToRecord(record);
-    return true;
   }
 
   void made(const ChangeOutcome& outcome) {
     message_ = outcome.message;
     fitView();
     if (outcome.record > 0) goToRecord(outcome.record);
-  }
-
-  // False for Ctrl-C.
-  bool editRecord(int record, bool adding) {
-    const std::string text =
-        adding ? std::string() : database_.db.records[static_cast<size_t>(record - 1)];
-    RecordForm form(database_.db.fields, text);
-    for (;;) {
-      switch (form.press(
-          readKey([&] { return formImage(size(), database_.db.name, record, adding, form); }))) {
-        case FormResult::editing:
-          break;
-        case FormResult::quit:
-          return false;
-        case FormResult::cancel:
-          message_ = adding ? "no record added" : "record " + std::to_string(record) + " unchanged";
-          return true;
-        case FormResult::save:
-          if (!adding && form.recordText() == text) {
-            message_ = "record " + std::to_string(record) + " unchanged";
-            return true;
-          }
-          made(changeDatabase(
-              disk_, database_,
-              {adding ? ChangeKind::add : ChangeKind::edit, record, form.recordText()}));
-          return true;
-      }
-    }
-  }
-
-  // False for Ctrl-C.
-  bool deleteRecord() {
-    if (database_.rows.empty()) {
-      message_ = "there is no record to delete";
-      return true;
-    }
-    const int record = cursorRecord();
-    const platform::Key key = readKeyButPastes(
-        [&] { return listScreen("Delete record " + std::to_string(record) + "? (y/n)"); });
-    if (isCharacter(key, CTRL_C)) return false;
-    if (!isCharacter(key, 'y') && !isCharacter(key, 'Y')) {
-      message_ = "record " + std::to_string(record) + " not deleted";
-      return true;
-    }
-    made(changeDatabase(disk_, database_, {ChangeKind::remove, record, {}}));
-    return true;
   }
 
   // The most characters the key lengths of a sort of this database may add up to in the
@@ -316,47 +365,47 @@ class Browser {
            frontend::counted(database_.db.indexedCount(), "record", "records");
   }
 
-  // `s`: how many key characters fit, asked to go on; then the module's dialogue while the
-  // browser waits, the module's stop line kept until a key, and the files read again. False
-  // for Ctrl-C.
-  bool sort() {
+  // `s`: how many key characters fit, asked to go on; only Enter and Esc answer.
+  void askToSort() {
     const frontend::Database& db = database_.db;
     const std::optional<int> room = keyRoom();
     if (room && *room < 1) {
       message_ = "a sort of " + frontend::counted(db.indexedCount(), "record", "records") + " of " +
                  frontend::counted(db.fields.fieldCount, "field", "fields") +
                  " does not fit in the sort's text store: use fewer or shorter fields";
-      return true;
+      return;
     }
-    const std::string question = "Sort with the module's dialogue: " + keyRoomText(false) +
-                                 ". Enter starts it, Esc goes back";
-    for (;;) {
-      const platform::Key key = readKeyButPastes([&] { return listScreen(question); });
-      if (isCharacter(key, CTRL_C)) return false;
-      if (isCharacter(key, platform::KEY_ESCAPE)) {
-        message_ = "not sorted";
-        return true;
-      }
-      if (isCharacter(key, platform::KEY_ENTER)) break;
-    }
-    const int record = cursorRecord();
-    const std::optional<std::string> indexBefore = database_.indexBytes;
+    ask(Questioning::sort, Question("Sort with the module's dialogue: " + keyRoomText(false) +
+                                        ". Enter starts it, Esc goes back",
+                                    {platform::Key(1, platform::KEY_ENTER)},
+                                    {platform::Key(1, platform::KEY_ESCAPE)}, false));
+  }
+
+  // The module's dialogue while the browser waits; after a stop its last screen, the stop
+  // line, stays until a key; then the files are read again.
+  void runSort() {
+    StoppedSort sort{{}, cursorRecord(), database_.indexBytes};
     terminal_.release();
-    const SortRun run = sorter_.run(db.name);
-    if (run.ended == SortRun::Ended::stopped) {
-      // What the module showed last, its stop line, stays until a key.
+    sort.run = sorter_.run(database_.db.name);
+    if (sort.run.ended == SortRun::Ended::stopped) {
       terminal_.takeKeysOnly();
-      platform::Key key;
-      do {
-        key = keyboard_.next();
-      } while (isExtended(key, platform::SCAN_WINDOW_SIZE) || platform::isPaste(key));
-      if (isCharacter(key, CTRL_C)) return false;
+      stopped_ = std::move(sort);
+      return;
     }
+    readAfterSort(sort);
+  }
+
+  void sortStopped() {
+    const StoppedSort sort = std::move(*stopped_);
+    stopped_.reset();
+    readAfterSort(sort);
+  }
+
+  void readAfterSort(const StoppedSort& sort) {
     database_ = loadDatabase(disk_, database_.db.name);
     fitView();
-    goToRecord(record);
-    message_ = sortedLine(run, database_.indexBytes != indexBefore);
-    return true;
+    goToRecord(sort.record);
+    message_ = sortedLine(sort.run, database_.indexBytes != sort.indexBefore);
   }
 
   platform::Terminal& terminal_;
@@ -367,6 +416,14 @@ class Browser {
   ListView view_;
   std::string message_;
   std::string findText_;
+  // What is shown over the list, at most one of them.
+  std::optional<OpenForm> form_;
+  std::optional<PromptLine> line_;
+  Asking asking_ = Asking::find;
+  std::optional<Question> question_;
+  Questioning questioning_ = Questioning::remove;
+  bool keysShown_ = false;
+  std::optional<StoppedSort> stopped_;
 };
 
 }  // namespace
