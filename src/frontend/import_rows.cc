@@ -113,6 +113,8 @@ void GivenRows::putField(size_t k, std::string_view text, bool cut, int line) {
     kept = formatted_;
   } else if (field.justified && numberOutOfOrder(kept)) {
     warnOrder(k, line, cp437ToUtf8(kept));
+  } else if (field.justified && leadingZero(kept)) {
+    warnLeadingZero(k, line, cp437ToUtf8(kept));
   }
   if (cut || kept.size() > length)
     return fault(FaultKind::tooLong, cut ? MAX_RECORD_LENGTH + 1 : static_cast<int>(kept.size()),
@@ -125,7 +127,7 @@ void GivenRows::putField(size_t k, std::string_view text, bool cut, int line) {
 }
 
 void GivenRows::warnOrder(size_t k, int line, const std::string& value) {
-  if (!warned_.insert(k).second) return;
+  if (!warned_.insert({k, false}).second) return;
   const FieldPlan& field = plans_[k];
   std::string w = "field " + fieldName(k) + ": values such as \"" + value + "\" (line " +
                   std::to_string(line) + ") do not sort by size: a # field orders whole " +
@@ -133,6 +135,16 @@ void GivenRows::warnOrder(size_t k, int line, const std::string& value) {
   w += field.choice.decimals > 0 ? " and, with decimals, numbers of 0 or more"
                                  : " (NAME#:LENGTH.DECIMALS holds decimals of 0 or more)";
   work_.warnings.push_back(w);
+}
+
+// The values are stored as typed, right-justified: "007" comes after "  8" and " 10".
+void GivenRows::warnLeadingZero(size_t k, int line, const std::string& value) {
+  if (!warned_.insert({k, true}).second) return;
+  work_.warnings.push_back("field " + fieldName(k) + ": values such as \"" + value + "\" (line " +
+                           std::to_string(line) +
+                           ") keep their leading zeros and do not sort by size: such a value "
+                           "comes after every number of fewer digits (without the # the field "
+                           "holds them as text)");
 }
 
 FoundRows::FoundRows(ImportWork& work, int columns, int firstLine,

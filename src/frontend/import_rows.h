@@ -100,6 +100,7 @@ class GivenRows {
   void openRow();
   void putField(size_t k, std::string_view text, bool cut, int line);
   void warnOrder(size_t k, int line, const std::string& value);
+  void warnLeadingZero(size_t k, int line, const std::string& value);
 
   ImportWork& work_;
   std::vector<FieldPlan> plans_;
@@ -113,7 +114,7 @@ class GivenRows {
   bool rowOpen_ = false;
   std::vector<RowFault> rowFaults_;
   std::string formatted_;
-  std::set<size_t> warned_;
+  std::set<std::pair<size_t, bool>> warned_;  // a field's warning given: of leading zeros?
   int filled_ = 0;
   int firstFilled_ = 0;
 };

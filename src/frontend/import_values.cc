@@ -58,6 +58,7 @@ void ColumnStats::add(std::string_view kept, int missing, bool valueCut) {
   longestNumber = std::max(longestNumber, static_cast<int>(number.size()) + missing);
   if (number.empty()) return;
   values = true;
+  if (leadingZero(number)) zeroLed = true;
   if (!allDigits(number)) whole = false;
   const size_t point = number.find('.');
   if (point == std::string_view::npos) {
@@ -84,7 +85,7 @@ void ColumnStats::add(std::string_view kept, int missing, bool valueCut) {
 ColumnStats::Field ColumnStats::field() const {
   Field made;
   const bool withDecimals = values && decimal && !whole && decimals > 0;
-  made.number = values && (whole || withDecimals);
+  made.number = values && (whole || withDecimals) && !zeroLed;
   made.decimals = withDecimals ? decimals : 0;
   int length = made.number ? longestNumber : longest;
   if (withDecimals) length = wholeDigits + 1 + decimals;

@@ -46,6 +46,12 @@ DecimalForm decimalForm(std::string_view text, int decimals);
 // thousands separator among digits.
 bool numberOutOfOrder(std::string_view text);
 
+// A whole number with a leading zero, other than 0 itself ("007", "00"): an identifier or a
+// code such as a ZIP code, which keeps its form and does not sort by size.
+inline bool leadingZero(std::string_view text) {
+  return text.size() > 1 && text[0] == '0' && allDigits(text);
+}
+
 // What a column's values are, for a field found from the data.
 struct ColumnStats {
   int longest = 0;        // code page 437 characters, trailing blanks left out
@@ -55,6 +61,7 @@ struct ColumnStats {
   bool decimal = true;    // every non-empty value is a number of zero or more with a point or not
   int wholeDigits = 1;    // digits before the point, leading zeros left out
   int decimals = 0;       // most digits after the point
+  bool zeroLed = false;   // a whole number other than 0 begins with 0: an identifier
   bool cut = false;       // a value longer than any record
 
   // One value: its code page 437 text without the trailing blanks (`kept`), the characters it
@@ -62,8 +69,9 @@ struct ColumnStats {
   void add(std::string_view kept, int missing, bool cut);
 
   // The field the column makes: a number (a name ending in '#') with `decimals` digits after
-  // the point, or text; `length` the longest value as that field holds it, past 32767 for a
-  // value longer than any record.
+  // the point, or text (a column of numbers that holds a leading zero among them too);
+  // `length` the longest value as that field holds it, past 32767 for a value longer than any
+  // record.
   struct Field {
     bool number = false;
     int decimals = 0;

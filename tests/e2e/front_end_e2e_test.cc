@@ -218,6 +218,20 @@ TEST(FrontEndEndToEnd, ImportMessagesSayWhatWasTakenAndWhatStandsInTheWay) {
        "a sort of 1 record takes key lengths adding up to at most 990\n"
        "NEW: 1 record imported\n",
        "", 0},
+      {"a column of numbers with leading zeros is found as text", "NEW --header",
+       "ID\r\n007\r\n8\r\n10\r\n",
+       "fields: ID:3\nread as utf-8, values separated by comma\n"
+       "a sort of 3 records takes key lengths adding up to at most 990\n"
+       "NEW: 3 records imported\n",
+       "", 0},
+      {"# given on it keeps them, with a warning", "NEW ID#:3 --header", "ID\r\n007\r\n8\r\n",
+       "fields: ID#:3\nread as utf-8, values separated by comma\n"
+       "a sort of 2 records takes key lengths adding up to at most 990\n"
+       "NEW: 2 records imported\n",
+       "vellumo: field ID#: values such as \"007\" (line 2) keep their leading zeros and do not "
+       "sort by size: such a value comes after every number of fewer digits (without the # the "
+       "field holds them as text)\n",
+       0},
       {"fields given, imported", "NEW NAME:5 AGE#:2", "Ann,7\r\nBo,8\r\n",
        "fields: NAME:5 AGE#:2\n" + read +
            "a sort of 2 records takes key lengths adding up to at most 990\n"

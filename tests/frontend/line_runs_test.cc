@@ -33,5 +33,35 @@ TEST(LineRuns, TheFirstRunsAndTheCount) {
   EXPECT_EQ("lines 2-1463 (1462 lines)", many.text());
 }
 
+// Lines handed on in runs of their own (blank lines before a row) join the lines before them
+// as the lines one by one would.
+TEST(LineRuns, LaterRunsJoinAsLinesOneByOne) {
+  const struct {
+    std::vector<int> before;
+    std::vector<int> later;
+  } cases[] = {
+      {{1, 2}, {3, 7}},
+      {{1, 3, 5, 7}, {9, 10, 12}},
+      {{1, 3, 5, 7, 9, 11}, {12, 13}},
+      {{}, {4, 5, 6}},
+  };
+  for (const auto& c : cases) {
+    LineRuns joined;
+    LineRuns oneByOne;
+    LineRuns later;
+    for (int line : c.before) {
+      joined.add(line);
+      oneByOne.add(line);
+    }
+    for (int line : c.later) {
+      later.add(line);
+      oneByOne.add(line);
+    }
+    joined.add(later);
+    EXPECT_EQ(oneByOne.text(), joined.text());
+    EXPECT_EQ(oneByOne.count(), joined.count());
+  }
+}
+
 }  // namespace
 }  // namespace vellumo::frontend
