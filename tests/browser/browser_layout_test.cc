@@ -148,6 +148,42 @@ TEST(BrowserLayout, TheListAndTheFormFillTheWindow) {
   }
 }
 
+// The page of keys at 80x24, the least window: every line of it above the key line.
+TEST(BrowserLayout, ThePageOfKeysFitsTheLeastWindow) {
+  fakes::FakeDisk disk = longDatabase();
+  fakes::FakeTerminal terminal;
+  fakes::WatchedKeyboard keyboard(terminal);
+  keyboard.type("?xq");
+  fakes::FakeSortModule sorter(terminal);
+  browse(terminal, keyboard, disk, sorter, "L");
+  std::vector<std::string> expected = {
+      "The keys of the browser",
+      "",
+      "  Up Down PgUp PgDn Home End   move the cursor",
+      "  Left Right                   scroll a record wider than the window by fields",
+      "  g                            go to a record by its number",
+      "  Enter                        edit the record under the cursor",
+      "  a                            add a record after the last one",
+      "  d                            delete the record under the cursor",
+      "  /                            find a text in any field (letters without case)",
+      "  n                            find the next record holding it",
+      "  s                            sort the records with the sort module's dialogue",
+      "                               (any key lengths fit)",
+      "  ?                            this page",
+      "  q  Ctrl-C                    leave the browser",
+      "",
+      "In the form",
+      "",
+      "  characters Left Right Home End Backspace Delete   edit the field",
+      "  Insert                       switch between inserting and typing over",
+      "  Tab Down  (Up Shift-Tab)     the next field (the one before)",
+      "  Enter                        the next field; on the last one, save",
+      "  Esc                          leave the form without a change",
+      "",
+      "Any key goes back to the list"};
+  EXPECT_EQ(windowRows(expected, 80), keyboard.screens[1].rows);
+}
+
 // The window made larger and smaller while the browser waits for a key: each time the list
 // is laid out again at once for the new size, the cursor where it was. A window smaller than
 // 80x24 gets the screen of 80x24 (the terminal shows the size needed in its place).
