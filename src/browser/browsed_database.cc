@@ -201,11 +201,10 @@ ChangeOutcome changeDatabase(platform::Disk& disk, BrowsedDatabase& database,
     // replacement.
     frontend::NewFiles files(disk);
     files.add(dataName, bytes);
-    if (rebuild) {
-      frontend::Database changed = database.db;
-      applyChange(changed.records, change);
-      files.add(indexName, frontend::indexInOrder(changed, spec).bytes);
-    }
+    if (rebuild)
+      files.add(indexName, frontend::indexInOrder(database.db,
+                                                  ChangedRecords(database.db.records, change), spec)
+                               .bytes);
     files.commitAll();
   } catch (const frontend::FrontEndError& error) {
     // The line says what is on disk: nothing changed, or, where the disk refused both to

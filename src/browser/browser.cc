@@ -213,7 +213,7 @@ class Browser {
 
   void openForm(int record, bool adding) {
     std::string text =
-        adding ? std::string() : database_.db.records[static_cast<size_t>(record - 1)];
+        adding ? std::string() : std::string(database_.db.records[static_cast<size_t>(record - 1)]);
     form_.emplace(OpenForm{RecordForm(database_.db.fields, text), record, adding, text});
   }
 

@@ -31,10 +31,10 @@ std::string cell(const FieldEntry& field, std::string text) {
   return rightJustified(field.name) ? padding + text : text + padding;
 }
 
-std::string fieldOf(const FieldEntry& field, const std::string& recordText) {
+std::string fieldOf(const FieldEntry& field, std::string_view recordText) {
   const size_t start = static_cast<size_t>(field.startColumn - 1);
   if (start >= recordText.size()) return std::string(static_cast<size_t>(field.length), ' ');
-  std::string text = recordText.substr(start, static_cast<size_t>(field.length));
+  std::string text(recordText.substr(start, static_cast<size_t>(field.length)));
   text.resize(static_cast<size_t>(field.length), ' ');
   return text;
 }
@@ -124,7 +124,7 @@ std::vector<int> fieldColumns(const FieldTable& fields) {
   return columns;
 }
 
-std::string recordLine(const FieldTable& fields, const std::string& recordText) {
+std::string recordLine(const FieldTable& fields, std::string_view recordText) {
   std::string line;
   for (int k = 1; k <= fields.fieldCount; ++k) {
     if (k > 1) line += ' ';

@@ -17,11 +17,13 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/run_tables.h"
 #include "browser/list_view.h"
 #include "browser/record_form.h"
+#include "dbfiles/data_image.h"
 #include "platform/terminal.h"
 
 namespace vellumo::browser {
@@ -53,7 +55,7 @@ inline constexpr const char* LIST_KEYS =
 
 // The fields side by side (without the prefix): the names, and a record's text.
 std::string namesLine(const FieldTable& fields);
-std::string recordLine(const FieldTable& fields, const std::string& recordText);
+std::string recordLine(const FieldTable& fields, std::string_view recordText);
 // Where each field's column begins in those lines (0-based), field 1 first.
 std::vector<int> fieldColumns(const FieldTable& fields);
 
@@ -64,7 +66,7 @@ struct ListScreen {
   ScreenSize size;
   std::string status;
   const FieldTable* fields = nullptr;
-  const std::vector<std::string>* records = nullptr;  // records[r - 1] is record r's text
+  const DataImage* records = nullptr;                 // records[r - 1] is record r's text
   const std::vector<int>* rows = nullptr;             // record numbers in the order listed
   const ListView* view = nullptr;
   std::string message;

@@ -44,20 +44,4 @@ std::string changedDataFile(std::string bytes, int recordLength, int recordCount
   return blockPadded(std::move(bytes));
 }
 
-void applyChange(std::vector<std::string>& records, const RecordChange& change) {
-  const auto at = records.begin() + (change.record - 1);
-  switch (change.kind) {
-    case ChangeKind::edit:
-      *at = change.text;
-      break;
-    case ChangeKind::add:
-      assert(at == records.end());
-      records.push_back(change.text);
-      break;
-    case ChangeKind::remove:
-      records.erase(at);
-      break;
-  }
-}
-
 }  // namespace vellumo::browser

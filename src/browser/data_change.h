@@ -6,8 +6,12 @@
 // marker and pads the file to whole blocks again.
 #pragma once
 
+#include <cstddef>
 #include <string>
-#include <vector>
+#include <string_view>
+
+#include "dbfiles/data_image.h"
+#include "dbfiles/key_extraction.h"
 
 namespace vellumo::browser {
 
@@ -25,8 +29,33 @@ struct RecordChange {
 std::string changedDataFile(std::string bytes, int recordLength, int recordCount,
                             const RecordChange& change);
 
-// The same change on the record texts, records[r - 1] for record r: what reading the changed
-// data file gives. Requires: as for changedDataFile, recordCount being records.size().
-void applyChange(std::vector<std::string>& records, const RecordChange& change);
+// The records of `before` with the change made: what reading the changed data file gives,
+// shown from `before` and the change without a copy. Both must outlive it.
+// Requires: as for changedDataFile, recordCount being before.size().
+class ChangedRecords final : public DataRecords {
+ public:
+  ChangedRecords(const DataImage& before, const RecordChange& change)
+      : before_(before), change_(change) {}
+  size_t size() const {
+    return before_.size() + (change_.kind == ChangeKind::add      ? 1
+                             : change_.kind == ChangeKind::remove ? -1
+                                                                  : 0);
+  }
+  // The text of record i + 1. Requires: i < size().
+  std::string_view operator[](size_t i) const {
+    const auto changed = static_cast<size_t>(change_.record - 1);
+    if (change_.kind == ChangeKind::remove) return before_[i < changed ? i : i + 1];
+    return i == changed ? std::string_view(change_.text) : before_[i];
+  }
+  bool read(int record, std::string_view& text) const override {
+    if (record < 1 || static_cast<size_t>(record) > size()) return false;
+    text = (*this)[static_cast<size_t>(record - 1)];
+    return true;
+  }
+
+ private:
+  const DataImage& before_;
+  const RecordChange& change_;
+};
 
 }  // namespace vellumo::browser

@@ -11,7 +11,7 @@ namespace {
 unsigned char folded(char c) { return cp437Lower(static_cast<unsigned char>(c)); }
 
 // The first field (1-based) of `record` that holds `text`, or 0.
-int fieldHolding(const FieldTable& fields, const std::string& record, const std::string& text) {
+int fieldHolding(const FieldTable& fields, std::string_view record, const std::string& text) {
   for (int k = 1; k <= fields.fieldCount; ++k) {
     const FieldEntry& field = fields.fields[k];
     const size_t start = static_cast<size_t>(field.startColumn - 1);
@@ -23,12 +23,12 @@ int fieldHolding(const FieldTable& fields, const std::string& record, const std:
 
 }  // namespace
 
-bool holdsText(const std::string& fieldText, const std::string& text) {
+bool holdsText(std::string_view fieldText, std::string_view text) {
   return std::search(fieldText.begin(), fieldText.end(), text.begin(), text.end(),
                      [](char a, char b) { return folded(a) == folded(b); }) != fieldText.end();
 }
 
-std::optional<Found> findRow(const FieldTable& fields, const std::vector<std::string>& records,
+std::optional<Found> findRow(const FieldTable& fields, const DataImage& records,
                              const std::vector<int>& rows, int after, const std::string& text) {
   const int count = static_cast<int>(rows.size());
   for (int step = 1; step <= count; ++step) {

@@ -5,14 +5,16 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/run_tables.h"
+#include "dbfiles/data_image.h"
 
 namespace vellumo::browser {
 
 // The field `fieldText` holds `text`, a capital and its small letter the same (see cp437Lower).
-bool holdsText(const std::string& fieldText, const std::string& text);
+bool holdsText(std::string_view fieldText, std::string_view text);
 
 struct Found {
   int row = 0;
@@ -22,7 +24,7 @@ struct Found {
 
 // The first row after `after` (then from row 0 up to `after` itself) whose record holds
 // `text` in a field; nothing when none does. records[r - 1] is record r's text.
-std::optional<Found> findRow(const FieldTable& fields, const std::vector<std::string>& records,
+std::optional<Found> findRow(const FieldTable& fields, const DataImage& records,
                              const std::vector<int>& rows, int after, const std::string& text);
 
 }  // namespace vellumo::browser

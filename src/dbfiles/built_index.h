@@ -14,6 +14,7 @@
 
 #include "base/run_tables.h"
 #include "base/sort_progress.h"
+#include "dbfiles/key_extraction.h"
 
 namespace vellumo {
 
@@ -34,9 +35,14 @@ struct BuiltIndex {
   int16_t recordCount = 0;  // the records indexed: the first MAX_RECORDS at most
 };
 
-// records[r - 1] is the text of data record r. The store is charged as by the module: the
-// field names, the data file's record buffer (a record text and its last byte), the keys, the
-// index's record buffer (indexRecordLength, 0 meaning 128) and the batch entries.
+// The index of `records` (see DataRecords: the first MAX_RECORDS of them are indexed). The
+// store is charged as by the module: the field names, the data file's record buffer (a record
+// text and its last byte), the keys, the index's record buffer (indexRecordLength, 0 meaning
+// 128) and the batch entries.
+BuiltIndex buildIndexInProcess(const FieldTable& fields, const SortSpec& spec,
+                               const DataRecords& records, int indexRecordLength,
+                               IndexBuildProgress& progress);
+// The same for record texts held one by one: records[r - 1] is the text of data record r.
 // Requires: every record text as long as the first.
 BuiltIndex buildIndexInProcess(const FieldTable& fields, const SortSpec& spec,
                                std::span<const std::string> records, int indexRecordLength,

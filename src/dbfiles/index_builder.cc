@@ -85,7 +85,7 @@ RankTable rankAndReleaseKeys(KeyArray& keys, TextStore& store, int16_t recordCou
 }
 
 void writeIndexEntries(const FieldTable& fields, const RankTable& ranks, int16_t recordCount,
-                       KeyArray& keys, TextStore& store, DataRecords& data, IndexImage& index,
+                       KeyArray& keys, TextStore& store, const DataRecords& data, IndexImage& index,
                        SortProgress& progress) {
   index.reserve(recordCount + 1);
   int16_t pendingCount = 0;

@@ -78,7 +78,7 @@ RankTable rankAndReleaseKeys(KeyArray& keys, TextStore& store, int16_t recordCou
 // The second: the entry of every data record 1 to recordCount written at its rank in batches
 // of BATCH_SIZE, reporting the passes of each batch's sort, then the end marker.
 void writeIndexEntries(const FieldTable& fields, const RankTable& ranks, int16_t recordCount,
-                       KeyArray& keys, TextStore& store, DataRecords& data, IndexImage& index,
+                       KeyArray& keys, TextStore& store, const DataRecords& data, IndexImage& index,
                        SortProgress& progress);
 
 // The module's build. Requires: files.data open by openDataFile, keys[1..recordCount] sorted.

@@ -64,7 +64,8 @@ std::unique_ptr<RecordFile> openDataFile(const HandoffRecord& handoff, platform:
   return data;
 }
 
-int16_t extractKeys(const SortSpec& spec, DataRecords& data, TextStore& store, KeyArray& keys) {
+int16_t extractKeys(const SortSpec& spec, const DataRecords& data, TextStore& store,
+                    KeyArray& keys) {
   int16_t count = 0;
   // Every record text is as wide as the first, so the slices lie in the same place in each;
   // they are worked out with the first key. Each key is built in its slot.

@@ -51,7 +51,7 @@ class DataRecords {
  public:
   // Reads record r. False when the data ends before it; else `text` is the record text,
   // valid until the next read.
-  virtual bool read(int record, std::string_view& text) = 0;
+  virtual bool read(int record, std::string_view& text) const = 0;
 
  protected:
   ~DataRecords() = default;
@@ -61,7 +61,7 @@ class DataRecords {
 class DataFileRecords final : public DataRecords {
  public:
   explicit DataFileRecords(RecordFile& file) : file_(file) {}
-  bool read(int record, std::string_view& text) override {
+  bool read(int record, std::string_view& text) const override {
     const bool begins = file_.read(record);
     text = file_.view();
     return !endsData(begins, text);
@@ -73,7 +73,8 @@ class DataFileRecords final : public DataRecords {
 
 // Fills keys[1..n] with the keys of the data records from record 1 on, at most MAX_RECORDS,
 // each charged to the store, and returns n, the record count.
-int16_t extractKeys(const SortSpec& spec, DataRecords& data, TextStore& store, KeyArray& keys);
+int16_t extractKeys(const SortSpec& spec, const DataRecords& data, TextStore& store,
+                    KeyArray& keys);
 // The same for the data file. Requires: data opened by openDataFile.
 int16_t extractKeys(const SortSpec& spec, RecordFile& data, TextStore& store, KeyArray& keys);
 

@@ -19,12 +19,19 @@ void RecordFile::checkViewWidth(int width) {
   if (width < 0) fatalStop(StopMessage::illegalFunctionCall, site::RECORD_FILE_VIEW);
 }
 
-std::unique_ptr<RecordFile> RecordFile::open(platform::Disk& disk, std::string_view name,
-                                             int length, int viewWidth, TextStore& store) {
+std::unique_ptr<platform::DiskFile> RecordFile::openFile(platform::Disk& disk,
+                                                         std::string_view name) {
   std::unique_ptr<platform::DiskFile> file;
   const DiskResult result = disk.open(std::string(name), file);
   if (result == DiskResult::notFound) return nullptr;
   stopUnlessRead(result, site::RECORD_FILE_OPEN);
+  return file;
+}
+
+std::unique_ptr<RecordFile> RecordFile::open(platform::Disk& disk, std::string_view name,
+                                             int length, int viewWidth, TextStore& store) {
+  std::unique_ptr<platform::DiskFile> file = openFile(disk, name);
+  if (!file) return nullptr;
   return std::make_unique<RecordFile>(std::move(file), store, length, viewWidth);
 }
 

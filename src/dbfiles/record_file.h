@@ -31,6 +31,13 @@ class RecordFile {
   // after the 0 rule, and length >= 0 unless viewWidth < 0.
   static std::unique_ptr<RecordFile> open(platform::Disk& disk, std::string_view name, int length,
                                           int viewWidth, TextStore& store);
+  // The file `name` opened for reading as a record file opens it, for a reader that takes its
+  // bytes otherwise (see dbfiles/data_image.h). Null when the file does not exist.
+  static std::unique_ptr<platform::DiskFile> openFile(platform::Disk& disk, std::string_view name);
+  // The read rule of every record file: stops "Device I/O Error" unless `result` is ok.
+  static void stopUnlessReadOk(platform::DiskResult result) {
+    stopUnlessRead(result, site::RECORD_FILE_READ);
+  }
 
   // Works on a file already open. Takes the record buffer (zero bytes) from the store.
   // Same requirements as open.
@@ -103,7 +110,7 @@ class RecordFile {
     platform::DiskResult result = platform::DiskResult::ok;
     if (!file_->viewAt(from, n, bytes, result)) [[unlikely]]
       bytes = readIntoBlockRoom(from, n, result);
-    stopUnlessRead(result, site::RECORD_FILE_READ);
+    stopUnlessReadOk(result);
     return bytes;
   }
   // readSpan for a file that keeps nothing.

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/fatal_stop.h"
@@ -18,7 +19,6 @@
 #include "dbfiles/database_files.h"
 #include "dbfiles/header_file.h"
 #include "dbfiles/index_builder.h"
-#include "dbfiles/key_extraction.h"
 #include "dbfiles/record_file.h"
 #include "frontend/front_end_error.h"
 
@@ -29,11 +29,6 @@ namespace {
 // The front end keeps no run's texts in the store: only the record buffers are taken from it,
 // and a record may be as long as a record length allows.
 constexpr int FRONT_END_STORE = INT_MAX / 2;
-
-// The last record number whose record begins before the 8 MiB that a record file can reach.
-int lastReachableRecord(int recordLength) {
-  return static_cast<int>((MAX_RECORD_OFFSET - 1) / recordLength) + 1;
-}
 
 // Whether the text file holds a line feed that no carriage return comes before, in the part
 // the module reads (up to the end-of-file byte; a header is small, so 64 KiB are looked at).
@@ -137,19 +132,10 @@ Database readDatabase(platform::Disk& disk, const std::string& name) {
   db.fields = readFields(disk, name);
   db.dataRecordLength = recordLengthOf(db.fields, name);
   const std::string dataName = databaseFile(name, DATA_EXTENSION);
-  TextStore store(FRONT_END_STORE);
   try {
-    const int width = db.dataRecordLength;
-    const std::unique_ptr<RecordFile> data =
-        RecordFile::open(disk, dataName, width + 1, width, store);
+    std::optional<DataImage> data = DataImage::read(disk, dataName, db.dataRecordLength);
     if (!data) throw FrontEndError{dataName + " not found"};
-    const int last = lastReachableRecord(width + 1);
-    for (int record = 1; record <= last; ++record) {
-      const bool begins = data->read(record);
-      if (endsData(begins, data->view())) break;
-      db.records.emplace_back(data->view());
-    }
-    data->close();
+    db.records = std::move(*data);
   } catch (const FatalStop& stop) {
     throw FrontEndError{shownName(disk, dataName) + " cannot be read: " + stop.line()};
   }
@@ -217,7 +203,7 @@ IndexCheck checkIndex(const Database& db, platform::Disk& disk) {
         check.fault = where() + " names record " + std::to_string(record) + " a second time";
       } else {
         seen[static_cast<size_t>(record)] = true;
-        const std::string& text = db.records[static_cast<size_t>(record - 1)];
+        const std::string_view text = db.records[static_cast<size_t>(record - 1)];
         if (text.size() == static_cast<size_t>(db.dataRecordLength) &&
             entryLength <= expected.size()) {
           layout.put(expected.data(), text, record);

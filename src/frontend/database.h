@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/run_tables.h"
+#include "dbfiles/data_image.h"
 #include "platform/disk.h"
 
 namespace vellumo::frontend {
@@ -16,8 +17,9 @@ struct Database {
   std::string name;
   FieldTable fields;
   int dataRecordLength = 0;
-  // Every data record's text, records[r - 1] for record r, also those past MAX_RECORDS.
-  std::vector<std::string> records;
+  // Every data record's text, records[r - 1] for record r, also those past MAX_RECORDS: the
+  // data file read once, its records shown where they lie in it.
+  DataImage records;
 
   // The records a run takes into the index: at most MAX_RECORDS.
   int indexedCount() const;

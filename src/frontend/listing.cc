@@ -12,11 +12,10 @@ namespace vellumo::frontend {
 namespace {
 
 // The text of field k in a record text.
-std::string_view fieldText(const Database& db, int k, const std::string& record) {
+std::string_view fieldText(const Database& db, int k, std::string_view record) {
   const FieldEntry& field = db.fields.fields[k];
   const auto start = static_cast<size_t>(field.startColumn - 1);
-  return std::string_view(record).substr(std::min(start, record.size()),
-                                         static_cast<size_t>(field.length));
+  return record.substr(std::min(start, record.size()), static_cast<size_t>(field.length));
 }
 
 }  // namespace
@@ -45,7 +44,7 @@ void writeListLines(const Database& db, const std::vector<int>& order, const Tex
   trimRight(line);
   sink(line);
   for (int record : order) {
-    const std::string& text = db.records[static_cast<size_t>(record - 1)];
+    const std::string_view text = db.records[static_cast<size_t>(record - 1)];
     line.clear();
     for (size_t k = 0; k < fieldCount; ++k)
       appendCell(line, k, fieldText(db, static_cast<int>(k + 1), text));
@@ -63,7 +62,7 @@ void writeExportCsv(const Database& db, const std::vector<int>& order, const Tex
   for (int k = 1; k <= db.fields.fieldCount; ++k)
     right.push_back(rightJustified(db.fields.fields[k].name));
   for (int record : order) {
-    const std::string& text = db.records[static_cast<size_t>(record - 1)];
+    const std::string_view text = db.records[static_cast<size_t>(record - 1)];
     for (int k = 1; k <= db.fields.fieldCount; ++k) {
       std::string& value = values[static_cast<size_t>(k - 1)];
       value.clear();

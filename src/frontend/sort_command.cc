@@ -77,10 +77,13 @@ int prepareHandoff(platform::Disk& disk, const std::string& name, int screenWidt
 }
 
 BuiltIndex indexInOrder(const Database& db, const SortSpec& spec) {
+  return indexInOrder(db, db.records, spec);
+}
+
+BuiltIndex indexInOrder(const Database& db, const DataRecords& records, const SortSpec& spec) {
   UnseenProgress progress;
   try {
-    return buildIndexInProcess(db.fields, spec, db.records, indexRecordLengthOf(db.fields),
-                               progress);
+    return buildIndexInProcess(db.fields, spec, records, indexRecordLengthOf(db.fields), progress);
   } catch (const FatalStop& stop) {
     throw FrontEndError{stop.line()};
   } catch (const std::bad_alloc&) {

@@ -35,5 +35,7 @@ std::string sortInBatch(platform::Disk& disk, const std::string& name,
 // The index of db's records in `spec`'s order, as the module builds it. For a caller that has
 // checked that the keys fit (see keyRoom). Throws FrontEndError with the line of a stop.
 BuiltIndex indexInOrder(const Database& db, const SortSpec& spec);
+// The same for other records of db's fields (db's own records with a change made).
+BuiltIndex indexInOrder(const Database& db, const DataRecords& records, const SortSpec& spec);
 
 }  // namespace vellumo::frontend

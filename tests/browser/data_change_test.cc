@@ -96,8 +96,10 @@ TEST(DataChange, TheChangedRecordsAreWhatTheChangedFileReads) {
     frontend::Database db = frontend::readDatabase(disk, "P");
     const RecordChange change{c.kind, c.record, c.text};
     disk.files["P.DTA"] = changedDataFile(c.bytes, 3, static_cast<int>(db.records.size()), change);
-    applyChange(db.records, change);
-    EXPECT_EQ(frontend::readDatabase(disk, "P").records, db.records);
+    const ChangedRecords changed(db.records, change);
+    const frontend::Database after = frontend::readDatabase(disk, "P");
+    ASSERT_EQ(after.records.size(), changed.size());
+    for (size_t i = 0; i < changed.size(); ++i) EXPECT_EQ(after.records[i], changed[i]) << i;
   }
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/code_page.h"
+#include "fakes/fixture_bytes.h"
 
 namespace vellumo::browser {
 namespace {
@@ -54,8 +55,9 @@ TEST(FindText, LettersMatchWithoutCaseOtherCharactersExactly) {
 TEST(FindText, FindsTheNextRowInListOrderAndGoesRound) {
   const FieldTable fields = twoFields();
   // Record texts: the text "ON" stands across the two fields of record 3 only.
-  const std::vector<std::string> records = {"Bo    Oslo", "Ann   Alta", "Jon   Nome", "Tilo  Bern",
-                                            "Sam  ONord"};
+  const DataImage records = DataImage::ofBytes(
+      fakes::dataFile({"Bo    Oslo", "Ann   Alta", "Jon   Nome", "Tilo  Bern", "Sam  ONord"}, 10),
+      10);
   // Listed in the order 4, 2, 5, 1, 3.
   const std::vector<int> rows = {4, 2, 5, 1, 3};
   const struct {

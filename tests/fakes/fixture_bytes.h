@@ -21,6 +21,16 @@ inline std::string textBlock(const std::string& lines) {
   return bytes;
 }
 
+// A data file as import writes one: each record text of `width` characters and a blank, the
+// end-marker record ("\" and blanks), zero bytes to whole 128-byte blocks.
+inline std::string dataFile(const std::vector<std::string>& records, size_t width) {
+  std::string bytes;
+  for (const std::string& record : records) bytes += record + ' ';
+  bytes += '\\' + std::string(width, ' ');
+  bytes.resize((bytes.size() + 127) / 128 * 128, '\0');
+  return bytes;
+}
+
 // Fields in header order, each starting after the ones before it (in 16 bits, as the header's
 // reader counts).
 inline FieldTable fieldTable(const std::vector<std::pair<std::string, int>>& fields) {

@@ -10,6 +10,7 @@
 
 #include "fakes/fake_disk.h"
 #include "fakes/fixture_bytes.h"
+#include "fakes/record_texts.h"
 #include "frontend/front_end_error.h"
 #include "frontend/sort_command.h"
 #include "platform/posix_disk.h"
@@ -54,7 +55,7 @@ TEST(Database, TheDataEndsAtTheEndMarkerOrTheEndOfTheFile) {
     SCOPED_TRACE(c.what);
     fakes::FakeDisk disk = twoFieldDatabase(c.data);
     const Database db = readDatabase(disk, "P");
-    EXPECT_EQ(c.records, db.records);
+    EXPECT_EQ(c.records, fakes::textsOf(db.records));
   }
 }
 
@@ -170,7 +171,7 @@ TEST(Database, TheFrontEndReadsTheFilesTheModuleReads) {
     EXPECT_EQ("CLUB: 3 records sorted by NAME:4 ascending; index written",
               sortInBatch(disk, "CLUB", {"NAME:4", "A"}, warnings));
     const Database db = readDatabase(disk, "CLUB");
-    EXPECT_EQ((std::vector<std::string>{"ZED 42", "ANN  7", "BO  19"}), db.records);
+    EXPECT_EQ((std::vector<std::string>{"ZED 42", "ANN  7", "BO  19"}), fakes::textsOf(db.records));
     const IndexCheck check = checkIndex(db, disk);
     EXPECT_EQ("", check.fault);
     EXPECT_EQ((std::vector<int>{2, 3, 1}), check.order);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fakes/fixture_bytes.h"
+#include "fakes/record_texts.h"
 
 namespace vellumo::frontend {
 namespace {
@@ -20,7 +21,8 @@ Database people() {
   db.name = "P";
   db.fields = fakes::fieldTable({{"NAME", 5}, {"CITY", 4}, {"AGE#", 3}});
   db.dataRecordLength = 12;
-  db.records = {"CARLAOSLO 42", "ADAM ROMA  7", "BEA  OSLO 42", "DORA ROMA101", "ADAM OSLO  7"};
+  db.records = fakes::recordsOf(
+      {"CARLAOSLO 42", "ADAM ROMA  7", "BEA  OSLO 42", "DORA ROMA101", "ADAM OSLO  7"});
   return db;
 }
 
@@ -60,11 +62,11 @@ TEST(IndexOrder, NamesADescendingSortOfRecordsInOrder) {
   db.fields.fields[1] = FieldEntry{"NAME", 1, 5};
   db.fields.fields[2] = FieldEntry{"N#", 6, 2};
   db.dataRecordLength = 7;
-  db.records = {"Ann   3", "Bob   5", "Cid   9"};
+  db.records = fakes::recordsOf({"Ann   3", "Bob   5", "Cid   9"});
   const std::optional<WorkedOutOrder> order = workOutOrder(db, {3, 2, 1});
   ASSERT_TRUE(order);
   EXPECT_EQ("NAME:5 descending", orderText(db, *order));
-  db.records = {"Ann   3", "Ann   3", "Ann   3"};
+  db.records = fakes::recordsOf({"Ann   3", "Ann   3", "Ann   3"});
   const std::optional<WorkedOutOrder> equal = workOutOrder(db, {3, 2, 1});
   ASSERT_TRUE(equal);
   EXPECT_EQ("reverse record order", orderText(db, *equal));

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "fakes/record_texts.h"
+
 namespace vellumo::frontend {
 namespace {
 
@@ -20,11 +22,11 @@ Database smallDatabase() {
   db.fields.fields[2] = FieldEntry{"AGE#", 7, 3};
   db.fields.fields[3] = FieldEntry{"CITY", 10, 7};
   db.dataRecordLength = 16;
-  db.records = {
+  db.records = fakes::recordsOf({
       std::string("Zo\x81   ") + "  7" + "Oslo   ",
       std::string("Ann   ") + " 42" + "\"Ber,n\"",
       std::string("\x01 x\0\0\0", 6) + " 99" + std::string(7, '\0'),
-  };
+  });
   return db;
 }
 
