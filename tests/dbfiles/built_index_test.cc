@@ -237,10 +237,8 @@ TEST(BuiltIndex, GivesTheEntriesInTheOrderAsked) {
   const BuiltIndex built =
       buildIndexInProcess(fakes::fieldTable({{"GRP", 1}, {"NAME", 4}}),
                           specOf({{1, 1}, {2, 4}}, true), records, 8, progress);
-  std::string index = "aCCa0003bAAn0001bBBo0002\\       ";
-  index.resize(128, '\0');
   EXPECT_EQ(3, built.recordCount);
-  EXPECT_EQ(index, built.bytes);
+  EXPECT_EQ(fakes::blockOf("aCCa0003bAAn0001bBBo0002\\       "), built.bytes);
 }
 
 // Each phase as it begins, the passes of the keys' sort and of each batch's: 501 keys take 4

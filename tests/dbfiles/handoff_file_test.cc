@@ -11,6 +11,7 @@
 #include "base/fatal_stop.h"
 #include "base/text_file.h"
 #include "fakes/fake_disk.h"
+#include "fakes/fixture_bytes.h"
 #include "fakes/stop_line.h"
 
 namespace vellumo {
@@ -19,6 +20,7 @@ namespace {
 using platform::DiskResult;
 
 using fakes::stopLine;
+using fakes::textBlock;
 
 HandoffRecord readFrom(const std::string& content) {
   fakes::FakeDisk disk;
@@ -84,8 +86,7 @@ TEST(ReadHandoff, MissingOrUnreadableFileStops) {
 }
 
 TEST(HandoffBytes, OneLineThenEndOfFileByteAndZeros) {
-  const std::string expected = std::string("\"PEOPLE\",-120\r\n\x1a") + std::string(128 - 16, '\0');
-  EXPECT_EQ(expected, handoffBytes({"PEOPLE", 120, 64, 80}));
+  EXPECT_EQ(textBlock("\"PEOPLE\",-120\r\n"), handoffBytes({"PEOPLE", 120, 64, 80}));
 }
 
 TEST(HandoffBytes, NegatedLengthInWriteForm) {
@@ -94,15 +95,14 @@ TEST(HandoffBytes, NegatedLengthInWriteForm) {
     const char* written;
   } cases[] = {{120, "-120"}, {0, "0"}, {1, "-1"}, {-7, "7"}, {32767, "-32767"}, {-32768, "32768"}};
   for (const auto& c : cases) {
-    const std::string line = std::string("\"DB\",") + c.written + "\r\n\x1a";
-    EXPECT_EQ(line + std::string(128 - line.size(), '\0'), handoffBytes({"DB", c.length, 1, 80}))
+    EXPECT_EQ(textBlock(std::string("\"DB\",") + c.written + "\r\n"),
+              handoffBytes({"DB", c.length, 1, 80}))
         << c.length;
   }
 }
 
 TEST(HandoffBytes, NameIsWrittenQuotedAndUnchanged) {
-  const std::string line = "\"  A \"B,C \",-3\r\n\x1a";
-  EXPECT_EQ(line + std::string(128 - line.size(), '\0'), handoffBytes({"  A \"B,C ", 3, 1, 80}));
+  EXPECT_EQ(textBlock("\"  A \"B,C \",-3\r\n"), handoffBytes({"  A \"B,C ", 3, 1, 80}));
 }
 
 TEST(WriteHandoff, ReplacesTheFileWithOneBlock) {
@@ -165,9 +165,7 @@ TEST(WriteHandoff, FailureLeavesTheOldFileAsItWas) {
 }
 
 TEST(ForwardHandoffBytes, OneLineOfTheFourItemsInAClosedTextFile) {
-  const std::string line = "\"PEOPLE\",120,12,80\r\n\x1a";
-  EXPECT_EQ(line + std::string(128 - line.size(), '\0'),
-            forwardHandoffBytes({"PEOPLE", 120, 12, 80}));
+  EXPECT_EQ(textBlock("\"PEOPLE\",120,12,80\r\n"), forwardHandoffBytes({"PEOPLE", 120, 12, 80}));
 }
 
 // The main module writes the forward form and the module reads it; the module writes the

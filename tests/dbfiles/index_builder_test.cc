@@ -154,8 +154,7 @@ struct Build {
       put(t.substr(0, 2) + t.substr(6, 2) + t.substr(9, 1) + " " + number);
     }
     put("\\");
-    bytes.resize((bytes.size() + 127) / 128 * 128, '\0');
-    return bytes;
+    return fakes::blockOf(bytes);
   }
 };
 

@@ -13,22 +13,23 @@
 
 namespace vellumo::fakes {
 
-// A closed text file as the main module writes one: the lines, the end-of-file byte, zero
-// bytes to whole 128-byte blocks.
-inline std::string textBlock(const std::string& lines) {
-  std::string bytes = lines + '\x1a';
+// `bytes` and zero bytes to whole 128-byte blocks, as every database file ends; nothing is
+// added to bytes that fill their last block.
+inline std::string blockOf(std::string bytes) {
   bytes.resize((bytes.size() + 127) / 128 * 128, '\0');
   return bytes;
 }
+
+// A closed text file as the main module writes one: the lines, the end-of-file byte, zero
+// bytes to whole 128-byte blocks.
+inline std::string textBlock(const std::string& lines) { return blockOf(lines + '\x1a'); }
 
 // A data file as import writes one: each record text of `width` characters and a blank, the
 // end-marker record ("\" and blanks), zero bytes to whole 128-byte blocks.
 inline std::string dataFile(const std::vector<std::string>& records, size_t width) {
   std::string bytes;
   for (const std::string& record : records) bytes += record + ' ';
-  bytes += '\\' + std::string(width, ' ');
-  bytes.resize((bytes.size() + 127) / 128 * 128, '\0');
-  return bytes;
+  return blockOf(bytes + '\\' + std::string(width, ' '));
 }
 
 // Fields in header order, each starting after the ones before it (in 16 bits, as the header's

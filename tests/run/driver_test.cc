@@ -25,11 +25,11 @@ TEST(WholeRun, SortsByRightJustifiedAgeDescendingAndHandsBack) {
   // Ages right-justified: "  7", " 42", "101" ascending; descending reverses. Each entry is
   // two characters per field (X is the last column, so a blank makes up its pair) and the
   // record number.
-  std::string expected;
-  for (const char* entry : {"AD10c 0003", "SM 4a 0001", "BA  b 0002", "\\         "})
-    expected += entry;
-  expected.resize(128, '\0');
-  EXPECT_EQ(expected, run.disk.contents("PEOPLE.INX"));
+  EXPECT_EQ(fakes::blockOf("AD10c 0003"
+                           "SM 4a 0001"
+                           "BA  b 0002"
+                           "\\         "),
+            run.disk.contents("PEOPLE.INX"));
   EXPECT_EQ(textBlock("\"PEOPLE\",-10\r\n"), run.disk.contents("CHAIN.EZ"));
   EXPECT_EQ(std::vector<std::string>{"/usr/bin/vellumo"}, run.exec.started);
   EXPECT_TRUE(run.state->files.empty());

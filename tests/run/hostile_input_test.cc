@@ -31,9 +31,7 @@ std::string indexFile(const std::vector<std::string>& entries, int length) {
     entry.resize(bytes, ' ');
     index += entry;
   }
-  index += "\\" + std::string(bytes - 1, ' ');
-  index.resize((index.size() + 127) / 128 * 128, '\0');
-  return index;
+  return fakes::blockOf(index + "\\" + std::string(bytes - 1, ' '));
 }
 
 // Three fields: NAME (columns 1-6), AGE# (7-9), X (10); records of 10 + 1 bytes. The dialogue
