@@ -2,20 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <numeric>
 
 #include "e2e/tmux_session.h"
+#include "fakes/fixture_bytes.h"
 
 namespace vellumo::e2e {
 
 namespace {
-
-constexpr size_t BLOCK = 128;
-
-std::string padded(std::string bytes) {
-  bytes.append((BLOCK - bytes.size() % BLOCK) % BLOCK, '\0');
-  return bytes;
-}
 
 std::string fourDigits(int n) {
   char digits[16];
@@ -27,14 +20,6 @@ std::string leftAligned(std::string text, int length) {
   text.resize(static_cast<size_t>(length), ' ');
   return text;
 }
-
-// Trailing blanks moved to the front.
-std::string rightJustified(const std::string& slice) {
-  const size_t kept = slice.find_last_not_of(' ') + 1;
-  return std::string(slice.size() - kept, ' ') + slice.substr(0, kept);
-}
-
-std::string closedText(const std::string& lines) { return padded(lines + '\x1a'); }
 
 }  // namespace
 
@@ -49,56 +34,19 @@ std::string TestDatabase::headerBytes() const {
   for (const TestField& field : fields) {
     lines += "\"" + field.name + "\"," + std::to_string(field.length) + "\r\n";
   }
-  return closedText(lines);
+  return fakes::textBlock(lines);
 }
 
 std::string TestDatabase::dataBytes() const {
   std::string bytes;
   for (const std::string& record : records) bytes += record + ' ';
   bytes += '\\' + std::string(static_cast<size_t>(dataRecordLength()), ' ');
-  return padded(bytes);
+  return fakes::blockOf(bytes);
 }
 
 std::string TestDatabase::expectedIndex(const std::vector<TestSortField>& sortFields,
                                         bool ascending, int indexRecordLength) const {
-  std::vector<int> starts;
-  int column = 0;
-  for (const TestField& field : fields) {
-    starts.push_back(column);
-    column += field.length;
-  }
-  const size_t count = std::min<size_t>(records.size(), 2000);
-  std::vector<std::string> slices;
-  for (size_t r = 0; r < count; ++r) {
-    std::string key;
-    for (const TestSortField& sort : sortFields) {
-      const size_t field = static_cast<size_t>(sort.field);
-      const std::string slice = records[r].substr(static_cast<size_t>(starts[field]),
-                                                  static_cast<size_t>(sort.keyLength));
-      key += fields[field].name.back() == '#' ? rightJustified(slice) : slice;
-    }
-    slices.push_back(key);
-  }
-  std::vector<size_t> order(count);
-  std::iota(order.begin(), order.end(), 0);
-  std::stable_sort(order.begin(), order.end(),
-                   [&](size_t a, size_t b) { return slices[a] < slices[b]; });
-  if (!ascending) std::reverse(order.begin(), order.end());
-
-  std::string bytes;
-  for (size_t r : order) {
-    std::string entry;
-    // Two characters from each field's start, whatever field they belong to; where the record
-    // text ends first a blank makes up the pair, and past its end the pair is one blank.
-    for (int start : starts) {
-      const size_t at = static_cast<size_t>(start);
-      const std::string pair = at < records[r].size() ? records[r].substr(at, 2) : "";
-      entry += (pair + " ").substr(0, 2);
-    }
-    bytes += leftAligned(entry + fourDigits(static_cast<int>(r) + 1), indexRecordLength);
-  }
-  bytes += leftAligned("\\", indexRecordLength);
-  return padded(bytes);
+  return fakes::modelIndex(fields, records, sortFields, ascending, indexRecordLength);
 }
 
 RunDirectories::RunDirectories() : db(root.path() / "db"), side(root.path() / "side") {
@@ -141,18 +89,19 @@ void TestDatabase::writeTo(const std::filesystem::path& directory) const {
     }
     index += leftAligned(entry + fourDigits(static_cast<int>(r) + 1), indexRecordLength);
   }
-  writeFile(directory / (name + ".INX"), padded(index + leftAligned("\\", indexRecordLength)));
+  writeFile(directory / (name + ".INX"),
+            fakes::blockOf(index + leftAligned("\\", indexRecordLength)));
 }
 
 std::string handoffBytes(const std::string& name, int dataRecordLength, int indexRecordLength,
                          int screenWidth) {
-  return closedText("\"" + name + "\"," + std::to_string(dataRecordLength) + "," +
-                    std::to_string(indexRecordLength) + "," + std::to_string(screenWidth) +
-                    "\r\n");
+  return fakes::textBlock("\"" + name + "\"," + std::to_string(dataRecordLength) + "," +
+                          std::to_string(indexRecordLength) + "," + std::to_string(screenWidth) +
+                          "\r\n");
 }
 
 std::string returnedHandoffBytes(const std::string& name, int dataRecordLength) {
-  return closedText("\"" + name + "\"," + std::to_string(-dataRecordLength) + "\r\n");
+  return fakes::textBlock("\"" + name + "\"," + std::to_string(-dataRecordLength) + "\r\n");
 }
 
 TestDatabase peopleDatabase(int count) {

@@ -1,6 +1,5 @@
 // Database files for the end-to-end tests, built from strings, and the index file a run must
-// leave, worked out here independently of the module's code: ranks from a stable sort of the
-// sort slices, then the entries laid out in record-file blocks.
+// leave, from the tests' own model (fakes/index_model.h).
 #pragma once
 
 #include <filesystem>
@@ -9,19 +8,12 @@
 #include <vector>
 
 #include "e2e/tmux_session.h"
+#include "fakes/index_model.h"
 
 namespace vellumo::e2e {
 
-struct TestField {
-  std::string name;
-  int length;
-};
-
-// One chosen sort field: the field's position in the header (0-based) and the key length.
-struct TestSortField {
-  int field;
-  int keyLength;
-};
+using TestField = fakes::ModelField;
+using TestSortField = fakes::ModelSortField;
 
 struct TestDatabase {
   std::string name;

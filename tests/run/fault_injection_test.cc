@@ -10,11 +10,12 @@
 #include <cstdio>
 #include <memory>
 #include <new>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "fakes/forwarding_disk.h"
+#include "fakes/index_model.h"
 #include "fakes/whole_run.h"
 
 namespace vellumo {
@@ -43,24 +44,34 @@ std::string cell(std::string text, size_t length) {
   return text;
 }
 
-// NAME 12, CITY 8, AGE# 3: records of 23 + 1 bytes, then the end-marker record.
+const std::vector<fakes::ModelField> FIELDS = {{"NAME", 12}, {"CITY", 8}, {"AGE#", 3}};
+
+// The texts of the records, NAME 12, CITY 8 and AGE# 3.
+const std::vector<std::string>& recordTexts() {
+  static const std::vector<std::string> texts = [] {
+    static const char* const cities[] = {"Ashby", "Brume", "Corran", "Eskar", "Fallow"};
+    std::vector<std::string> records;
+    for (int i = 0; i < RECORDS; ++i) {
+      records.push_back(cell("Name " + std::to_string(i), 12) + cell(cities[(i * 7) % 5], 8) +
+                        cell(std::to_string(1 + (i * 37) % 120), 3));
+    }
+    return records;
+  }();
+  return texts;
+}
+
+// Records of 23 + 1 bytes, then the end-marker record.
 std::string makeDataFile() {
-  static const char* const cities[] = {"Ashby", "Brume", "Corran", "Eskar", "Fallow"};
   std::string bytes;
-  for (int i = 0; i < RECORDS; ++i) {
-    bytes += cell("Name " + std::to_string(i), 12) + cell(cities[(i * 7) % 5], 8) +
-             cell(std::to_string(1 + (i * 37) % 120), 3) + '.';
-  }
-  bytes += cell("\\", 24);
-  bytes.resize((bytes.size() + 127) / 128 * 128, '\0');
-  return bytes;
+  for (const std::string& record : recordTexts()) bytes += record + '.';
+  return fakes::blockOf(bytes + cell("\\", 24));
 }
 
 // The file each read and each write of a run goes to, in order, so that a failing call can be
 // told apart by the file it touches. Aside files are named "<target> aside".
-class TracingDisk : public platform::Disk {
+class TracingDisk : public fakes::ForwardingDisk {
  public:
-  explicit TracingDisk(platform::Disk& inner) : inner_(inner) {}
+  using ForwardingDisk::ForwardingDisk;
 
   std::vector<std::string> reads;
   std::vector<std::string> writes;
@@ -69,37 +80,28 @@ class TracingDisk : public platform::Disk {
   size_t exhaustMemoryAt = 0;
 
   DiskResult open(const std::string& name, std::unique_ptr<platform::DiskFile>& file) override {
-    const DiskResult result = inner_.open(name, file);
+    const DiskResult result = inner().open(name, file);
     if (file) file = std::make_unique<TracedFile>(*this, name, std::move(file));
     return result;
   }
-  bool exists(const std::string& name) override { return inner_.exists(name); }
-  bool mayWrite(const std::string& name) override { return inner_.mayWrite(name); }
   DiskResult createAside(const std::string& target,
                          std::unique_ptr<platform::DiskFile>& file) override {
-    const DiskResult result = inner_.createAside(target, file);
+    const DiskResult result = inner().createAside(target, file);
     if (file) file = std::make_unique<TracedFile>(*this, target + " aside", std::move(file));
     return result;
   }
   DiskResult commitAside(const std::string& target) override {
     commits.push_back(target + " commit");
-    return inner_.commitAside(target);
+    return inner().commitAside(target);
   }
-  void discardAside(const std::string& target) override { inner_.discardAside(target); }
   platform::Replacement commitAsides(const std::vector<std::string>& targets) override {
     for (const std::string& target : targets) commits.push_back(target + " commit");
-    return inner_.commitAsides(targets);
+    return inner().commitAsides(targets);
   }
-  platform::Replacement takeBackAsides() override { return inner_.takeBackAsides(); }
-  platform::Replacement completeAsides() override { return inner_.completeAsides(); }
   bool stillNamed(const std::string& name, platform::DiskFile& file) override {
     auto* traced = dynamic_cast<TracedFile*>(&file);
-    return inner_.stillNamed(name, traced != nullptr ? traced->inner() : file);
+    return inner().stillNamed(name, traced != nullptr ? traced->inner() : file);
   }
-  void lockDirectory() override { inner_.lockDirectory(); }
-  void unlockDirectory() override { inner_.unlockDirectory(); }
-  void removeDeadAsides(const std::string& target) override { inner_.removeDeadAsides(target); }
-  void keepHoldAcrossExec() override { inner_.keepHoldAcrossExec(); }
 
  private:
   class TracedFile : public platform::DiskFile {
@@ -128,8 +130,6 @@ class TracingDisk : public platform::Disk {
   void spendMemory() const {
     if (reads.size() + writes.size() == exhaustMemoryAt) throw std::bad_alloc();
   }
-
-  platform::Disk& inner_;
 };
 
 // The database of RECORDS records, fields NAME 12, CITY 8 and AGE# 3; the answers sort by CITY,
@@ -189,8 +189,10 @@ TEST(FaultInjection, EveryFailingReadWriteOrCommitStopsTheRunAndKeepsTheFiles) {
   const auto before = clean.disk.files;
   TracingDisk tracing(clean.disk);
   ASSERT_EQ("", stopOf(clean, tracing));
-  const std::optional<std::string> newIndex = clean.disk.contents("PEOPLE.INX");
-  ASSERT_NE(before.at("PEOPLE.INX"), newIndex);
+  // CITY, then AGE# right-justified, ascending.
+  const std::string newIndex =
+      fakes::modelIndex(FIELDS, recordTexts(), {{1, 8}, {2, 3}}, true, INDEX_RECORD_LENGTH);
+  ASSERT_EQ(newIndex, clean.disk.contents("PEOPLE.INX"));
 
   // One read of each text file, and of the header again once the directory is held; every
   // data record and the end marker while the keys are extracted, every data record again
@@ -234,7 +236,7 @@ TEST(FaultInjection, EveryFailingReadWriteOrCommitStopsTheRunAndKeepsTheFiles) {
         // failure from then on leaves the complete new index and the old CHAIN.EZ.
         const bool afterIndex = file.starts_with("CHAIN.EZ ");
         auto expected = before;
-        if (afterIndex) expected["PEOPLE.INX"] = *newIndex;
+        if (afterIndex) expected["PEOPLE.INX"] = newIndex;
         const bool kept = run.disk.files == expected;
         EXPECT_TRUE(kept) << "files changed";
         EXPECT_TRUE(run.disk.asideFiles().empty());
