@@ -19,6 +19,9 @@ inline constexpr const char* HEADER_EXTENSION = ".HDR";
 inline constexpr const char* DATA_EXTENSION = ".DTA";
 inline constexpr const char* INDEX_EXTENSION = ".INX";
 inline constexpr const char* HANDOFF_FILE = "CHAIN.EZ";
+// The front end's own file beside a database's three: the order its index was built in (see
+// frontend/order_file.h). The module never reads it.
+inline constexpr const char* ORDER_EXTENSION = ".ORD";
 
 // The bytes that n bytes take up on the disk: n rounded up to whole blocks.
 constexpr size_t wholeBlocks(size_t n) { return (n + BLOCK_SIZE - 1) / BLOCK_SIZE * BLOCK_SIZE; }

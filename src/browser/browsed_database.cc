@@ -13,7 +13,9 @@
 #include "frontend/front_end_error.h"
 #include "frontend/key_room.h"
 #include "frontend/new_files.h"
+#include "frontend/order_file.h"
 #include "frontend/sort_command.h"
+#include "frontend/sort_order.h"
 
 namespace vellumo::browser {
 
@@ -44,28 +46,23 @@ BrowsedDatabase readUnderHold(platform::Disk& disk, const std::string& name) {
   const int indexed = browsed.db.indexedCount();
   if (browsed.sorted()) {
     browsed.rows = browsed.check.order;
-    browsed.order = frontend::workOutOrder(browsed.db, browsed.check.order);
   } else {
     for (int r = 1; r <= indexed; ++r) browsed.rows.push_back(r);
+  }
+  if (browsed.rebuilds()) {
+    browsed.recorded = frontend::recordedOrder(frontend::readOrderFile(disk, name), browsed.db,
+                                               browsed.indexBytes.value_or(""), browsed.orderNote);
+    if (!browsed.recorded)
+      browsed.workedOut = frontend::workOutOrder(browsed.db, browsed.check.order);
   }
   const int total = static_cast<int>(browsed.db.records.size());
   for (int r = indexed + 1; r <= total; ++r) browsed.rows.push_back(r);
   return browsed;
 }
 
-// The sort that gives the order again: the fields and key lengths worked out, with the sign
-// the dialogue gives a field whose name ends in '#'.
-SortSpec specOf(const frontend::Database& db, const frontend::WorkedOutOrder& order) {
-  SortSpec spec;
-  for (const auto& [field, length] : order.fields)
-    spec.fields[++spec.count] = sortFieldOf(db.fields.fields[field], length);
-  spec.ascending = order.ascending;
-  return spec;
-}
-
-int sliceCharacters(const SortSpec& spec) {
+int sliceCharacters(const BatchAnswers& order) {
   int total = 0;
-  for (int i = 1; i <= spec.count; ++i) total += std::abs(spec.fields[i].keyLength);
+  for (const BatchAnswer& field : order.fields) total += std::atoi(field.keyLength.c_str());
   return total;
 }
 
@@ -86,42 +83,36 @@ bool givesOrder(const frontend::Database& db, const std::vector<int>& order, con
 // which can be more than the text store holds for this many records while the sort that made
 // the index took less. The key lengths are cut from the last sort field on, each by as much
 // of what is too much as still gives the index's order.
-SortSpec fittedSpec(const frontend::Database& db, const std::vector<int>& order, SortSpec spec,
-                    int room) {
-  for (int i = spec.count; i >= 1 && sliceCharacters(spec) > room; --i) {
-    SortField& field = spec.fields[i];
-    const int length = std::abs(field.keyLength);
-    const int sign = field.keyLength < 0 ? -1 : 1;
-    const int excess = sliceCharacters(spec) - room;
+BatchAnswers fittedOrder(const frontend::Database& db, const std::vector<int>& order,
+                         BatchAnswers answers, int room) {
+  for (size_t i = answers.fields.size(); i >= 1 && sliceCharacters(answers) > room; --i) {
+    std::string& keyLength = answers.fields[i - 1].keyLength;
+    const int length = std::atoi(keyLength.c_str());
+    const int excess = sliceCharacters(answers) - room;
     for (int shorter = std::max(1, length - excess); shorter < length; ++shorter) {
-      field.keyLength = static_cast<int16_t>(sign * shorter);
-      if (givesOrder(db, order, spec)) break;
-      field.keyLength = static_cast<int16_t>(sign * length);
+      keyLength = std::to_string(shorter);
+      if (givesOrder(db, order, sortSpecOf(answers, db.fields))) break;
+      keyLength = std::to_string(length);
     }
   }
-  return spec;
+  return answers;
 }
+
+// What the status line puts before an order worked out from the index, which is no one's
+// own words.
+constexpr const char* WORKED_OUT = "worked out: ";
 
 }  // namespace
 
-std::string BrowsedDatabase::orderText() const {
-  if (!sorted()) return "record order";
-  if (!order) return "an order not worked out";
-  return frontend::orderText(db, *order);
-}
+std::string BrowsedDatabase::orderText() const { return orderText(std::string::npos); }
 
 std::string BrowsedDatabase::orderText(size_t room) const {
-  std::string whole = orderText();
-  if (whole.size() <= room || !sorted() || !order || order->fields.empty()) return whole;
-  const std::string direction = order->ascending ? " ascending" : " descending";
-  for (size_t kept = order->fields.size() - 1; kept >= 1; --kept) {
-    frontend::WorkedOutOrder first = *order;
-    first.fields.resize(kept);
-    std::string text = frontend::orderText(db, first);
-    text.insert(text.size() - direction.size(), ", ...");
-    if (text.size() <= room) return text;
-  }
-  return "..." + direction;
+  if (!sorted()) return "record order";
+  if (recorded) return frontend::orderText(*recorded, room);
+  if (!workedOut) return "an order not worked out";
+  const size_t prefix = std::string(WORKED_OUT).size();
+  return WORKED_OUT + frontend::orderText(frontend::orderAnswers(db, *workedOut),
+                                          room > prefix ? room - prefix : 0);
 }
 
 std::string BrowsedDatabase::indexText() const {
@@ -131,13 +122,39 @@ std::string BrowsedDatabase::indexText() const {
   return "index does not check";
 }
 
+int BrowsedDatabase::indexedAfter(ChangeKind kind) const {
+  const int total = static_cast<int>(db.records.size()) + (kind == ChangeKind::add      ? 1
+                                                           : kind == ChangeKind::remove ? -1
+                                                                                        : 0);
+  return std::min(total, static_cast<int>(MAX_RECORDS));
+}
+
+std::string BrowsedDatabase::orderQuestion(int indexed) const {
+  if (!workedOut || workedOut->fields.empty()) return "";
+  const frontend::KeyRoom room =
+      frontend::keyRoom(db.fields, db.dataRecordLength, indexRecordLengthOf(db.fields), indexed);
+  return frontend::orderLine(
+      fittedOrder(db, check.order, frontend::orderAnswers(db, *workedOut), room.sliceCharacters()));
+}
+
+BatchAnswers BrowsedDatabase::takeTypedOrder(const std::string& line, int indexed) const {
+  const std::optional<std::vector<std::string>> words = frontend::splitOrderLine(line);
+  if (!words)
+    throw frontend::FrontEndError{"a quotation mark is not closed", frontend::EXIT_BAD_ARGUMENTS};
+  const BatchAnswers order = frontend::parseOrder(
+      *words,
+      "an order is 1 to 10 sort fields FIELD:KEYLENGTH, then A or D, as vellumo sort "
+      "takes them");
+  return frontend::takeOrder(order, db, indexed);
+}
+
 BrowsedDatabase loadDatabase(platform::Disk& disk, const std::string& name) {
   const platform::DirectoryHold hold(disk);
   return readUnderHold(disk, name);
 }
 
 ChangeOutcome changeDatabase(platform::Disk& disk, BrowsedDatabase& database,
-                             const RecordChange& change) {
+                             const RecordChange& change, const std::optional<BatchAnswers>& order) {
   const std::string name = database.db.name;
   const std::string dataName = frontend::databaseFile(name, DATA_EXTENSION);
   ChangeOutcome outcome;
@@ -162,30 +179,19 @@ ChangeOutcome changeDatabase(platform::Disk& disk, BrowsedDatabase& database,
     outcome.message = dataName + " is read-only for you (its permissions): nothing was changed";
     return outcome;
   }
-  const bool rebuild = database.sorted() && !database.check.noEntries;
-  SortSpec spec;
-  bool fitted = false;  // the key lengths cut to what the text store holds
+  const bool rebuild = database.rebuilds();
+  // The order kept: the one given for this change, or the one recorded; never a guess.
+  const std::optional<BatchAnswers> kept = order ? order : database.recorded;
+  const int indexed = database.indexedAfter(change.kind);
+  if (rebuild && !kept) {
+    outcome.message = "no order is recorded for the index, so it could not be kept: sort (s) first";
+    return outcome;
+  }
   if (rebuild) {
-    if (!database.order) {
-      outcome.message =
-          "the index's order cannot be worked out, so it could not be kept: sort (s) first";
-      return outcome;
-    }
-    spec = specOf(database.db, *database.order);
-    const int total =
-        static_cast<int>(database.db.records.size()) + (change.kind == ChangeKind::add      ? 1
-                                                        : change.kind == ChangeKind::remove ? -1
-                                                                                            : 0);
-    const int indexed = std::min(total, static_cast<int>(MAX_RECORDS));
-    const frontend::KeyRoom room =
-        frontend::keyRoom(database.db.fields, database.db.dataRecordLength,
-                          indexRecordLengthOf(database.db.fields), indexed);
-    if (sliceCharacters(spec) > room.sliceCharacters()) {
-      spec = fittedSpec(database.db, database.check.order, spec, room.sliceCharacters());
-      fitted = true;
-    }
-    if (!room.entriesFit || sliceCharacters(spec) > room.sliceCharacters()) {
-      outcome.message = "the keys of the order " + database.orderText() + " do not fit the " +
+    try {
+      frontend::takeOrder(*kept, database.db, indexed);
+    } catch (const frontend::FrontEndError&) {
+      outcome.message = "the keys of the order " + frontend::orderText(*kept) + " do not fit the " +
                         "sort's text store for " + frontend::counted(indexed, "record", "records") +
                         ": sort (s) with shorter keys first";
       return outcome;
@@ -197,14 +203,17 @@ ChangeOutcome changeDatabase(platform::Disk& disk, BrowsedDatabase& database,
   const std::string bytes = changedDataFile(database.dataBytes, database.db.dataRecordLength + 1,
                                             static_cast<int>(database.db.records.size()), change);
   try {
-    // The data file and the index built from its new records go into place as one
-    // replacement.
+    // The data file, the index built from its new records and the order file that records the
+    // order kept go into place as one replacement.
     frontend::NewFiles files(disk);
     files.add(dataName, bytes);
-    if (rebuild)
-      files.add(indexName, frontend::indexInOrder(database.db,
-                                                  ChangedRecords(database.db.records, change), spec)
-                               .bytes);
+    if (rebuild) {
+      const BuiltIndex built =
+          frontend::indexInOrder(database.db, ChangedRecords(database.db.records, change), *kept);
+      files.add(indexName, built.bytes);
+      files.add(frontend::databaseFile(name, ORDER_EXTENSION),
+                frontend::orderFileBytes(*kept, built.bytes));
+    }
     files.commitAll();
   } catch (const frontend::FrontEndError& error) {
     // The line says what is on disk: nothing changed, or, where the disk refused both to
@@ -216,12 +225,7 @@ ChangeOutcome changeDatabase(platform::Disk& disk, BrowsedDatabase& database,
       database = readUnderHold(disk, name);
     return outcome;
   }
-  const std::optional<frontend::WorkedOutOrder> had = database.order;
   database = readUnderHold(disk, name);
-  // The rebuilt index is in the order it was built in, which therefore stays: worked out again
-  // from the new records it could come out as another that gives the same index (equal keys
-  // leave several) or as none at all (one record), and the next change would lose the user's.
-  if (rebuild && !fitted && had && database.sorted()) database.order = had;
   outcome.made = true;
   outcome.record = change.kind == ChangeKind::remove ? 0 : change.record;
   switch (change.kind) {

@@ -12,7 +12,9 @@
 #include "browser/prompt_line.h"
 #include "browser/question.h"
 #include "browser/record_form.h"
+#include "dbfiles/sort_answers.h"
 #include "frontend/counted.h"
+#include "frontend/front_end_error.h"
 #include "frontend/key_room.h"
 
 namespace vellumo::browser {
@@ -20,6 +22,10 @@ namespace vellumo::browser {
 namespace {
 
 constexpr size_t LONGEST_ANSWER = 40;
+// The question for the order a change keeps, and the longest answer: ten sort fields of the
+// longest names, each quoted, with their key lengths.
+constexpr const char* ORDER_PROMPT = "Order to keep (as vellumo sort takes it): ";
+constexpr size_t LONGEST_ORDER = 700;
 
 using platform::CTRL_C;
 using platform::isCharacter;
@@ -53,7 +59,7 @@ class Browser {
 
  private:
   // What asked a line on the message line, and so takes its answer.
-  enum class Asking { find, goTo };
+  enum class Asking { find, goTo, order };
   // What asked a question, and so acts on its yes.
   enum class Questioning { remove, sort };
 
@@ -62,6 +68,13 @@ class Browser {
     int record;
     bool adding;
     std::string text;  // the record's text as it was, empty for a new one
+  };
+
+  // A change waiting for the order to keep the index in, asked for since none is recorded.
+  struct WaitingChange {
+    RecordChange change;
+    std::string kept;  // what stays when no order is given
+    int indexed;       // the records the index holds after the change
   };
 
   // The sort whose module stopped, its last screen still shown until a key.
@@ -173,10 +186,16 @@ class Browser {
   void takeInLine(const platform::Key& key) {
     const PromptResult result = line_->press(key);
     if (result == PromptResult::editing) return;
+    if (asking_ == Asking::order) {
+      takeOrder(result);
+      return;
+    }
     const std::string answer = result == PromptResult::take ? line_->text() : "";
     line_.reset();
     if (answer.empty()) return;
     switch (asking_) {
+      case Asking::order:
+        break;
       case Asking::find:
         findText_ = answer;
         findNext();
@@ -195,7 +214,8 @@ class Browser {
       case Questioning::remove: {
         const int record = cursorRecord();
         if (answer == Answer::yes) {
-          made(changeDatabase(disk_, database_, {ChangeKind::remove, record, {}}));
+          makeChange({ChangeKind::remove, record, {}},
+                     "record " + std::to_string(record) + " not deleted");
         } else {
           message_ = "record " + std::to_string(record) + " not deleted";
         }
@@ -228,10 +248,45 @@ class Browser {
     } else if (!open.adding && open.form.recordText() == open.text) {
       message_ = unchanged;
     } else {
-      made(changeDatabase(
-          disk_, database_,
-          {open.adding ? ChangeKind::add : ChangeKind::edit, open.record, open.form.recordText()}));
+      makeChange(
+          {open.adding ? ChangeKind::add : ChangeKind::edit, open.record, open.form.recordText()},
+          open.adding ? "no record added" : unchanged);
     }
+  }
+
+  // Makes the change; where the index is to be rebuilt and no order is recorded for it, first
+  // asks for the order to keep, starting from the one worked out from the index.
+  void makeChange(const RecordChange& change, const std::string& kept) {
+    if (!database_.asksOrder()) {
+      made(changeDatabase(disk_, database_, change));
+      return;
+    }
+    waiting_ = WaitingChange{change, kept, database_.indexedAfter(change.kind)};
+    const std::string start = database_.orderQuestion(waiting_->indexed);
+    asking_ = Asking::order;
+    line_.emplace(ORDER_PROMPT, start, std::max(LONGEST_ORDER, start.size()));
+  }
+
+  // The answer for the order: taken only as `vellumo sort` takes it, else said after the line,
+  // which stays; Esc leaves the change unmade.
+  void takeOrder(PromptResult result) {
+    if (result == PromptResult::take) {
+      BatchAnswers order;
+      try {
+        order = database_.takeTypedOrder(line_->text(), waiting_->indexed);
+      } catch (const frontend::FrontEndError& error) {
+        line_->refuse(error.line);
+        return;
+      }
+      line_.reset();
+      const RecordChange change = waiting_->change;
+      waiting_.reset();
+      made(changeDatabase(disk_, database_, change, order));
+      return;
+    }
+    message_ = "no order given to keep the index in: " + waiting_->kept;
+    line_.reset();
+    waiting_.reset();
   }
 
   ScreenSize size() const { return layoutSize(terminal_.windowSize()); }
@@ -284,6 +339,10 @@ class Browser {
     if (database_.check.noEntries || database_.check.missing)
       return database_.db.name + " is not sorted yet: the records are in record order (s sorts)";
     if (!database_.sorted()) return database_.check.fault + ": record order (s sorts)";
+    // Where no order file says anything, the status line alone says that the order shown is
+    // worked out; an order file refused, or one for another index, is said.
+    if (database_.asksOrder() && !database_.orderNote.empty())
+      return database_.orderNote + ": the first change asks which order to keep";
     return {};
   }
 
@@ -420,6 +479,7 @@ class Browser {
   std::optional<OpenForm> form_;
   std::optional<PromptLine> line_;
   Asking asking_ = Asking::find;
+  std::optional<WaitingChange> waiting_;  // while the order is asked for
   std::optional<Question> question_;
   Questioning questioning_ = Questioning::remove;
   bool keysShown_ = false;

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 
 #include "platform/keyboard.h"
 
@@ -29,6 +30,9 @@ class PromptLine {
   size_t caret() const { return caret_; }
   // Why the last key was not taken ("at most 40 characters"), or empty.
   const std::string& refusal() const { return refusal_; }
+  // Refuses the text taken with Enter, saying why, until the next key: the line goes on being
+  // edited.
+  void refuse(std::string why) { refusal_ = std::move(why); }
 
   // The message line in `width` columns: the prompt, the text (from as far on as shows the
   // caret, when the two are wider than the line), then the refusal in parentheses; and the

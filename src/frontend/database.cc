@@ -128,7 +128,11 @@ Database readDatabase(platform::Disk& disk, const std::string& name) {
   Database db;
   db.name = name;
   databaseFile(name, HEADER_EXTENSION);
+  // A run killed outright leaves its aside files; the hand-off file's and the order file's go
+  // with the database's.
   removeDeadAsidesOf(disk, name);
+  disk.removeDeadAsides(databaseFile(name, ORDER_EXTENSION));
+  disk.removeDeadAsides(HANDOFF_FILE);
   db.fields = readFields(disk, name);
   db.dataRecordLength = recordLengthOf(db.fields, name);
   const std::string dataName = databaseFile(name, DATA_EXTENSION);

@@ -43,9 +43,9 @@ FieldTable readFields(platform::Disk& disk, const std::string& name);
 int recordLengthOf(const FieldTable& fields, const std::string& name);
 
 // The header and every data record, after the aside files that runs killed outright left for
-// them are removed. Throws FrontEndError for a missing or unreadable file.
-// Requires: the directory is held (see platform::DirectoryHold), so that the three files are
-// one set: none half replaced, none replaced while they are read.
+// them, for the order file and for CHAIN.EZ are removed. Throws FrontEndError for a missing or
+// unreadable file. Requires: the directory is held (see platform::DirectoryHold), so that the three
+// files are one set: none half replaced, none replaced while they are read.
 Database readDatabase(platform::Disk& disk, const std::string& name);
 
 struct IndexCheck {

@@ -7,7 +7,7 @@
 
 #include "base/field_rules.h"
 #include "dbfiles/key_extraction.h"
-#include "frontend/text_codes.h"
+#include "frontend/sort_order.h"
 
 namespace vellumo::frontend {
 
@@ -25,11 +25,11 @@ std::string slice(const Database& db, int record, int field, int keyLength) {
 
 // Works out an ascending order for `order` (the index's order, or its reverse for a
 // descending sort). `open[i]`: records i and i + 1 of the order have equal slices so far.
-// `decideAll`: fields are taken while one still decides an open pair, even once the record
-// numbers alone order what is left.
+// Fields are taken until the record numbers alone order the pairs left open, or, with
+// `decideAll`, while one still decides an open pair.
 std::optional<std::vector<std::pair<int, int>>> ascendingFields(const Database& db,
-                                                                 const std::vector<int>& order,
-                                                                 bool decideAll) {
+                                                                const std::vector<int>& order,
+                                                                bool decideAll) {
   std::vector<bool> open(order.size() > 0 ? order.size() - 1 : 0, true);
   std::vector<std::pair<int, int>> chosen;
   const auto settled = [&] {
@@ -43,6 +43,7 @@ std::optional<std::vector<std::pair<int, int>>> ascendingFields(const Database& 
       return settled() ? std::optional(chosen) : std::nullopt;
     bool found = false;
     for (int k = 1; k <= db.fields.fieldCount && !found; ++k) {
+      if (!dialogueCanTake(db.fields.fields[k].name)) continue;
       const int longest = longestKeyLength(db.fields.fields[k]);
       for (int length = longest; length >= 1 && !found; --length) {
         // Most candidates fail at the first pairs, so the slices are cut pair by pair.
@@ -68,25 +69,41 @@ std::optional<std::vector<std::pair<int, int>>> ascendingFields(const Database& 
   return chosen;
 }
 
+// The plainest reading of `order` as an ascending sort: the fewest fields that give it; where
+// the record numbers alone give it, the fields that give it all the same, since a sort by them
+// may be what made it (records that stood in order already, or in reverse order for a
+// descending sort).
+std::optional<std::vector<std::pair<int, int>>> reading(const Database& db,
+                                                        const std::vector<int>& order) {
+  const auto fewest = ascendingFields(db, order, false);
+  if (fewest && !fewest->empty()) return fewest;
+  const auto all = ascendingFields(db, order, true);
+  return all ? all : fewest;
+}
+
 }  // namespace
 
 std::optional<WorkedOutOrder> workOutOrder(const Database& db, const std::vector<int>& order) {
-  if (const auto fields = ascendingFields(db, order, false)) return WorkedOutOrder{*fields, true};
-  // Reversed, an index in reverse record order is already settled by the record numbers: the
-  // fields that a descending sort of it was asked for are found only by looking further.
-  std::vector<int> reversed(order.rbegin(), order.rend());
-  if (const auto fields = ascendingFields(db, reversed, true)) return WorkedOutOrder{*fields, false};
+  // A reading that names fields is the better guess; ascending comes first.
+  const auto ascending = reading(db, order);
+  const std::vector<int> reversed(order.rbegin(), order.rend());
+  const auto descending = reading(db, reversed);
+  if (ascending && (!ascending->empty() || !descending || descending->empty()))
+    return WorkedOutOrder{*ascending, true};
+  if (descending) return WorkedOutOrder{*descending, false};
   return std::nullopt;
 }
 
+BatchAnswers orderAnswers(const Database& db, const WorkedOutOrder& order) {
+  BatchAnswers answers;
+  for (const auto& [field, length] : order.fields)
+    answers.fields.push_back({db.fields.fields[field].name, std::to_string(length)});
+  answers.ascending = order.ascending;
+  return answers;
+}
+
 std::string orderText(const Database& db, const WorkedOutOrder& order) {
-  std::string text;
-  for (const auto& [field, length] : order.fields) {
-    if (!text.empty()) text += ", ";
-    text += cp437ToUtf8(db.fields.fields[field].name) + ":" + std::to_string(length);
-  }
-  if (text.empty()) return order.ascending ? "record order" : "reverse record order";
-  return text + (order.ascending ? " ascending" : " descending");
+  return orderText(orderAnswers(db, order));
 }
 
 }  // namespace vellumo::frontend

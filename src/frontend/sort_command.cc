@@ -8,11 +8,12 @@
 #include "base/file_layout.h"
 #include "dbfiles/handoff_file.h"
 #include "dbfiles/key_extraction.h"
-#include "dbfiles/sort_answers.h"
 #include "frontend/counted.h"
 #include "frontend/front_end_error.h"
 #include "frontend/key_room.h"
 #include "frontend/new_files.h"
+#include "frontend/order_file.h"
+#include "frontend/sort_order.h"
 
 namespace vellumo::frontend {
 
@@ -28,20 +29,9 @@ class UnseenProgress final : public IndexBuildProgress {
   void sortEnds() override {}
 };
 
-// The answers as the dialogue took them: "NAME:20, AGE#:3 ascending".
-std::string answersText(const BatchAnswers& answers) {
-  std::string text;
-  for (const BatchAnswer& answer : answers.fields) {
-    if (!text.empty()) text += ", ";
-    text += answer.name + ":" + answer.keyLength;
-  }
-  return text + (answers.ascending ? " ascending" : " descending");
-}
-
-// Refuses keys that the module's text store could not hold for db's records, before anything
-// is changed, with how many characters fit.
-void checkKeysFit(const Database& db, const SortSpec& spec) {
-  const int indexed = db.indexedCount();
+// Refuses keys that the module's text store could not hold for `indexed` records, before
+// anything is changed, with how many characters fit.
+void checkKeysFit(const Database& db, const SortSpec& spec, int indexed) {
   const KeyRoom room =
       keyRoom(db.fields, db.dataRecordLength, indexRecordLengthOf(db.fields), indexed);
   if (!room.entriesFit)
@@ -63,10 +53,17 @@ void checkKeysFit(const Database& db, const SortSpec& spec) {
 int prepareHandoff(platform::Disk& disk, const std::string& name, int screenWidth) {
   const Database db = readDatabase(disk, name);
   const int indexRecordLength = indexRecordLengthOf(db.fields);
+  // The database's own files first, then CHAIN.EZ, which is none of them: a failure between
+  // the two loses the recorded order, never puts a wrong one in its place.
+  NewFiles files(disk);
   const std::string indexName = databaseFile(db.name, INDEX_EXTENSION);
   // The module replaces an existing index only; a database made by hand may have none.
   if (!disk.exists(indexName))
-    replaceFile(disk, indexName, emptyIndex(static_cast<size_t>(indexRecordLength)));
+    files.add(indexName, emptyIndex(static_cast<size_t>(indexRecordLength)));
+  // Even an index the dialogue leaves byte for byte as it was may be meant in another order.
+  const std::string orderName = databaseFile(db.name, ORDER_EXTENSION);
+  if (disk.exists(orderName)) files.add(orderName, noOrderFileBytes());
+  files.commitAll();
   // Each in range: a record length is checked to be 1 to 32767, an index record length is
   // at most 2 * MAX_FIELDS + 4, and the width is 40 or 80.
   const HandoffRecord handoff{db.name, static_cast<int16_t>(db.dataRecordLength),
@@ -76,14 +73,34 @@ int prepareHandoff(platform::Disk& disk, const std::string& name, int screenWidt
   return static_cast<int>(db.records.size());
 }
 
-BuiltIndex indexInOrder(const Database& db, const SortSpec& spec) {
-  return indexInOrder(db, db.records, spec);
+BatchAnswers parseOrder(const std::vector<std::string>& words, const std::string& usage) {
+  try {
+    return parseBatchAnswers(words, usage);
+  } catch (const BatchRefusal& refusal) {
+    throw FrontEndError{refusal.line, EXIT_BAD_ARGUMENTS};
+  }
 }
 
-BuiltIndex indexInOrder(const Database& db, const DataRecords& records, const SortSpec& spec) {
+BatchAnswers takeOrder(const BatchAnswers& order, const Database& db, int indexed) {
+  BatchAnswers taken;
+  try {
+    taken = checkBatchAnswers(order, db.fields, NameMatch::anyCase);
+  } catch (const BatchRefusal& refusal) {
+    throw FrontEndError{refusal.line, EXIT_BAD_ARGUMENTS};
+  }
+  checkKeysFit(db, sortSpecOf(taken, db.fields), indexed);
+  return taken;
+}
+
+BuiltIndex indexInOrder(const Database& db, const BatchAnswers& order) {
+  return indexInOrder(db, db.records, order);
+}
+
+BuiltIndex indexInOrder(const Database& db, const DataRecords& records, const BatchAnswers& order) {
   UnseenProgress progress;
   try {
-    return buildIndexInProcess(db.fields, spec, records, indexRecordLengthOf(db.fields), progress);
+    return buildIndexInProcess(db.fields, sortSpecOf(order, db.fields), records,
+                               indexRecordLengthOf(db.fields), progress);
   } catch (const FatalStop& stop) {
     throw FrontEndError{stop.line()};
   } catch (const std::bad_alloc&) {
@@ -95,28 +112,18 @@ BuiltIndex indexInOrder(const Database& db, const DataRecords& records, const So
 std::string sortInBatch(platform::Disk& disk, const std::string& name,
                         const std::vector<std::string>& answers,
                         std::vector<std::string>& warnings) {
-  BatchAnswers parsed;
-  try {
-    parsed = parseBatchAnswers(
-        answers, "sort NAME FIELD:KEYLENGTH... A|D takes 1 to 10 sort fields, then A or D");
-  } catch (const BatchRefusal& refusal) {
-    throw FrontEndError{refusal.line, EXIT_BAD_ARGUMENTS};
-  }
+  const BatchAnswers parsed = parseOrder(
+      answers, "sort NAME FIELD:KEYLENGTH... A|D takes 1 to 10 sort fields, then A or D");
   // Held from the reading of the files to the new index, so that the index is built for the
   // header and data read here.
   const platform::DirectoryHold hold(disk);
   const Database db = readDatabase(disk, name);
-  BatchAnswers taken;
-  try {
-    taken = checkBatchAnswers(parsed, db.fields, NameMatch::anyCase);
-  } catch (const BatchRefusal& refusal) {
-    throw FrontEndError{refusal.line, EXIT_BAD_ARGUMENTS};
-  }
-  const SortSpec spec = sortSpecOf(taken, db.fields);
-  checkKeysFit(db, spec);
-  const BuiltIndex built = indexInOrder(db, spec);
+  const BatchAnswers order = takeOrder(parsed, db, db.indexedCount());
+  const BuiltIndex built = indexInOrder(db, order);
+  // The order file goes into place with the index it describes.
   NewFiles files(disk);
   files.add(databaseFile(db.name, INDEX_EXTENSION), built.bytes);
+  files.add(databaseFile(db.name, ORDER_EXTENSION), orderFileBytes(order, built.bytes));
   files.commitAll();
 
   const int indexed = db.indexedCount();
@@ -125,7 +132,7 @@ std::string sortInBatch(platform::Disk& disk, const std::string& name,
     warnings.push_back("only the first " + std::to_string(indexed) + " of " +
                        std::to_string(total) + " records are indexed");
   return db.name + ": " + counted(built.recordCount, "record", "records") + " sorted by " +
-         answersText(taken) + "; index written";
+         orderText(order) + "; index written";
 }
 
 }  // namespace vellumo::frontend

@@ -27,25 +27,33 @@ std::string blockOf(std::string bytes) {
   return bytes;
 }
 
-// NAME 4 and AGE# 2, five records, the index sorted by age ascending as the module writes it.
+// NAME 4 and AGE# 2, five records, the index sorted by age ascending as `vellumo sort P AGE#:2
+// A` writes it, with the order file it writes (the digests, FNV-1a of 64 bits over the index
+// file, worked out by a program of its own).
 const std::string HEADER = fakes::textBlock("\"NAME\",4\r\n\"AGE#\",2\r\n");
 const std::string DATA = "ZED 42 BEA 19 ANN  7 CY  42 BO  19 \\      ";
 const std::string INDEX = "AN 70003BE190002BO190005ZE420001CY420004\\       ";
-const Files OLD_SET = {{"P.HDR", HEADER}, {"P.DTA", DATA}, {"P.INX", INDEX}};
+const std::string ORDER =
+    fakes::textBlock("vellumo order\r\nindex fe0292dc12b74ad3\r\nsort AGE#:2 A\r\n");
+const Files OLD_SET = {{"P.HDR", HEADER}, {"P.DTA", DATA}, {"P.INX", INDEX}, {"P.ORD", ORDER}};
 // Record 1 edited to age 5, and the index rebuilt in the same order.
 const RecordChange EDIT = {ChangeKind::edit, 1, "ZED  5"};
 const std::string NEW_DATA = "ZED  5 BEA 19 ANN  7 CY  42 BO  19 \\      ";
 const std::string NEW_INDEX = blockOf("ZE 50001AN 70003BE190002BO190005CY420004\\       ");
-const Files NEW_SET = {{"P.HDR", HEADER}, {"P.DTA", NEW_DATA}, {"P.INX", NEW_INDEX}};
+const std::string NEW_ORDER =
+    fakes::textBlock("vellumo order\r\nindex 453d662eb517a1ea\r\nsort AGE#:2 A\r\n");
+const Files NEW_SET = {
+    {"P.HDR", HEADER}, {"P.DTA", NEW_DATA}, {"P.INX", NEW_INDEX}, {"P.ORD", NEW_ORDER}};
 
-// A save through every way its replacement of the data file and the index can fail, with the
-// disk full and with an I/O error: the browser says the change is made only when both are new,
-// says nothing changed when both are old, and names what stands where the disk refused both
-// ways, showing the files as they stand then; the next command completes the replacement.
+// A save through every way its replacement of the data file, the index and the order file can
+// fail, with the disk full and with an I/O error: the browser says the change is made only when
+// all are new, says nothing changed when all are old, and names what stands where the disk
+// refused both ways, showing the files as they stand then; the next command completes the
+// replacement.
 TEST(BrowsedDatabase, ASaveThatFailsSaysWhatIsOnDisk) {
   for (const DiskResult result : {DiskResult::ioError, DiskResult::diskFull}) {
     const std::string problem = frontend::diskProblem(result);
-    for (const fakes::FailedReplacement& c : fakes::failedReplacements(2)) {
+    for (const fakes::FailedReplacement& c : fakes::failedReplacements(3)) {
       SCOPED_TRACE(c.what + ", " + problem);
       fakes::FakeDisk disk;
       disk.files = OLD_SET;
@@ -55,24 +63,28 @@ TEST(BrowsedDatabase, ASaveThatFailsSaysWhatIsOnDisk) {
       Files expected = c.allOld() ? OLD_SET : NEW_SET;
       std::string message = "record 1 saved; index rebuilt";
       if (c.allOld())
-        message = "P.DTA, P.INX cannot be written: " + problem + "; nothing was changed";
+        message = "P.DTA, P.INX, P.ORD cannot be written: " + problem + "; nothing was changed";
       const bool mixed = !c.allOld() && !c.allNew();
+      // Rename 2 fails with the data file new, rename 3 with the index new too.
+      const bool indexNew = c.allNew() || (mixed && c.rename == 3);
       if (mixed) {
         expected = OLD_SET;
         expected["P.DTA"] = NEW_DATA;
-        expected["P.INX.tmp"] = NEW_INDEX;
-        message = "P.DTA, P.INX could be neither replaced nor put back: " + problem +
-                  "; now P.DTA is new and P.INX is old, and the next vellumo command here "
-                  "completes the replacement";
+        expected[indexNew ? "P.INX" : "P.INX.tmp"] = NEW_INDEX;
+        expected["P.ORD.tmp"] = NEW_ORDER;
+        message = "P.DTA, P.INX, P.ORD could be neither replaced nor put back: " + problem +
+                  (indexNew ? "; now P.DTA, P.INX are new and P.ORD is old"
+                            : "; now P.DTA is new and P.INX, P.ORD are old") +
+                  ", and the next vellumo command here completes the replacement";
       }
       EXPECT_EQ(message, outcome.message);
       EXPECT_EQ(c.allNew(), outcome.made);
       EXPECT_EQ(expected, disk.files);
       EXPECT_FALSE(disk.locked);
       // What the browser shows is what stands: the new records, with the old index, which
-      // does not describe them.
+      // does not describe them, or with the new one.
       EXPECT_EQ(c.allOld() ? DATA : NEW_DATA, database.dataBytes);
-      EXPECT_EQ(mixed ? "index does not check" : "index checks", database.indexText());
+      EXPECT_EQ(mixed && !indexNew ? "index does not check" : "index checks", database.indexText());
       disk.completeResult = DiskResult::ok;
       disk.lockDirectory();
       EXPECT_EQ(c.allOld() ? OLD_SET : NEW_SET, disk.files);
@@ -102,19 +114,20 @@ TEST(BrowsedDatabase, ChangesThatCannotBeMadeAreRefusedWithALine) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     fakes::FakeDisk disk;
-    disk.files = {{"P.HDR", HEADER}, {"P.DTA", DATA}, {"P.INX", c.index}};
+    disk.files = {{"P.HDR", HEADER}, {"P.DTA", DATA}, {"P.INX", c.index}, {"P.ORD", ORDER}};
     BrowsedDatabase database = loadDatabase(disk, "P");
     if (c.failingRead > 0) disk.failReadNumber(c.failingRead);
     const ChangeOutcome outcome = changeDatabase(disk, database, EDIT);
     EXPECT_EQ(c.message, outcome.message);
-    EXPECT_EQ((Files{{"P.HDR", HEADER}, {"P.DTA", c.data}, {"P.INX", c.index}}), disk.files);
+    EXPECT_EQ((Files{{"P.HDR", HEADER}, {"P.DTA", c.data}, {"P.INX", c.index}, {"P.ORD", ORDER}}),
+              disk.files);
     EXPECT_FALSE(disk.locked);
   }
 }
 
-// An order whose keys the sort's text store cannot hold for the records the change leaves:
-// NAME 40, 1200 names that differ only in their last three characters and come in the
-// opposite of record order, so that no shorter key gives the index's order.
+// An order whose keys the sort's text store cannot hold for the records the change leaves (one
+// given, or one recorded when there were fewer records): NAME 40, 1200 names that differ only
+// in their last three characters and come in the opposite of record order.
 TEST(BrowsedDatabase, AnOrderWhoseKeysDoNotFitTheTextStoreIsRefused) {
   constexpr int RECORDS = 1200;
   std::vector<std::string> names;
@@ -144,8 +157,10 @@ TEST(BrowsedDatabase, AnOrderWhoseKeysDoNotFitTheTextStoreIsRefused) {
   BrowsedDatabase database = loadDatabase(disk, "P");
   ASSERT_EQ("index checks", database.indexText());
   const Files before = disk.files;
+  BatchAnswers byName;
+  byName.fields = {{"NAME", "40"}};
   const ChangeOutcome outcome =
-      changeDatabase(disk, database, {ChangeKind::edit, 1, std::string(40, 'Z')});
+      changeDatabase(disk, database, {ChangeKind::edit, 1, std::string(40, 'Z')}, byName);
   EXPECT_EQ(
       "the keys of the order NAME:40 ascending do not fit the sort's text store for 1200 "
       "records: sort (s) with shorter keys first",

@@ -54,10 +54,15 @@ std::string blockOf(std::string bytes) {
 // " 7" record 3, "19" records 2 and 5, "42" records 1 and 4 (equal ages in record order).
 const std::string DATA = "ZED 42 BEA 19 ANN  7 CY  42 BO  19 \\      ";
 const std::string INDEX = "AN 70003BE190002BO190005ZE420001CY420004\\       ";
+// The order file `vellumo sort P AGE#:2 A` writes with that index: its digest (FNV-1a of 64
+// bits over the 48 bytes of INDEX) worked out by a program of its own.
+const std::string ORDER = textBlock("vellumo order\r\nindex fe0292dc12b74ad3\r\nsort AGE#:2 A\r\n");
 
+// The database with its index, and with the order file recording the index's order.
 fakes::FakeDisk sortedDatabase() {
   fakes::FakeDisk disk;
   disk.files["P.HDR"] = textBlock("\"NAME\",4\r\n\"AGE#\",2\r\n");
+  disk.files["P.ORD"] = ORDER;
   disk.files["P.DTA"] = DATA;
   disk.files["P.INX"] = INDEX;
   return disk;
@@ -352,8 +357,13 @@ TEST(Browser, AChangeLeavesCHAINEZAsItWas) {
     if (handoff) {
       EXPECT_EQ(before.at("CHAIN.EZ"), visit.disk.files.at("CHAIN.EZ"));
     }
-    for (const std::string& event : visit.disk.events)
-      EXPECT_EQ(std::string::npos, event.find("CHAIN.EZ")) << event;
+    // Nothing is made, written or looked for under that name; only what a killed run left
+    // aside for it goes, as for every file of the database.
+    for (const std::string& event : visit.disk.events) {
+      if (event != "removeDeadAsides CHAIN.EZ") {
+        EXPECT_EQ(std::string::npos, event.find("CHAIN.EZ")) << event;
+      }
+    }
   }
 }
 
@@ -415,10 +425,10 @@ TEST(Browser, AnotherProgramsSortOrHeaderIsNotUndoneByTheRebuild) {
     const char* first;
   } cases[] = {
       {"P.INX", "ZE420001BE190002AN 70003CY420004BO190005\\       ",
-       "P: 5 records, 5 in the index; record order; index checks", "NAME AGE#", "1  ZED    42"},
+       "P: 5 records, 5 in the index; worked out: record order; index checks", "NAME AGE#",
+       "1  ZED    42"},
       {"P.HDR", textBlock("\"WHO\",4\r\n\"AGE#\",2\r\n"),
-       "P: 5 records, 5 in the index; AGE#:2 ascending; index checks", "WHO  AGE#",
-       "3  ANN     7"},
+       "P: 5 records, 5 in the index; AGE#:2 ascending; index checks", "WHO  AGE#", "3  ANN     7"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
@@ -442,7 +452,7 @@ TEST(Browser, AnotherProgramsSortOrHeaderIsNotUndoneByTheRebuild) {
 
 TEST(Browser, AFailedWriteLeavesTheOldDataFileAndSaysSo) {
   // The n-th write from the save on fails, and every later one: the disk is full. The data
-  // file and the index go into place together or not at all.
+  // file, the index and the order file go into place together or not at all.
   for (int n = 1;; ++n) {
     SCOPED_TRACE("write " + std::to_string(n));
     Visit visit;
@@ -455,14 +465,15 @@ TEST(Browser, AFailedWriteLeavesTheOldDataFileAndSaysSo) {
     EXPECT_TRUE(visit.disk.asideFiles().empty());
     EXPECT_FALSE(visit.disk.locked);
     if (message == "record 3 saved; index rebuilt") {
-      EXPECT_EQ(3, n);
+      EXPECT_EQ(4, n);
       break;
     }
     const char* const lines[] = {"P.DTA cannot be written: the disk is full; nothing was changed",
-                                 "P.INX cannot be written: the disk is full; nothing was changed"};
+                                 "P.INX cannot be written: the disk is full; nothing was changed",
+                                 "P.ORD cannot be written: the disk is full; nothing was changed"};
+    ASSERT_LT(n, 4);
     EXPECT_EQ(lines[n - 1], message);
     EXPECT_EQ(sortedDatabase().files, visit.disk.files);
-    ASSERT_LT(n, 3);
   }
 }
 
@@ -509,8 +520,8 @@ TEST(Browser, AReadOnlyDataFileIsNotReplacedAndTheBrowserStaysOpen) {
   }
 }
 
-// The data file and its new index are one replacement, the change's only commit: when it
-// fails, nothing is renamed and the old pair stays.
+// The data file, its new index and the order file are one replacement, the change's only
+// commit: when it fails, nothing is renamed and the old files stay.
 TEST(Browser, AFailedReplacementLeavesTheOldDataFileAndIndex) {
   Visit visit;
   visit.keyboard.press({ENTER, Key(1, 'X'), TAB});
@@ -521,7 +532,7 @@ TEST(Browser, AFailedReplacementLeavesTheOldDataFileAndIndex) {
   visit.keyboard.press(ENTER);
   visit.keyboard.type("q");
   visit.run();
-  EXPECT_EQ("P.DTA, P.INX cannot be written: the disk is full; nothing was changed",
+  EXPECT_EQ("P.DTA, P.INX, P.ORD cannot be written: the disk is full; nothing was changed",
             visit.message());
   EXPECT_EQ(sortedDatabase().files, visit.disk.files);
   EXPECT_TRUE(visit.disk.asideFiles().empty());
@@ -543,10 +554,10 @@ TEST(Browser, TheDirectoryIsHeldFromTheReadingAgainToTheNewIndex) {
     return std::find(events.begin(), events.end(), event) - events.begin();
   };
   const auto count = static_cast<long>(events.size());
-  ASSERT_LT(at("commitAsides P.DTA P.INX"), count);
+  ASSERT_LT(at("commitAsides P.DTA P.INX P.ORD"), count);
   EXPECT_EQ(0, at("lock"));
   // The first unlock comes once the data file and the index are in place.
-  EXPECT_GT(at("unlock"), at("commitAsides P.DTA P.INX"));
+  EXPECT_GT(at("unlock"), at("commitAsides P.DTA P.INX P.ORD"));
 }
 
 // One hold from the reading again to the database read once more, whatever the replacement
@@ -558,7 +569,8 @@ TEST(Browser, OneHoldCoversTheChangeTheRebuildAndTheReadingAfter) {
     const char* message;
   } cases[] = {
       {"rebuilt", 0, "record 3 saved; index rebuilt"},
-      {"not written", 1, "P.DTA, P.INX cannot be written: the disk is full; nothing was changed"},
+      {"not written", 1,
+       "P.DTA, P.INX, P.ORD cannot be written: the disk is full; nothing was changed"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -893,8 +905,9 @@ TEST(Browser, AFindBringsTheFieldHoldingTheTextIntoView) {
 }
 
 TEST(Browser, A2001stRecordIsAddedAfterTheIndexedOnesAndMarked) {
-  // 2000 records of NAME 4 and AGE# 2, all aged 10, in an index in record order; an added
-  // record goes to the end, in no index.
+  // 2000 records of NAME 4 and AGE# 2, all aged 10, in an index in record order, which their
+  // names also give; no order is recorded. An added record goes to the end, in no index, once
+  // the order worked out, NAME:4 A, is taken with Enter.
   Visit visit;
   std::string data;
   std::string index;
@@ -906,12 +919,16 @@ TEST(Browser, A2001stRecordIsAddedAfterTheIndexedOnesAndMarked) {
   }
   visit.disk.files["P.DTA"] = data + "\\      ";
   visit.disk.files["P.INX"] = index + "\\       ";
-  visit.keyboard.type("aNEW\t5\r");
+  visit.disk.files.erase("P.ORD");
+  visit.keyboard.type("aNEW\t5\r\r");
   visit.keyboard.type("q");
   visit.run();
+  EXPECT_EQ("Order to keep (as vellumo sort takes it): NAME:4 A",
+            Visit::trimmed(visit.keyboard.screens[7].rows[MESSAGE - 1]));
   EXPECT_EQ("record 2001 added; a sort indexes only the first 2000; index rebuilt",
             visit.row(MESSAGE));
-  EXPECT_EQ("P: 2001 records, 2000 in the index; record order; index checks", visit.row(STATUS));
+  EXPECT_EQ("P: 2001 records, 2000 in the index; NAME:4 ascending; index checks",
+            visit.row(STATUS));
   EXPECT_EQ(
       "\x10"
       "2001* NEW     5",
@@ -928,7 +945,7 @@ TEST(Browser, A2001stRecordIsAddedAfterTheIndexedOnesAndMarked) {
 }
 
 // The index read as NAME:30, whose keys the text store cannot hold for 2000 records (18
-// characters at most); the rebuild takes NAME:18, which gives the same order.
+// characters at most): the question offers NAME:18, which gives the same order.
 TEST(Browser, AnOrderReadLongerThanTheTextStoreHoldsIsRebuiltWithKeysThatFit) {
   Visit visit;
   visit.disk.files["L.HDR"] = textBlock("\"NAME\",30\r\n");
@@ -946,7 +963,11 @@ TEST(Browser, AnOrderReadLongerThanTheTextStoreHoldsIsRebuiltWithKeysThatFit) {
   // Record 2000, on the first row, renamed N9999: it goes last.
   visit.keyboard.press(ENTER);
   for (int i = 0; i < 4; ++i) visit.keyboard.press(BACKSPACE);
-  visit.keyboard.type("9999\rq");
+  visit.keyboard.type("9999\r");
+  visit.keyboard.beforeNextKey([&] {
+    EXPECT_EQ("Order to keep (as vellumo sort takes it): NAME:18 A", visit.row(MESSAGE));
+  });
+  visit.keyboard.type("\rq");
   visit.run("L");
   EXPECT_EQ("record 2000 saved; index rebuilt", visit.row(MESSAGE));
   std::string expected;

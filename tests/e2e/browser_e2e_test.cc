@@ -61,7 +61,9 @@ TestDatabase club() {
 // leaves it.
 void writeSortedByCity(const RunDirectories& dirs, const TestDatabase& db) {
   db.writeTo(dirs.db);
-  writeFile(dirs.db / "CLUB.INX", db.expectedIndex({BY_CITY}, true, INDEX_LENGTH));
+  const std::string index = db.expectedIndex({BY_CITY}, true, INDEX_LENGTH);
+  writeFile(dirs.db / "CLUB.INX", index);
+  writeFile(dirs.db / "CLUB.ORD", orderFileBytes("CITY:8 A", index));
 }
 
 // A list row: the cursor's mark, the record number in four columns, two blanks, the fields in
@@ -188,9 +190,10 @@ TEST(BrowserEndToEnd, AWholeVisitKeepsTheFilesAndTheIndexInStepAndLeavesTheTermi
       << shown(session.screen());
   session.type("D");
   session.press("Enter");
-  // Ages 42, 19, 7, 33, 61, 5 for records 1 to 6.
+  // Ages 42, 19, 7, 33, 61, 5 for records 1 to 6. What the dialogue was answered is not
+  // written back: the order shown is worked out from the index.
   std::vector<std::string> sorted = {
-      "CLUB: 6 records, 6 in the index; AGE#:3 descending; index checks", expected[1]};
+      "CLUB: 6 records, 6 in the index; worked out: AGE#:3 descending; index checks", expected[1]};
   for (int record : {5, 1, 4, 2, 3, 6})
     sorted.push_back(listRow(record == 5, record, db.records[static_cast<size_t>(record - 1)]));
   sorted.resize(MESSAGE - 1);
@@ -294,7 +297,8 @@ std::string messageOn(const std::vector<std::string>& screen) {
 }
 
 // A save whose index cannot be renamed into place (strace fails the third rename: the
-// record's, the data file's, the index's): the data file is put back and the browser says
+// record's, the data file's, the index's, before the order file's): the data file is put back
+// and the browser says
 // nothing changed. With every rename from then on refused, it can neither put the data file
 // back nor rename the index: the line says which file is new, and the next command
 // completes the replacement.
@@ -306,11 +310,12 @@ TEST(BrowserEndToEnd, ASaveWhoseRenameFailsSaysWhatItLeft) {
     std::string message;
   } cases[] = {
       {"rename:error=EIO:when=3",
-       "CLUB.DTA, CLUB.INX cannot be written: the disk reports an error; nothing was changed"},
+       "CLUB.DTA, CLUB.INX, CLUB.ORD cannot be written: the disk reports an error; nothing was "
+       "changed"},
       {"rename:error=EIO:when=3+",
-       "CLUB.DTA, CLUB.INX could be neither replaced nor put back: the disk reports an error; "
-       "now CLUB.DTA is new and CLUB.INX is old, and the next vellumo command here completes "
-       "the replacement"},
+       "CLUB.DTA, CLUB.INX, CLUB.ORD could be neither replaced nor put back: the disk reports an "
+       "error; now CLUB.DTA is new and CLUB.INX, CLUB.ORD are old, and the next vellumo command "
+       "here completes the replacement"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.injection);
@@ -340,7 +345,7 @@ TEST(BrowserEndToEnd, ASaveWhoseRenameFailsSaysWhatItLeft) {
     EXPECT_EQ(0, check.status) << check.out << check.err;
     const Outcome after = run(dirs.db, dirs.side, {mainModule(), "export", "CLUB"});
     EXPECT_EQ(takenBack, after.out == before.out) << after.out;
-    EXPECT_EQ((std::vector<std::string>{"CLUB.DTA", "CLUB.HDR", "CLUB.INX"}),
+    EXPECT_EQ((std::vector<std::string>{"CLUB.DTA", "CLUB.HDR", "CLUB.INX", "CLUB.ORD"}),
               directoryNames(dirs.db));
   }
 }
@@ -512,7 +517,7 @@ TestDatabase wideDatabase() {
 // window shows it (rows without their trailing blanks, cut at the window's edge).
 std::vector<std::string> wideScreen(const TestDatabase& db, int columns, int rows) {
   std::vector<std::string> screen = {
-      "WIDE: 30 records, 30 in the index; record order; index checks",
+      "WIDE: 30 records, 30 in the index; worked out: AGE#:3 ascending; index checks",
       "       NAME       CITY     NOTE" + std::string(57, ' ') + "AGE#"};
   for (int r = 1; r <= 30 && static_cast<int>(screen.size()) < rows - 2; ++r) {
     const std::string& text = db.records[static_cast<size_t>(r - 1)];
@@ -677,7 +682,8 @@ TEST(BrowserEndToEnd, WithoutCHAINEZTheDatabasesHereAreListedAndEnterOpensOne) {
   ASSERT_TRUE(session.waitForScreen(expected)) << shown(session.screen());
   session.press("Down");
   session.press("Enter");
-  ASSERT_TRUE(session.waitForText("PEOPLE: 3 records, 3 in the index; record order; index checks"))
+  ASSERT_TRUE(session.waitForText(
+      "PEOPLE: 3 records, 3 in the index; worked out: NAME:20 ascending; index checks"))
       << shown(session.screen());
   // q goes back to the list, the cursor on PEOPLE; q there leaves.
   session.type("q");
@@ -762,8 +768,8 @@ TEST(BrowserEndToEnd, AfterAHandedBackBrowserVellumoAloneListsTheDatabases) {
                                                {" 8:LENGTH?__", "8"},
                                                {"SORT FIELD # 2:____________", ""},
                                                {"Ascending or Descending(A or D):_", "A"}}));
-    ASSERT_TRUE(
-        sort.waitForRow(1, "CLUB: 6 records, 6 in the index; CITY:8 ascending; index checks"))
+    ASSERT_TRUE(sort.waitForRow(
+        1, "CLUB: 6 records, 6 in the index; worked out: CITY:8 ascending; index checks"))
         << shown(sort.screen());
     sort.type("q");
     EXPECT_EQ(0, sort.waitForExit()) << shown(sort.screenWithHistory());
@@ -778,14 +784,15 @@ TEST(BrowserEndToEnd, AfterAHandedBackBrowserVellumoAloneListsTheDatabases) {
   list.push_back("Up Down PgUp PgDn Home End move  Enter open  q quit");
   ASSERT_TRUE(session.waitForScreen(list)) << shown(session.screen());
   session.press("Enter");
-  ASSERT_TRUE(
-      session.waitForRow(1, "CLUB: 6 records, 6 in the index; CITY:8 ascending; index checks"))
+  ASSERT_TRUE(session.waitForRow(
+      1, "CLUB: 6 records, 6 in the index; worked out: CITY:8 ascending; index checks"))
       << shown(session.screen());
   session.type("q");
   ASSERT_TRUE(session.waitForScreen(list)) << shown(session.screen());
   session.press("Down");
   session.press("Enter");
-  ASSERT_TRUE(session.waitForRow(1, "ALPHA: 3 records, 3 in the index; record order; index checks"))
+  ASSERT_TRUE(session.waitForRow(
+      1, "ALPHA: 3 records, 3 in the index; worked out: NAME:20 ascending; index checks"))
       << shown(session.screen());
   session.type("q");
   list[2] = "  CLUB            3        6  index checks";
@@ -808,8 +815,8 @@ TEST(BrowserEndToEnd, AStoppedSortComesBackToTheBrowser) {
   const std::optional<std::string> index = readFile(dirs.db / "BIG.INX");
   TmuxSession session(dirs.db, browserWithPid(dirs, "BIG"), dirs.side / "status");
   ASSERT_TRUE(session.waitForRow(1,
-                                 "BIG: 2000 records, 2000 in the index; record order; index "
-                                 "checks"))
+                                 "BIG: 2000 records, 2000 in the index; worked out: record "
+                                 "order; index checks"))
       << shown(session.screen());
   session.press("Down");
   session.type("s");
@@ -844,7 +851,8 @@ TEST(BrowserEndToEnd, AStoppedSortComesBackToTheBrowser) {
   EXPECT_EQ(std::nullopt, session.waitForExit(std::chrono::milliseconds(0)));
   session.type("x");
   std::vector<std::string> expected = {
-      "BIG: 2000 records, 2000 in the index; record order; index checks", "       NAME"};
+      "BIG: 2000 records, 2000 in the index; worked out: record order; index checks",
+      "       NAME"};
   for (int r = 1; r <= 21; ++r)
     expected.push_back(std::string(r == 2 ? "\u25BA" : " ") + std::string(r < 10 ? "   " : "  ") +
                        std::to_string(r) + "  Name " + std::to_string(r));

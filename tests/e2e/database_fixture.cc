@@ -1,6 +1,7 @@
 #include "e2e/database_fixture.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "e2e/tmux_session.h"
@@ -98,6 +99,15 @@ std::string handoffBytes(const std::string& name, int dataRecordLength, int inde
   return fakes::textBlock("\"" + name + "\"," + std::to_string(dataRecordLength) + "," +
                           std::to_string(indexRecordLength) + "," + std::to_string(screenWidth) +
                           "\r\n");
+}
+
+std::string orderFileBytes(const std::string& order, const std::string& indexBytes) {
+  uint64_t digest = 0xcbf29ce484222325ULL;
+  for (const char c : indexBytes)
+    digest = (digest ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(digest));
+  return closedText("vellumo order\r\nindex " + std::string(hex) + "\r\nsort " + order + "\r\n");
 }
 
 std::string returnedHandoffBytes(const std::string& name, int dataRecordLength) {

@@ -40,8 +40,8 @@ TEST(DemoEndToEnd, StandInChainsToTheModuleAndFindsTheIndexInOrder) {
   // database directory holds only the database.
   TmuxSession session(dirs.db, "'" + mainModule() + "' PEOPLE", dirs.side / "status");
   ASSERT_TRUE(session.waitForRow(1,
-                                 "PEOPLE: 40 records, 40 in the index; record order; index "
-                                 "checks"))
+                                 "PEOPLE: 40 records, 40 in the index; worked out: record "
+                                 "order; index checks"))
       << shown(session.screen());
   // The cursor on record 6, then the sort.
   for (int i = 0; i < 5; ++i) session.press("Down");
@@ -53,15 +53,15 @@ TEST(DemoEndToEnd, StandInChainsToTheModuleAndFindsTheIndexInOrder) {
                                                 {"SORT FIELD # 2:____________", ""},
                                                 {"Ascending or Descending(A or D):_", "A"}}));
   ASSERT_TRUE(session.waitForRow(1,
-                                 "PEOPLE: 40 records, 40 in the index; NAME:20 ascending; "
-                                 "index checks"))
+                                 "PEOPLE: 40 records, 40 in the index; worked out: NAME:20 "
+                                 "ascending; index checks"))
       << shown(session.screen());
 
   // The 40 records sorted by name as far as the window of 25 rows holds them (21), each as its
   // number and its four field texts in columns under the names (AGE# is right-justified under
   // its name); the cursor on record 6 where it was.
   std::vector<std::string> expected = {
-      "PEOPLE: 40 records, 40 in the index; NAME:20 ascending; index checks",
+      "PEOPLE: 40 records, 40 in the index; worked out: NAME:20 ascending; index checks",
       "       NAME                 CITY            AGE# ZIP"};
   std::vector<int> byName;
   for (int r = 1; r <= 40; ++r) byName.push_back(r);

@@ -94,8 +94,11 @@ TEST(FrontEndEndToEnd, ImportSortCheckAndExportGiveTheOrderWorkedOutByHand) {
   copy.resize(256, '\0');
   EXPECT_EQ(copy, readFile(dirs.db / "COPY.DTA"));
   EXPECT_EQ(readFile(dirs.db / "CLUB.HDR"), readFile(dirs.db / "COPY.HDR"));
-  EXPECT_EQ((std::vector<std::string>{"CLUB.DTA", "CLUB.HDR", "CLUB.INX", "COPY.DTA", "COPY.HDR",
-                                      "COPY.INX"}),
+  // The order sorted by, recorded beside the index it made.
+  EXPECT_EQ(orderFileBytes("SCORE#:4 NAME:5 D", readFile(dirs.db / "CLUB.INX").value_or("")),
+            readFile(dirs.db / "CLUB.ORD"));
+  EXPECT_EQ((std::vector<std::string>{"CLUB.DTA", "CLUB.HDR", "CLUB.INX", "CLUB.ORD", "COPY.DTA",
+                                      "COPY.HDR", "COPY.INX"}),
             directoryNames(dirs.db));
 }
 
@@ -338,9 +341,10 @@ TEST(FrontEndEndToEnd, TheBrowserAfterTheDialogueFitsAWindowOf80By24) {
 
   // Control comes back to the main module's browser: rows 2 to 25 of its screen on the
   // window's 24. Alta (records 3, 6, ... 30), then Bergen (2, 5, ...), then Oslo (1, 4, ...):
-  // the first 20 of them, the cursor on the first.
+  // the first 20 of them, the cursor on the first. The dialogue's answers are not written back:
+  // the order is worked out from the index.
   std::vector<std::string> expected = {
-      "CLUB: 30 records, 30 in the index; CITY:8 ascending; index checks",
+      "CLUB: 30 records, 30 in the index; worked out: CITY:8 ascending; index checks",
       "       NAME       CITY     AGE#"};
   std::vector<int> byCity;
   for (int first : {3, 2, 1})

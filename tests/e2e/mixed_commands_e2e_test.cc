@@ -507,8 +507,8 @@ TEST(MixedCommandsEndToEnd, TheHoldPassesBackToTheMainModuleWithControl) {
     }));
     EXPECT_TRUE(readFile(dirs.db / "CHAIN.EZ").value_or("").starts_with("\"AONE\",-"));
     kill(mainAgain, SIGCONT);
-    ASSERT_TRUE(
-        first.waitForRow(1, "AONE: 2 records, 2 in the index; ALPHA:3 ascending; index checks"))
+    ASSERT_TRUE(first.waitForRow(
+        1, "AONE: 2 records, 2 in the index; worked out: ALPHA:3 ascending; index checks"))
         << shown(first.screen());
     // Done with the returned CHAIN.EZ, the browser has given the hold up, descriptor and all.
     EXPECT_FALSE(fs::exists("/proc/" + std::to_string(mainAgain) + "/fd/63"));

@@ -70,7 +70,7 @@ TEST(PromisesEndToEnd, NamesTheHandOffCannotCarryAreRefusedBeforeAnythingIsWritt
     }
     EXPECT_EQ(index, readFile(dirs.db / "A.INX"));
   }
-  EXPECT_EQ((std::vector<std::string>{"A.DTA", "A.HDR", "A.INX"}), [&] {
+  EXPECT_EQ((std::vector<std::string>{"A.DTA", "A.HDR", "A.INX", "A.ORD"}), [&] {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(dirs.db))
       names.push_back(entry.path().filename().string());

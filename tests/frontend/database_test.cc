@@ -182,6 +182,36 @@ TEST(Database, TheFrontEndReadsTheFilesTheModuleReads) {
   fs::remove_all(dir);
 }
 
+// What a run killed outright left aside, for the database's files, its order file and
+// CHAIN.EZ alike, goes when the database is next read under the hold, by every command that
+// reads it; what a live run writes stays.
+TEST(Database, WhatKilledRunsLeftAsideIsRemovedWhenTheDatabaseIsRead) {
+  std::string pattern = (fs::temp_directory_path() / "frontend_XXXXXX").string();
+  ASSERT_NE(nullptr, mkdtemp(pattern.data()));
+  const fs::path dir = pattern;
+  const auto put = [&](const std::string& name, const std::string& bytes) {
+    std::ofstream(dir / name, std::ios::binary) << bytes;
+  };
+  put("CLUB.HDR", textBlock("\"NAME\",4\r\n"));
+  put("CLUB.DTA", "ZED  ANN  \\    ");
+  put("CLUB.INX", "\\       ");
+  // Named as earlier builds named their aside files, which no live run writes now.
+  const std::vector<std::string> dead = {"CLUB.HDR.tmp", "CLUB.DTA.tmp", "club.inx.tmp",
+                                         "CLUB.ORD.tmp", "CHAIN.EZ.tmp"};
+  for (const std::string& name : dead) put(name, "left");
+  // Process 1 always runs.
+  const std::vector<std::string> live = {"CLUB.ORD.1.tmp", "CHAIN.EZ.1.tmp"};
+  for (const std::string& name : live) put(name, "being written");
+  {
+    platform::PosixDisk disk(dir.string());
+    const platform::DirectoryHold hold(disk);
+    EXPECT_EQ(2u, readDatabase(disk, "CLUB").records.size());
+  }
+  for (const std::string& name : dead) EXPECT_FALSE(fs::exists(dir / name)) << name;
+  for (const std::string& name : live) EXPECT_TRUE(fs::exists(dir / name)) << name;
+  fs::remove_all(dir);
+}
+
 TEST(Database, AHeaderOfLineFeedEndedLinesIsRefusedWithWhatTheModuleReads) {
   fakes::FakeDisk disk = twoFieldDatabase("\\      ");
   disk.files["P.HDR"] = "TITLE,12\nYEAR#,4\nGENRE,8\n";

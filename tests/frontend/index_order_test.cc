@@ -53,9 +53,10 @@ TEST(IndexOrder, WorksOutTheFieldsAndTheDirection) {
   EXPECT_FALSE(workOutOrder(db, {3, 1, 2, 5, 4}));
 }
 
-// A descending sort of records that stand in ascending order: its index is the reverse of the
-// record order, and the order that gives it is still named by its field.
-TEST(IndexOrder, NamesADescendingSortOfRecordsInOrder) {
+// A sort of records that stand in order already, descending or ascending: its index is the
+// reverse of the record order, or the record order, and the order that gives it is still
+// named by its field.
+TEST(IndexOrder, NamesASortOfRecordsInOrder) {
   Database db;
   db.name = "T";
   db.fields.fieldCount = 2;
@@ -66,10 +67,15 @@ TEST(IndexOrder, NamesADescendingSortOfRecordsInOrder) {
   const std::optional<WorkedOutOrder> order = workOutOrder(db, {3, 2, 1});
   ASSERT_TRUE(order);
   EXPECT_EQ("NAME:5 descending", orderText(db, *order));
+  // Records that stood in order already: the index in record order is named by its field too.
+  const std::optional<WorkedOutOrder> inOrder = workOutOrder(db, {1, 2, 3});
+  ASSERT_TRUE(inOrder);
+  EXPECT_EQ("NAME:5 ascending", orderText(db, *inOrder));
   db.records = fakes::recordsOf({"Ann   3", "Ann   3", "Ann   3"});
   const std::optional<WorkedOutOrder> equal = workOutOrder(db, {3, 2, 1});
   ASSERT_TRUE(equal);
   EXPECT_EQ("reverse record order", orderText(db, *equal));
+  EXPECT_EQ("record order", orderText(db, *workOutOrder(db, {1, 2, 3})));
 }
 
 }  // namespace

@@ -24,8 +24,9 @@ fakes::FakeDisk smallDatabase() {
   return disk;
 }
 
-// The index as the module writes it, built here: nothing but the index is written, CHAIN.EZ
-// least of all (absent, it stays so; present, it stays as it was).
+// The index as the module writes it, built here, and the order file recording the order as it
+// was given: nothing else is written, CHAIN.EZ least of all (absent, it stays so; present, it
+// stays as it was).
 TEST(SortCommand, BuildsTheIndexHereAndLeavesCHAINEZAlone) {
   for (const bool handoff : {false, true}) {
     SCOPED_TRACE(handoff ? "with a CHAIN.EZ" : "without one");
@@ -41,6 +42,8 @@ TEST(SortCommand, BuildsTheIndexHereAndLeavesCHAINEZAlone) {
     EXPECT_EQ(index, disk.contents("P.INX"));
     auto expected = before;
     expected["P.INX"] = index;
+    // The digest of those 128 bytes (FNV-1a of 64 bits), worked out by a program of its own.
+    expected["P.ORD"] = textBlock("vellumo order\r\nindex 6e10a0ed07ef3739\r\nsort AGE#:2 D\r\n");
     EXPECT_EQ(expected, disk.files);
     EXPECT_TRUE(disk.asideFiles().empty());
     EXPECT_TRUE(warnings.empty());
@@ -91,11 +94,19 @@ TEST(SortCommand, TheDirectoryIsHeldFromTheReadingToTheNewIndex) {
   std::vector<std::string> warnings;
   disk.beforeLock = [&](int) { disk.events.push_back("before the hold"); };
   sortInBatch(disk, "P", {"NAME:4", "A"}, warnings);
-  // One hold, from before the files are read to after the index is in place.
-  const std::vector<std::string> expected = {"before the hold",        "lock",
-                                             "removeDeadAsides P.HDR", "removeDeadAsides P.DTA",
-                                             "removeDeadAsides P.INX", "createAside P.INX",
-                                             "commitAside P.INX",      "unlock"};
+  // One hold, from before the files are read (what killed runs left aside removed first) to
+  // after the index and the order file are in place.
+  const std::vector<std::string> expected = {"before the hold",
+                                             "lock",
+                                             "removeDeadAsides P.HDR",
+                                             "removeDeadAsides P.DTA",
+                                             "removeDeadAsides P.INX",
+                                             "removeDeadAsides P.ORD",
+                                             "removeDeadAsides CHAIN.EZ",
+                                             "createAside P.INX",
+                                             "createAside P.ORD",
+                                             "commitAsides P.INX P.ORD",
+                                             "unlock"};
   std::vector<std::string> events;
   for (const std::string& event : disk.events)
     if (!event.starts_with("exists")) events.push_back(event);
@@ -111,6 +122,25 @@ TEST(SortCommand, PrepareHandoffMakesAnIndexWhenThereIsNone) {
   std::string index = "\\       ";
   index.resize(128, '\0');
   EXPECT_EQ(index, disk.contents("P.INX"));
+}
+
+// The dialogue writes back nothing of what was answered, and may leave the index byte for
+// byte as it was while meaning another order: handing the database to it, the front end
+// keeps no order recorded. An order file is written only where there is one already.
+TEST(SortCommand, PrepareHandoffLeavesNoOrderRecorded) {
+  fakes::FakeDisk disk = smallDatabase();
+  std::vector<std::string> warnings;
+  sortInBatch(disk, "P", {"NAME:4", "A"}, warnings);
+  ASSERT_TRUE(disk.contents("P.ORD"));
+  const std::optional<std::string> index = disk.contents("P.INX");
+  prepareHandoff(disk, "P", 80);
+  EXPECT_EQ(textBlock("vellumo order\r\nnone\r\n"), disk.contents("P.ORD"));
+  EXPECT_EQ(index, disk.contents("P.INX"));
+  EXPECT_EQ(textBlock("\"P\",6,8,80\r\n"), disk.contents("CHAIN.EZ"));
+
+  fakes::FakeDisk none = smallDatabase();
+  prepareHandoff(none, "P", 80);
+  EXPECT_FALSE(none.contents("P.ORD"));
 }
 
 TEST(SortCommand, RefusalsAndStops) {
