@@ -107,7 +107,8 @@ std::string orderFileBytes(const std::string& order, const std::string& indexByt
     digest = (digest ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
   char hex[17];
   std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(digest));
-  return closedText("vellumo order\r\nindex " + std::string(hex) + "\r\nsort " + order + "\r\n");
+  return fakes::textBlock("vellumo order\r\nindex " + std::string(hex) + "\r\nsort " + order +
+                          "\r\n");
 }
 
 std::string returnedHandoffBytes(const std::string& name, int dataRecordLength) {
