@@ -41,12 +41,13 @@ class Importer : public CsvSink {
       firstRow_.push_back({std::string(text), cut, line});
       return;
     }
-    if (rowFault_) return;
-    // Once resolved and not stopped, the rows have one taker or the other.
-    if (given_)
-      given_->value(column, text, cut, line);
-    else
+    // Once resolved and not stopped, the rows have one taker or the other. The values of a
+    // row with a fault of its form still count for the lengths of fields found.
+    if (given_) {
+      if (!rowFault_) given_->value(column, text, cut, line);
+    } else {
       found_->value(column, text, cut, line);
+    }
   }
 
   void rowEnd(int values, int line) override {
@@ -108,8 +109,6 @@ class Importer : public CsvSink {
       plans = &found_->plans();
       table = &found_->table();
       recordLength = found_->recordLength();
-    } else {
-      plans = &partialPlans_;
     }
     if (table != nullptr) plan.fields = *table;
     int keyCharacters = -1;
@@ -137,6 +136,11 @@ class Importer : public CsvSink {
       } else if (found_) {
         summary.filled = found_->filled();
         summary.firstFilled = found_->firstFilled();
+        // Lengths from part of the input: the fields may not hold the rest.
+        if (work_.stopped) {
+          summary.lengthsFrom = found_->firstMeasured();
+          summary.lengthsTo = found_->lastMeasured();
+        }
       }
       if (work_.faults.count() == 0) summary.keyCharacters = keyCharacters;
       plan.summary = summaryLines(summary);
@@ -179,8 +183,6 @@ class Importer : public CsvSink {
     const ColumnFault fault = resolveGivenColumns(choices_, names, line, plans);
     if (!fault.text.empty()) {
       work_.stop(fault.line, fault.text);
-      // The summary shows the fields that took their columns.
-      partialPlans_ = std::move(plans);
       return;
     }
     given_ = std::make_unique<GivenRows>(work_, std::move(plans), chosen_);
@@ -222,7 +224,6 @@ class Importer : public CsvSink {
   std::vector<Cell> firstRow_;
   std::unique_ptr<GivenRows> given_;
   std::unique_ptr<FoundRows> found_;
-  std::vector<FieldPlan> partialPlans_;
 };
 
 void refuseExisting(platform::Disk& disk, const std::string& name) {

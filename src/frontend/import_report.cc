@@ -174,6 +174,13 @@ std::vector<std::string> summaryLines(const ImportSummary& summary) {
   for (const FieldChoice& field : summary.fields)
     arguments += (arguments.empty() ? "" : " ") + fieldArgument(field);
   lines.push_back("fields: " + arguments);
+  if (summary.lengthsTo > 0)
+    lines.push_back("their lengths come from " +
+                    (summary.lengthsFrom == summary.lengthsTo
+                         ? "line " + std::to_string(summary.lengthsTo)
+                         : "lines " + std::to_string(summary.lengthsFrom) + " to " +
+                               std::to_string(summary.lengthsTo)) +
+                    " only: the reading stopped there, and the rest may need more");
   for (const std::string& rename : summary.renames) lines.push_back(rename);
   std::string read = std::string("read as ") + encodingName(summary.encoding) +
                      ", values separated by " + delimiterName(summary.delimiter);

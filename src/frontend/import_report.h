@@ -94,6 +94,8 @@ class ImportFaults {
 struct ImportSummary {
   std::vector<FieldChoice> fields;
   std::vector<std::string> renames;  // of the columns found from the data
+  int lengthsFrom = 0;  // when the reading stopped early: the lines the lengths found come from
+  int lengthsTo = 0;
   Encoding encoding = Encoding::utf8;
   char delimiter = ',';
   bool delimiterFound = false;  // found in the first row

@@ -149,18 +149,27 @@ void GivenRows::warnLeadingZero(size_t k, int line, const std::string& value) {
 
 FoundRows::FoundRows(ImportWork& work, int columns, int firstLine,
                      const std::vector<std::string>* headerNames)
-    : work_(work), columns_(0), firstLine_(firstLine), headerRow_(headerNames != nullptr) {
+    : work_(work),
+      columns_(0),
+      firstColumns_(columns),
+      firstLine_(firstLine),
+      headerRow_(headerNames != nullptr) {
   if (headerNames != nullptr) headerNames_ = *headerNames;
   widen(columns, firstLine);
 }
 
 bool FoundRows::widen(int values, int line) {
   if (values > MAX_FIELDS) {
-    work_.stop(line, "line " + std::to_string(line) + " has " + std::to_string(values) +
-                         " values, and a database holds at most " + std::to_string(MAX_FIELDS) +
-                         " fields: choose the columns to take (FIELD:LENGTH=COLUMN, by name or "
-                         "number)");
-    return false;
+    if (!work_.options.fill && columns_ > 0) {
+      // A row of another count, a fault: the fields shown take the first MAX_FIELDS values.
+      values = MAX_FIELDS;
+    } else {
+      work_.stop(line, "line " + std::to_string(line) + " has " + std::to_string(values) +
+                           " values, and a database holds at most " + std::to_string(MAX_FIELDS) +
+                           " fields: choose the columns to take (FIELD:LENGTH=COLUMN, by name or "
+                           "number)");
+      return false;
+    }
   }
   for (int k = columns_ + 1; k <= values; ++k)
     baseNames_.push_back(baseName(k, k <= static_cast<int>(headerNames_.size())
@@ -178,45 +187,52 @@ std::string FoundRows::fieldName(size_t k) const {
 }
 
 void FoundRows::rowEnd(bool faulty, int values, int line) {
-  if (!faulty) {
-    const bool fill = work_.options.fill;
-    if (fill && values > columns_ && !widen(values, line)) return;
-    if (values == columns_ || (fill && values < columns_)) {
-      if (fill) {
-        if (rowsOfWidth_.size() <= static_cast<size_t>(values))
-          rowsOfWidth_.resize(static_cast<size_t>(values) + 1);
-        auto& [rows, first] = rowsOfWidth_[static_cast<size_t>(values)];
-        if (rows++ == 0) first = line;
-      }
-      measureRow(values);
-    } else {
-      work_.countFault(values, columns_, line,
-                       "line " + std::to_string(firstLine_) + " has " + std::to_string(columns_),
-                       values < columns_
-                           ? "--fill takes such rows, the missing values empty"
-                           : "--fill takes every row, a field for each value of the longest and "
-                             "the missing values empty",
-                       columns_ == 1);
-    }
+  const bool fill = work_.options.fill;
+  // Every row read counts for the fields shown, a row of another count too: they are the
+  // fields --fill would make.
+  if (values > columns_ && !widen(values, line)) return;
+  const bool taken = !faulty && (fill || values == firstColumns_);
+  if (!faulty && !taken)
+    work_.countFault(values, firstColumns_, line,
+                     "line " + std::to_string(firstLine_) + " has " + std::to_string(firstColumns_),
+                     values < firstColumns_
+                         ? "--fill takes such rows, the missing values empty"
+                         : "--fill takes every row, a field for each value of the longest and "
+                           "the missing values empty",
+                     firstColumns_ == 1);
+  if (taken && fill) {
+    if (rowsOfWidth_.size() <= static_cast<size_t>(values))
+      rowsOfWidth_.resize(static_cast<size_t>(values) + 1);
+    auto& [rows, first] = rowsOfWidth_[static_cast<size_t>(values)];
+    if (rows++ == 0) first = line;
   }
+  measureRow(values, taken);
+  if (measured_++ == 0) firstMeasured_ = line;
+  lastMeasured_ = line;
   int64_t length = 1;
   for (const ColumnStats& s : stats_) length += std::max(1, s.longest);
   work_.countRow(line, length);
 }
 
-// The row's values measured and kept; those it lacks (--fill) kept empty.
-void FoundRows::measureRow(int values) {
+// The row's values measured and, when it is `taken`, checked and kept; those it lacks (--fill)
+// kept empty.
+void FoundRows::measureRow(int values, bool taken) {
   for (size_t k = 0; k < static_cast<size_t>(columns_); ++k) {
     if (k >= static_cast<size_t>(values)) {
-      if (work_.keeping()) work_.image.keep({});
+      if (taken && work_.keeping()) work_.image.keep({});
       continue;
     }
     const Cell& cell = cells_[k];
     InputText::Result result;
     const std::string_view codes = work_.codesOf(cell.text, cell.line, static_cast<int>(k), result);
-    if (!result.encoded) continue;
+    if (!result.encoded) {
+      // Its length as bytes, as a file in another encoding of one byte a character has it.
+      stats_[k].addUnreadable(unpadded(cell.text, false).size(), cell.cut);
+      continue;
+    }
     const std::string_view kept = unpadded(codes, false);
     stats_[k].add(kept, result.missingCount, cell.cut);
+    if (!taken) continue;
     if (k == 0 && !kept.empty() && kept[0] == END_MARKER)
       work_.faults.add(RowFault{FaultKind::endMarker, cell.line, 0, 0, 0, ""});
     if (!work_.keeping()) continue;

@@ -117,10 +117,15 @@ class GivenRows {
   std::set<std::pair<size_t, bool>> warned_;  // a field's warning given: of leading zeros?
   int filled_ = 0;
   int firstFilled_ = 0;
+  int measured_ = 0;
+  int firstMeasured_ = 0;
+  int lastMeasured_ = 0;
 };
 
 // The rows of fields found from the data: a field for each value of the first row; with
-// --fill, for each value of the longest row, a row of fewer having the others empty.
+// --fill, for each value of the longest row, a row of fewer having the others empty. Every row
+// read counts for the lengths, one with a fault too, so that the fields shown after a fault
+// hold every value read.
 class FoundRows {
  public:
   // `columns` the first row's values, at `firstLine`; `headerNames` its names (with --header).
@@ -130,8 +135,8 @@ class FoundRows {
   void value(int column, std::string_view text, bool cut, int line) {
     const auto at = static_cast<size_t>(column - 1);
     if (at >= cells_.size()) {
-      // With --fill a longer row makes more columns, once it has ended.
-      if (!work_.options.fill || at >= static_cast<size_t>(MAX_FIELDS)) return;
+      // A longer row makes more columns once it has ended (see rowEnd).
+      if (at >= static_cast<size_t>(MAX_FIELDS)) return;
       cells_.resize(at + 1);
     }
     Cell& cell = cells_[at];
@@ -154,6 +159,9 @@ class FoundRows {
   // Once settled: the rows with fewer values than the fields, filled, and the first's line.
   int filled() const { return filled_; }
   int firstFilled() const { return firstFilled_; }
+  // The lines of the first and the last row the lengths come from.
+  int firstMeasured() const { return firstMeasured_; }
+  int lastMeasured() const { return lastMeasured_; }
 
  private:
   struct Cell {
@@ -164,10 +172,11 @@ class FoundRows {
   // Columns for a row of `values` values (--fill); false, and the reading stopped, past
   // MAX_FIELDS.
   bool widen(int values, int line);
-  void measureRow(int values);
+  void measureRow(int values, bool taken);
 
   ImportWork& work_;
-  int columns_;
+  int columns_;       // the values of the longest row
+  int firstColumns_;  // of the first, which the others have without --fill
   int firstLine_;
   std::vector<std::string> headerNames_;
   bool headerRow_;
@@ -184,6 +193,9 @@ class FoundRows {
   std::vector<std::pair<int, int>> rowsOfWidth_;
   int filled_ = 0;
   int firstFilled_ = 0;
+  int measured_ = 0;
+  int firstMeasured_ = 0;
+  int lastMeasured_ = 0;
 };
 
 }  // namespace vellumo::frontend

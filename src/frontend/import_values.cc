@@ -82,6 +82,15 @@ void ColumnStats::add(std::string_view kept, int missing, bool valueCut) {
   decimals = std::max(decimals, static_cast<int>(after.size()));
 }
 
+void ColumnStats::addUnreadable(size_t bytes, bool valueCut) {
+  if (valueCut) cut = true;
+  longest = std::max(longest, static_cast<int>(bytes));
+  longestNumber = std::max(longestNumber, static_cast<int>(bytes));
+  values = true;
+  whole = false;
+  decimal = false;
+}
+
 ColumnStats::Field ColumnStats::field() const {
   Field made;
   const bool withDecimals = values && decimal && !whole && decimals > 0;

@@ -67,6 +67,9 @@ struct ColumnStats {
   // One value: its code page 437 text without the trailing blanks (`kept`), the characters it
   // held that have no code (each counted as one), and whether the reader cut it.
   void add(std::string_view kept, int missing, bool cut);
+  // A value that is no text in the encoding, of `bytes` bytes without its trailing blanks: no
+  // number, as long as its bytes.
+  void addUnreadable(size_t bytes, bool cut);
 
   // The field the column makes: a number (a name ending in '#') with `decimals` digits after
   // the point, or text (a column of numbers that holds a leading zero among them too);

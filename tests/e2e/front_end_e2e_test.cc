@@ -235,6 +235,23 @@ TEST(FrontEndEndToEnd, ImportMessagesSayWhatWasTakenAndWhatStandsInTheWay) {
        "sort by size: such a value comes after every number of fewer digits (without the # the "
        "field holds them as text)\n",
        0},
+      {"fields found after a fault: computed from every row read", "NEW",
+       "a\tb\nAAAAAAAAAA\tb\tc\nccc\tdd\n",
+       "fields: F1:10 F2:2 F3:1\nread as utf-8, values separated by tab (found in the first row)\n",
+       "vellumo: line 2 has 3 values; line 1 has 2: --fill takes every row, a field for each value "
+       "of the longest and the missing values empty\n" +
+           nothingWritten},
+      {"which --fill then takes", "NEW --fill", "a\tb\nAAAAAAAAAA\tb\tc\nccc\tdd\n",
+       "fields: F1:10 F2:2 F3:1\nread as utf-8, values separated by tab (found in the first row)\n"
+       "2 rows (the first at line 1) had fewer values than the fields take: the missing values "
+       "are empty (--fill)\n"
+       "a sort of 3 records takes key lengths adding up to at most 990\n"
+       "NEW: 3 records imported\n",
+       "", 0},
+      {"a column named without --header: no fields shown", "NEW A:3=Town", "Town\r\nOslo\r\n", "",
+       "vellumo: field A:3=Town names its column, which takes --header (or give the column's "
+       "number)\n" +
+           nothingWritten},
       {"fields given, imported", "NEW NAME:5 AGE#:2", "Ann,7\r\nBo,8\r\n",
        "fields: NAME:5 AGE#:2\n" + read +
            "a sort of 2 records takes key lengths adding up to at most 990\n"

@@ -391,7 +391,9 @@ TEST(Import, RealLookingFilesGiveTheirFieldsFaultsAndFiles) {
        {},
        {},
        "a\tb\nAAAAAAAAAA\tb\tc\nccc\tdd\n",
-       {"fields: F1:3 F2:2", "read as utf-8, values separated by tab (found in the first row)"},
+       // Computed from every row read, the fields --fill makes.
+       {"fields: F1:10 F2:2 F3:1",
+        "read as utf-8, values separated by tab (found in the first row)"},
        {"line 2 has 3 values; line 1 has 2: --fill takes every row, a field for each value of the "
         "longest and the missing values empty",
         "1 fault, nothing written (lines counted from 1 at the top of the input)"},
@@ -411,6 +413,29 @@ TEST(Import, RealLookingFilesGiveTheirFieldsFaultsAndFiles) {
        {},
        "\"F1\",3\r\n\"F2\",2\r\n\"F3\",1\r\n",
        {"a  b  ", "cccdde", "f     "}},
+      {"a row with a fault of its form counts for the lengths shown",
+       {},
+       {},
+       "a,b\nxx\"yyy,c\n",
+       {"fields: F1:6 F2:1", "read as utf-8, values separated by comma (found in the first row)"},
+       {"line 2: a quotation mark inside an unquoted value: quote the whole value and double each "
+        "mark in it (\"a \"\"b\"\"\")",
+        "1 fault, nothing written (lines counted from 1 at the top of the input)"},
+       {},
+       "",
+       {}},
+      {"values not in the encoding count as long as their bytes, as in an encoding of one byte a "
+       "character",
+       {},
+       {},
+       "Jos\xE9,M\xFCnchen\r\nAnn,Oslo\r\n",
+       {"fields: F1:4 F2:7", "read as utf-8, values separated by comma (found in the first row)"},
+       {"line 1, field F1: not utf-8 text (2 values in all): a file in another encoding is read "
+        "with --encoding latin1, cp1252 or cp437",
+        "1 fault, nothing written (lines counted from 1 at the top of the input)"},
+       {},
+       "",
+       {}},
       {"comment lines skipped, as tzdata's files have them, and the rows of 3 and 4 filled",
        {},
        {.fill = true, .comment = '#'},
@@ -445,7 +470,7 @@ TEST(Import, RealLookingFilesGiveTheirFieldsFaultsAndFiles) {
        {},
        {},
        "title line\na,b\nc,d\n",
-       {"fields: F1:10", "read as utf-8, values separated by comma"},
+       {"fields: F1:10 F2:1", "read as utf-8, values separated by comma"},
        {"lines 2-3 (2 lines) have 2 values; line 1 has 1 (delimiter: comma; --delimiter gives "
         "another)",
         "2 faults, nothing written (lines counted from 1 at the top of the input)"},
@@ -806,18 +831,42 @@ TEST(Import, AnExistingDatabaseIsRefusedBeforeTheInputIsRead) {
 
 // `yes abc | vellumo import U A:5`: the data limit stops the reading as the rows arrive, at the
 // first row whose record would begin past 8 MiB, and what is held stays within the data file.
+// Fields found from the data say which lines their lengths come from.
 TEST(Import, EndlessInputStopsAtTheDataLimit) {
   std::string block;
   for (int i = 0; i < 16384; ++i) block += "abc\n";  // 64 KiB
-  CountedInput input(block);
-  fakes::FakeDisk disk;
-  const ImportPlan plan = planImport(disk, "U", {"A:5"}, input, {});
-  // Records of 6 bytes: (8388608 - 1) / 6 = 1398101 records and the end marker fit.
-  EXPECT_EQ((Lines{"line 1398102: the data file can hold at most 1398101 records of 6 bytes",
-                   "1 fault, nothing written (lines counted from 1 at the top of the input)"}),
-            plan.faults);
-  EXPECT_EQ(1398102 / 16384 + 1, input.taken);
-  EXPECT_TRUE(disk.files.empty());
+  const struct {
+    std::vector<std::string> fields;
+    Lines summary;
+    Lines faults;
+    int blocks;
+  } cases[] = {
+      // Records of 6 bytes: (8388608 - 1) / 6 = 1398101 records and the end marker fit.
+      {{"A:5"},
+       {"fields: A:5", "read as utf-8, values separated by comma"},
+       {"line 1398102: the data file can hold at most 1398101 records of 6 bytes",
+        "1 fault, nothing written (lines counted from 1 at the top of the input)"},
+       (1398102 + 16383) / 16384},
+      // Records of 4 bytes: 2097151 fit.
+      {{},
+       {"fields: F1:3",
+        "their lengths come from lines 1 to 2097152 only: the reading stopped there, and the rest "
+        "may need more",
+        "read as utf-8, values separated by comma"},
+       {"line 2097152: the data file can hold at most 2097151 records of 4 bytes",
+        "1 fault, nothing written (lines counted from 1 at the top of the input)"},
+       (2097152 + 16383) / 16384},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fields.size());
+    CountedInput input(block);
+    fakes::FakeDisk disk;
+    const ImportPlan plan = planImport(disk, "U", c.fields, input, {});
+    EXPECT_EQ(c.summary, plan.summary);
+    EXPECT_EQ(c.faults, plan.faults);
+    EXPECT_EQ(c.blocks, input.taken);  // up to the block of the row that stops, none after
+    EXPECT_TRUE(disk.files.empty());
+  }
 }
 
 // A fault that stops the reading ends it where it stands, not at the end of the block read:
