@@ -64,9 +64,18 @@ TEST(NumberText, SinglePrecision) {
   for (const auto& c : cases) EXPECT_EQ(c.text, numberText(c.value)) << c.value;
 }
 
+// A single of a whole value shows as the whole number does.
 TEST(NumberText, WholeValuedSinglesShowLikeWholeNumbers) {
-  for (int16_t v : {0, 1, 9, 10, 99, 100, 4321, 9999, 10000, 32767})
-    EXPECT_EQ(numberText(v), numberText(static_cast<float>(v))) << v;
+  const struct {
+    int16_t value;
+    const char* text;
+  } cases[] = {{0, " 0"},         {1, " 1"},         {9, " 9"},       {10, " 10"},
+               {99, " 99"},       {100, " 100"},     {4321, " 4321"}, {9999, " 9999"},
+               {10000, " 10000"}, {32767, " 32767"}, {-1, "-1"},      {-32768, "-32768"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.text, numberText(c.value)) << c.value;
+    EXPECT_EQ(c.text, numberText(static_cast<float>(c.value))) << c.value << " as a single";
+  }
 }
 
 TEST(NumberText, WriteFormHasNoSignPosition) {

@@ -88,8 +88,9 @@ class KeepingFile : public LoggingFile {
   std::string kept_;
 };
 
-// Records read through a file that keeps what it reads are the records read through one that
-// copies them: inside the file, across blocks, cut short by its end and beyond it.
+// A file that keeps what it reads and one that copies it both give each record as the file
+// holds it: inside the file, across blocks, cut short by its end (zero bytes after it) and
+// beyond it.
 TEST(RecordFile, FilesThatKeepWhatTheyReadShowTheSameRecords) {
   std::string contents;
   for (int i = 0; i < 1000; ++i) contents += static_cast<char>('A' + i % 26);
@@ -101,8 +102,15 @@ TEST(RecordFile, FilesThatKeepWhatTheyReadShowTheSameRecords) {
     RecordFile keeping(std::make_unique<KeepingFile>(kept), store, length, length - 1);
     for (int record = 1; (record - 1) * length <= 1100; ++record) {
       const std::string where = std::to_string(length) + " record " + std::to_string(record);
-      EXPECT_EQ(plain.read(record), keeping.read(record)) << where;
-      EXPECT_EQ(plain.view(), keeping.view()) << where;
+      const size_t start = static_cast<size_t>((record - 1) * length);
+      const bool inside = start < contents.size();
+      std::string expected = inside ? contents.substr(start, static_cast<size_t>(length)) : "";
+      expected.resize(static_cast<size_t>(length - 1), '\0');
+      for (RecordFile* file : {&plain, &keeping}) {
+        const char* kind = file == &plain ? ", copied" : ", kept";
+        EXPECT_EQ(inside, file->read(record)) << where << kind;
+        EXPECT_EQ(expected, file->view()) << where << kind;
+      }
     }
   }
 }

@@ -172,12 +172,13 @@ TEST(ShellSort, TrailingZeroBytesMakeATextLonger) {
 }
 
 TEST(ShellSort, SmallCountsLeaveTheSlotsAsTheyWere) {
+  std::vector<std::string> expected = {"", "ZZZ0001", "AAA0002"};
+  for (size_t i = 3; i < KeyArray::SLOTS; ++i) expected.push_back("above " + std::to_string(i));
   for (int n : {0, 1}) {
     KeyArray keys = keyArrayOf({"ZZZ0001", "AAA0002"});
-    const KeyArray before = keys;
     fakes::RecordingProgress progress;
     shellSort(keys, n, progress);
-    EXPECT_EQ(fakes::slotTexts(before, 0), fakes::slotTexts(keys, 0)) << "n = " << n;
+    EXPECT_EQ(expected, fakes::slotTexts(keys, 0)) << "n = " << n;
   }
 }
 
@@ -192,19 +193,9 @@ TEST(ShellSort, TwoKeysOutOfOrderAreSwapped) {
 }
 
 TEST(ShellSort, MovesKeysWithoutMakingOrLosingAny) {
-  // Keys longer than the sixteen bytes that the passes compare: the sort moves whole texts,
-  // so the texts after it are the texts before it, in order.
-  std::vector<std::string> texts = randomKeys(500, 40, 3);
-  KeyArray keys = keyArrayOf(texts);
-  std::multiset<std::string> before;
-  for (int i = 1; i <= 500; ++i) before.emplace(keys[i]);
-  fakes::RecordingProgress progress;
-  shellSort(keys, 500, progress);
-  std::multiset<std::string> after;
-  for (int i = 1; i <= 500; ++i) after.emplace(keys[i]);
-  EXPECT_EQ(before, after);
-  const std::vector<std::string> sorted = fakes::slotTexts(keys, 1, 501);
-  EXPECT_TRUE(std::is_sorted(sorted.begin(), sorted.end()));
+  // Keys longer than the sixteen bytes that the passes compare at a time: the sort moves
+  // whole texts, so the texts after it are the texts before it, in order.
+  expectSortsLikeStdSort(randomKeys(500, 40, 3), "keys of 44 characters");
 }
 
 }  // namespace
