@@ -205,6 +205,7 @@ TEST(BuildIndex, DescendingIsTheExactReverseOfAscending) {
     b.prepare();
     b.build();
     const std::string bytes = *b.disk.contents("PEOPLE.INX");
+    EXPECT_EQ(b.modelIndex(), bytes) << (ascending ? "up" : "down");
     std::vector<std::string>& records = runs[ascending ? 0 : 1];
     for (int r = 0; r < 600; ++r) records.push_back(bytes.substr(static_cast<size_t>(r) * 10, 10));
     EXPECT_EQ("\\         ", bytes.substr(6000, 10));
@@ -262,44 +263,44 @@ TEST(BuildIndex, MissingOldIndexStopsBeforeAnythingIsWritten) {
 
 // Fails the n-th write or read of the build, n = 1, 2, ... until the build completes: every
 // failing run stops with its line and leaves the old index as it was and no aside file.
-void expectFailuresKeepTheOldIndex(bool reads, DiskResult result, const std::string& line) {
-  // Reads: one per data record, over two batches. Writes: 2001 index records of 40 bytes
-  // take several large writes.
-  const int records = reads ? 501 : 2000;
-  int n = 1;
-  for (;; ++n) {
-    Build b(records, true, 40);
-    b.prepare();
-    if (reads) {
-      b.disk.failReadNumber(n, result);
-    } else {
-      b.disk.failWriteNumber(n, result);
+TEST(BuildIndex, FailingWritesAndReadsKeepTheOldIndex) {
+  const struct {
+    const char* what;
+    bool reads;
+    DiskResult result;
+    const char* line;
+  } cases[] = {
+      {"disk full", false, DiskResult::diskFull, "Disk full at address 0007:0005"},
+      {"write error", false, DiskResult::ioError, "Device I/O Error at address 0007:0005"},
+      {"read error", true, DiskResult::ioError, "Device I/O Error at address 0005:0006"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Reads: one per data record, over two batches. Writes: 2001 index records of 40 bytes
+    // take several large writes.
+    const int records = c.reads ? 501 : 2000;
+    int n = 1;
+    for (;; ++n) {
+      Build b(records, true, 40);
+      b.prepare();
+      if (c.reads) {
+        b.disk.failReadNumber(n, c.result);
+      } else {
+        b.disk.failWriteNumber(n, c.result);
+      }
+      const std::string stopped = stopLine([&] { b.build(); });
+      b.files.closeAll();
+      if (stopped.empty()) {
+        EXPECT_EQ(b.modelIndex(), b.disk.contents("PEOPLE.INX"));
+        break;
+      }
+      EXPECT_EQ(c.line, stopped) << n;
+      EXPECT_EQ(b.oldIndex, b.disk.contents("PEOPLE.INX")) << n;
+      EXPECT_TRUE(b.disk.asideFiles().empty()) << n;
+      ASSERT_LT(n, 3000);
     }
-    const std::string stopped = stopLine([&] { b.build(); });
-    b.files.closeAll();
-    if (stopped.empty()) {
-      EXPECT_EQ(b.modelIndex(), b.disk.contents("PEOPLE.INX"));
-      break;
-    }
-    EXPECT_EQ(line, stopped) << n;
-    EXPECT_EQ(b.oldIndex, b.disk.contents("PEOPLE.INX")) << n;
-    EXPECT_TRUE(b.disk.asideFiles().empty()) << n;
-    ASSERT_LT(n, 3000);
+    EXPECT_GT(n, c.reads ? records : 2);
   }
-  EXPECT_GT(n, reads ? records : 2) << line;
-}
-
-TEST(BuildIndex, DiskFullKeepsTheOldIndex) {
-  expectFailuresKeepTheOldIndex(false, DiskResult::diskFull, "Disk full at address 0007:0005");
-}
-
-TEST(BuildIndex, WriteErrorKeepsTheOldIndex) {
-  expectFailuresKeepTheOldIndex(false, DiskResult::ioError,
-                                "Device I/O Error at address 0007:0005");
-}
-
-TEST(BuildIndex, ReadErrorKeepsTheOldIndex) {
-  expectFailuresKeepTheOldIndex(true, DiskResult::ioError, "Device I/O Error at address 0005:0006");
 }
 
 TEST(BuildIndex, FullTextStoreKeepsTheOldIndex) {

@@ -119,58 +119,80 @@ TEST(ProgressLines, ExtractionLineStandsAloneOnRowTen) {
   EXPECT_EQ(rowWith(10, "EXTRACTING SORT KEYS"), terminal.last.rows[9]);
 }
 
-TEST(ProgressLines, SortingScreens) {
+// The phase's line on row 10, a blank row, the estimate and the time it started (rounded to
+// the second), and nothing else; the cursor below them, and the screen painted once.
+TEST(ProgressLines, SortingAndBuildingScreens) {
+  enum class Phase { sorting, building };
+  const platform::TimeOfDay morning = {9, 5, 59, 50};
+  const platform::TimeOfDay midnight = {23, 59, 59, 50};
   const struct {
+    Phase phase;
     int16_t count;
-    const char* sortingRow;
-    const char* estimateRow;
+    platform::TimeOfDay time;
+    std::string rows[4];
   } cases[] = {
-      {0, "SORTING 0 Records", "Estimate 0 Seconds."},
-      {1, "SORTING 1 Records", "Estimate 0 Seconds."},
-      {50, "SORTING 50 Records", "Estimate 1 Seconds."},
-      {2000, "SORTING 2000 Records", "Estimate 40 Seconds."},
+      {Phase::sorting,
+       0,
+       morning,
+       {rowWith(10, "SORTING 0 Records"), blankRow(), rowWith(10, "Estimate 0 Seconds."),
+        rowWith(10, "Started at 09:06:00")}},
+      {Phase::sorting,
+       1,
+       morning,
+       {rowWith(10, "SORTING 1 Records"), blankRow(), rowWith(10, "Estimate 0 Seconds."),
+        rowWith(10, "Started at 09:06:00")}},
+      {Phase::sorting,
+       50,
+       morning,
+       {rowWith(10, "SORTING 50 Records"), blankRow(), rowWith(10, "Estimate 1 Seconds."),
+        rowWith(10, "Started at 09:06:00")}},
+      {Phase::sorting,
+       2000,
+       morning,
+       {rowWith(10, "SORTING 2000 Records"), blankRow(), rowWith(10, "Estimate 40 Seconds."),
+        rowWith(10, "Started at 09:06:00")}},
+      {Phase::building,
+       0,
+       midnight,
+       {rowWith(13, "BUILDING INDEX"), blankRow(), rowWith(10, "Estimate 4 Seconds."),
+        rowWith(10, "Started at 00:00:00")}},
+      {Phase::building,
+       16,
+       midnight,
+       {rowWith(13, "BUILDING INDEX"), blankRow(), rowWith(10, "Estimate 5 Seconds."),
+        rowWith(10, "Started at 00:00:00")}},
+      {Phase::building,
+       500,
+       midnight,
+       {rowWith(13, "BUILDING INDEX"), blankRow(), rowWith(10, "Estimate 42 Seconds."),
+        rowWith(10, "Started at 00:00:00")}},
+      {Phase::building,
+       2000,
+       midnight,
+       {rowWith(13, "BUILDING INDEX"), blankRow(), rowWith(10, "Estimate 154 Seconds."),
+        rowWith(10, "Started at 00:00:00")}},
   };
   for (const auto& c : cases) {
+    const std::string label =
+        std::string(c.phase == Phase::sorting ? "sorting " : "building ") + std::to_string(c.count);
     TextScreen screen;
     scribble(screen);
     fakes::FakeClock clock;
-    clock.time = {9, 5, 59, 50};
+    clock.time = c.time;
     fakes::FakeTerminal terminal;
     screen.attach(&terminal, nullptr);
-    showSortingLine(c.count, screen, clock);
-    const std::string rows[4] = {rowWith(10, c.sortingRow), blankRow(), rowWith(10, c.estimateRow),
-                                 rowWith(10, "Started at 09:06:00")};
-    expectOnlyRows(screen, rows, c.sortingRow);
-    EXPECT_EQ(14, screen.cursorRow()) << c.count;
-    EXPECT_EQ(1, screen.cursorColumn()) << c.count;
-    EXPECT_EQ(1, terminal.paints) << c.count;
-    EXPECT_EQ(rowWith(10, c.estimateRow), terminal.last.rows[11]) << c.count;
-  }
-}
-
-TEST(ProgressLines, BuildingScreens) {
-  const struct {
-    int16_t count;
-    const char* estimateRow;
-  } cases[] = {
-      {0, "Estimate 4 Seconds."},
-      {16, "Estimate 5 Seconds."},
-      {500, "Estimate 42 Seconds."},
-      {2000, "Estimate 154 Seconds."},
-  };
-  for (const auto& c : cases) {
-    TextScreen screen;
-    scribble(screen);
-    fakes::FakeClock clock;
-    clock.time = {23, 59, 59, 50};
-    fakes::FakeTerminal terminal;
-    screen.attach(&terminal, nullptr);
-    showBuildingLine(c.count, screen, clock);
-    const std::string rows[4] = {rowWith(13, "BUILDING INDEX"), blankRow(),
-                                 rowWith(10, c.estimateRow), rowWith(10, "Started at 00:00:00")};
-    expectOnlyRows(screen, rows, c.estimateRow);
-    EXPECT_EQ(14, screen.cursorRow()) << c.count;
-    EXPECT_EQ(1, terminal.paints) << c.count;
+    if (c.phase == Phase::sorting) {
+      showSortingLine(c.count, screen, clock);
+    } else {
+      showBuildingLine(c.count, screen, clock);
+    }
+    expectOnlyRows(screen, c.rows, label);
+    EXPECT_EQ(14, screen.cursorRow()) << label;
+    EXPECT_EQ(1, screen.cursorColumn()) << label;
+    EXPECT_EQ(1, terminal.paints) << label;
+    for (int r = 10; r <= 13; ++r)
+      EXPECT_EQ(c.rows[r - 10], terminal.last.rows[static_cast<size_t>(r - 1)])
+          << label << ", painted row " << r;
   }
 }
 
