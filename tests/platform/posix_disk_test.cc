@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,10 +20,12 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "fakes/directory_entries.h"
@@ -172,39 +175,91 @@ TEST_F(PosixDiskTest, ReadsOfAFileOpenedForReadingGiveTheBytesAtTheirOffset) {
   }
 }
 
-TEST_F(PosixDiskTest, CommittedAsideReplacesTheTargetUnderItsName) {
-  put("people.inx", "old index");
-  PosixDisk disk(dir_.string());
-  std::unique_ptr<DiskFile> file;
-  ASSERT_EQ(DiskResult::ok, disk.createAside("PEOPLE.INX", file));
-  write(*file, 0, "new index");
-  // Until the commit the target is as it was.
-  EXPECT_EQ((Files{{"people.inx", "old index"}, {asideOf("people.inx"), "new index"}}), files());
-  file.reset();
-  ASSERT_EQ(DiskResult::ok, disk.commitAside("PEOPLE.INX"));
-  EXPECT_EQ((Files{{"people.inx", "new index"}}), files());
-}
-
-TEST_F(PosixDiskTest, AsideCommittedWhileStillOpenKeepsItsBytes) {
-  PosixDisk disk(dir_.string());
-  std::unique_ptr<DiskFile> file;
-  ASSERT_EQ(DiskResult::ok, disk.createAside("PEOPLE.INX", file));
-  write(*file, 0, "index");
-  ASSERT_EQ(DiskResult::ok, disk.commitAside("people.inx"));
-  file.reset();
-  EXPECT_EQ((Files{{"PEOPLE.INX", "index"}}), files());
-}
-
-TEST_F(PosixDiskTest, DiscardedAsideLeavesTheTargetAsItWas) {
-  put("PEOPLE.INX", "old index");
-  PosixDisk disk(dir_.string());
-  std::unique_ptr<DiskFile> file;
-  ASSERT_EQ(DiskResult::ok, disk.createAside("people.inx", file));
-  write(*file, 0, "half");
-  file.reset();
-  disk.discardAside("people.inx");
-  EXPECT_EQ((Files{{"PEOPLE.INX", "old index"}}), files());
-  EXPECT_EQ(DiskResult::ioError, disk.commitAside("people.inx"));
+// One aside file of PEOPLE.INX, written and then ended in each way: until its end the
+// target is as it was beside the aside file (named after the target's name on disk, in any
+// case asked for); after it the target holds the new bytes only when committed, under the
+// name it had, and no aside file stays.
+TEST_F(PosixDiskTest, AnAsideFileEndsAsTheNewTargetOrLeavesNothing) {
+  enum class End { commitClosed, commitOpen, discard, diskGone, secondAsideCommitted };
+  const struct {
+    const char* what;
+    Files old;
+    const char* asked;  // the name the aside file is made and ended by
+    End end;
+    Files during;
+    Files after;
+  } cases[] = {
+      {"committed once closed",
+       {{"people.inx", "old"}},
+       "PEOPLE.INX",
+       End::commitClosed,
+       {{"people.inx", "old"}, {asideOf("people.inx"), "new"}},
+       {{"people.inx", "new"}}},
+      {"committed while still open",
+       {},
+       "PEOPLE.INX",
+       End::commitOpen,
+       {{asideOf("PEOPLE.INX"), "new"}},
+       {{"PEOPLE.INX", "new"}}},
+      {"discarded",
+       {{"PEOPLE.INX", "old"}},
+       "people.inx",
+       End::discard,
+       {{"PEOPLE.INX", "old"}, {asideOf("PEOPLE.INX"), "new"}},
+       {{"PEOPLE.INX", "old"}}},
+      {"gone with the disk, never committed",
+       {{"PEOPLE.INX", "old"}},
+       "PEOPLE.INX",
+       End::diskGone,
+       {{"PEOPLE.INX", "old"}, {asideOf("PEOPLE.INX"), "new"}},
+       {{"PEOPLE.INX", "old"}}},
+      // A second aside file of the target takes the first one's place.
+      {"a second aside file committed",
+       {},
+       "PEOPLE.INX",
+       End::secondAsideCommitted,
+       {{asideOf("PEOPLE.INX"), "second"}},
+       {{"PEOPLE.INX", "second"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir_);
+    fs::create_directory(dir_);
+    for (const auto& [name, bytes] : c.old) put(name, bytes);
+    std::optional<PosixDisk> disk(std::in_place, dir_.string());
+    std::unique_ptr<DiskFile> file;
+    ASSERT_EQ(DiskResult::ok, disk->createAside(c.asked, file));
+    std::unique_ptr<DiskFile> second;
+    if (c.end == End::secondAsideCommitted) {
+      write(*file, 0, "first");
+      ASSERT_EQ(DiskResult::ok, disk->createAside(c.asked, second));
+      write(*second, 0, "second");
+    } else {
+      write(*file, 0, "new");
+    }
+    EXPECT_EQ(c.during, files());
+    if (c.end != End::commitOpen) {
+      file.reset();
+      second.reset();
+    }
+    switch (c.end) {
+      case End::commitClosed:
+      case End::commitOpen:
+      case End::secondAsideCommitted:
+        EXPECT_EQ(DiskResult::ok, disk->commitAside(c.asked));
+        break;
+      case End::discard:
+        disk->discardAside(c.asked);
+        // Nothing is left to commit.
+        EXPECT_EQ(DiskResult::ioError, disk->commitAside(c.asked));
+        break;
+      case End::diskGone:
+        disk.reset();
+        break;
+    }
+    file.reset();
+    EXPECT_EQ(c.after, files());
+  }
 }
 
 // What a run killed outright left aside for the target goes once the directory's lock is
@@ -282,15 +337,25 @@ TEST_F(PosixDiskTest, DirectoryLockIsHeldUntilGivenUp) {
 TEST_F(PosixDiskTest, SecondRunWaitsForTheLock) {
   PosixDisk first(dir_.string());
   first.lockDirectory();
+  std::atomic<pid_t> secondThread{0};
   std::atomic<bool> secondHolds{false};
   std::thread second([&] {
+    secondThread = gettid();
     PosixDisk disk(dir_.string());
     disk.lockDirectory();
     secondHolds = true;
     disk.unlockDirectory();
   });
-  // However long this thread is kept from running, the second cannot hold the lock yet.
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // The second is seen waiting in flock(2), which it leaves only with the lock.
+  const auto waitsInFlock = [&] {
+    std::ifstream call("/proc/self/task/" + std::to_string(secondThread.load()) + "/syscall");
+    long number = -1;
+    return secondThread != 0 && (call >> number) && number == SYS_flock;
+  };
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!waitsInFlock() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_TRUE(waitsInFlock()) << "the second run never came to wait for the lock";
   EXPECT_FALSE(secondHolds);
   first.unlockDirectory();
   second.join();
@@ -308,29 +373,6 @@ TEST_F(PosixDiskTest, CommitRenamesOnlyTheFileItWrote) {
   fs::rename(dir_ / "other", dir_ / asideOf("PEOPLE.INX"));
   EXPECT_EQ(DiskResult::ioError, disk.commitAside("PEOPLE.INX"));
   EXPECT_EQ("old", files().at("PEOPLE.INX"));
-}
-
-TEST_F(PosixDiskTest, AsideNobodyCommittedIsGoneWithTheDisk) {
-  put("PEOPLE.INX", "old index");
-  {
-    PosixDisk disk(dir_.string());
-    std::unique_ptr<DiskFile> file;
-    ASSERT_EQ(DiskResult::ok, disk.createAside("PEOPLE.INX", file));
-    write(*file, 0, "half");
-  }
-  EXPECT_EQ((Files{{"PEOPLE.INX", "old index"}}), files());
-}
-
-TEST_F(PosixDiskTest, SecondAsideForATargetReplacesTheFirst) {
-  PosixDisk disk(dir_.string());
-  std::unique_ptr<DiskFile> first;
-  std::unique_ptr<DiskFile> second;
-  ASSERT_EQ(DiskResult::ok, disk.createAside("PEOPLE.INX", first));
-  write(*first, 0, "first");
-  ASSERT_EQ(DiskResult::ok, disk.createAside("PEOPLE.INX", second));
-  write(*second, 0, "second");
-  ASSERT_EQ(DiskResult::ok, disk.commitAside("PEOPLE.INX"));
-  EXPECT_EQ((Files{{"PEOPLE.INX", "second"}}), files());
 }
 
 mode_t modeOf(const fs::path& path) {
