@@ -182,8 +182,9 @@ TEST(AsideFile, FilesCommittedTogetherEndAllNewOrAllOld) {
       EXPECT_EQ(c.files == Files::mixed ? c.newTargets : std::vector<std::string>{},
                 outcome.newTargets);
       EXPECT_EQ(c.events, disk.events);
-      EXPECT_EQ(c.files == allOld, header.pending() && data.pending() && index.pending());
-      EXPECT_EQ(c.files == allOld, header.pending() || data.pending() || index.pending());
+      // Only a replacement that left every target old leaves the aside files to discard.
+      EXPECT_EQ(std::vector<bool>(3, c.files == allOld),
+                (std::vector<bool>{header.pending(), data.pending(), index.pending()}));
       std::map<std::string, std::string> expected = oldFiles;
       for (const std::string& target : c.newTargets)
         expected[target] = "new " + std::string(1, target[2] + 'a' - 'A');
