@@ -22,13 +22,16 @@ void ImportWork::countRow(int line, int64_t recordLength) {
 }
 
 void ImportWork::countFault(int values, int needed, int line, const std::string& reference,
-                            const std::string& otherwise, bool oneValueTaken) {
-  const bool delimiter = (values == 1 && needed > 1) || oneValueTaken;
-  faults.add(RowFault{
-      FaultKind::valueCount, line, -1, values, 0,
-      reference + (delimiter ? std::string(" (delimiter: ") + delimiterName(reader->delimiter()) +
-                                   "; --delimiter gives another)"
-                             : ": " + otherwise)});
+                            const std::string& otherwise, bool hash, bool oneValueTaken) {
+  std::string what = reference;
+  if (hash && options.comment == '\0')
+    what += ": a line that begins with # is skipped with --comment '#'";
+  else if ((values == 1 && needed > 1) || oneValueTaken)
+    what += std::string(" (delimiter: ") + delimiterName(reader->delimiter()) +
+            "; --delimiter gives another)";
+  else
+    what += ": " + otherwise;
+  faults.add(RowFault{FaultKind::valueCount, line, -1, values, 0, what});
 }
 
 std::string_view ImportWork::converted(std::string_view value, int line, int field,
@@ -80,7 +83,8 @@ bool GivenRows::takes(int values, int line, bool header) {
               : "the fields take " + std::to_string(needed_);
   work_.countFault(values, needed_, line, reference,
                    values < needed_ ? "--fill takes such rows, the missing values empty"
-                                    : "FIELD:LENGTH=COLUMN chooses the columns to take");
+                                    : "FIELD:LENGTH=COLUMN chooses the columns to take",
+                   hashRow_ && !header);
   return false;
 }
 
@@ -199,7 +203,7 @@ void FoundRows::rowEnd(bool faulty, int values, int line) {
                          ? "--fill takes such rows, the missing values empty"
                          : "--fill takes every row, a field for each value of the longest and "
                            "the missing values empty",
-                     firstColumns_ == 1);
+                     cells_[0].text.starts_with('#'), firstColumns_ == 1);
   if (taken && fill) {
     if (rowsOfWidth_.size() <= static_cast<size_t>(values))
       rowsOfWidth_.resize(static_cast<size_t>(values) + 1);

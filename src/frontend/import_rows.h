@@ -43,11 +43,12 @@ struct ImportWork {
   // `recordLength` bytes would begin past the data limit.
   void countRow(int line, int64_t recordLength);
   // A row of `values` values at `line` where the fields take `needed`, as `reference` says.
-  // The line names --delimiter when the counts suggest another delimiter (a row of one value
-  // where more are needed, or `oneValueTaken`: the fields were found from a row of one), and
-  // else what to do (`otherwise`).
+  // For a row that begins with # (`hash`, and no --comment), the line names --comment;
+  // else --delimiter when the counts suggest another delimiter (a row of one value where more
+  // are needed, or `oneValueTaken`: the fields were found from a row of one); else what to do
+  // (`otherwise`).
   void countFault(int values, int needed, int line, const std::string& reference,
-                  const std::string& otherwise, bool oneValueTaken = false);
+                  const std::string& otherwise, bool hash, bool oneValueTaken = false);
   // A fault stands: the files will not be written, so nothing more is kept.
   bool keeping() const { return faults.count() == 0; }
 
@@ -77,6 +78,7 @@ class GivenRows {
   // Given fields are put in place as their values arrive: no copy is kept.
   void value(int column, std::string_view text, bool cut, int line) {
     if (!rowOpen_) openRow();
+    if (column == 1) hashRow_ = text.starts_with('#');
     const auto at = static_cast<size_t>(column - 1);
     if (at >= fieldsOfColumn_.size()) return;
     for (size_t k : fieldsOfColumn_[at]) putField(k, text, cut, line);
@@ -112,6 +114,7 @@ class GivenRows {
   std::vector<std::vector<size_t>> fieldsOfColumn_;  // the fields of each column
   size_t rowStart_ = 0;
   bool rowOpen_ = false;
+  bool hashRow_ = false;  // the row's first value begins with #
   std::vector<RowFault> rowFaults_;
   std::string formatted_;
   std::set<std::pair<size_t, bool>> warned_;  // a field's warning given: of leading zeros?

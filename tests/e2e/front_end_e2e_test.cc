@@ -213,6 +213,13 @@ TEST(FrontEndEndToEnd, ImportMessagesSayWhatWasTakenAndWhatStandsInTheWay) {
            "a sort of 2 records takes key lengths adding up to at most 990\n"
            "NEW: 2 records imported\n",
        "", 0},
+      {"comment lines read without --comment name it", "NEW CODE:2 TZ:16=3 --delimiter tab",
+       "# tzdb\n#codes\tcoordinates\tTZ\nAD\t+4230+00131\tEurope/Andorra\n",
+       "fields: CODE:2 TZ:16=3\nread as utf-8, values separated by tab\n",
+       "vellumo: line 1 has 1 value; field TZ takes column 3: a line that begins with # is skipped "
+       "with --comment '#'\n"
+       "vellumo: line 2, field CODE: the value has 6 characters; the field holds 2\n"
+       "vellumo: 2 faults, nothing written (lines counted from 1 at the top of the input)\n"},
       {"comment lines skipped and counted", "NEW CODE:2 TZ:16=3 --comment '#'",
        "# tzdb\n#codes\tcoordinates\tTZ\nAD\t+4230+00131\tEurope/Andorra\n",
        "fields: CODE:2 TZ:16=3\n"
