@@ -148,6 +148,43 @@ BatchAnswers BrowsedDatabase::takeTypedOrder(const std::string& line, int indexe
   return frontend::takeOrder(order, db, indexed);
 }
 
+namespace {
+
+// Why the index cannot be kept in `kept` (the order given or recorded; nothing for none) for a
+// change that leaves `indexed` records in it; empty when it can.
+std::string keepRefusal(const BrowsedDatabase& database, const std::optional<BatchAnswers>& kept,
+                        int indexed) {
+  if (!database.rebuilds()) {
+    if (database.check.noEntries || database.check.missing) return "";
+    return "the index does not check, so it could not be kept: sort (s) first";
+  }
+  if (!kept) return "no order is recorded for the index, so it could not be kept: sort (s) first";
+  try {
+    frontend::takeOrder(*kept, database.db, indexed);
+  } catch (const frontend::FrontEndError&) {
+    return "the keys of the order " + frontend::orderText(*kept) + " do not fit the " +
+           "sort's text store for " + frontend::counted(indexed, "record", "records") +
+           ": sort (s) with shorter keys first";
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string BrowsedDatabase::refusalOf(ChangeKind kind) const {
+  const int indexed = indexedAfter(kind);
+  if (asksOrder()) {
+    // An order is asked for: one can be taken only where some sort of the records fits.
+    const frontend::KeyRoom room =
+        frontend::keyRoom(db.fields, db.dataRecordLength, indexRecordLengthOf(db.fields), indexed);
+    if (room.entriesFit && room.sliceCharacters() >= 1) return "";
+    return "a sort of " + frontend::counted(indexed, "record", "records") + " of " +
+           frontend::counted(db.fields.fieldCount, "field", "fields") +
+           " does not fit in the sort's text store, so the index could not be kept";
+  }
+  return keepRefusal(*this, recorded, indexed);
+}
+
 BrowsedDatabase loadDatabase(platform::Disk& disk, const std::string& name) {
   const platform::DirectoryHold hold(disk);
   return readUnderHold(disk, name);
@@ -183,23 +220,8 @@ ChangeOutcome changeDatabase(platform::Disk& disk, BrowsedDatabase& database,
   // The order kept: the one given for this change, or the one recorded; never a guess.
   const std::optional<BatchAnswers> kept = order ? order : database.recorded;
   const int indexed = database.indexedAfter(change.kind);
-  if (rebuild && !kept) {
-    outcome.message = "no order is recorded for the index, so it could not be kept: sort (s) first";
-    return outcome;
-  }
-  if (rebuild) {
-    try {
-      frontend::takeOrder(*kept, database.db, indexed);
-    } catch (const frontend::FrontEndError&) {
-      outcome.message = "the keys of the order " + frontend::orderText(*kept) + " do not fit the " +
-                        "sort's text store for " + frontend::counted(indexed, "record", "records") +
-                        ": sort (s) with shorter keys first";
-      return outcome;
-    }
-  } else if (!database.check.noEntries && !database.check.missing) {
-    outcome.message = "the index does not check, so it could not be kept: sort (s) first";
-    return outcome;
-  }
+  outcome.message = keepRefusal(database, kept, indexed);
+  if (!outcome.message.empty()) return outcome;
   const std::string bytes = changedDataFile(database.dataBytes, database.db.dataRecordLength + 1,
                                             static_cast<int>(database.db.records.size()), change);
   try {

@@ -63,6 +63,12 @@ struct BrowsedDatabase {
   // leaves `indexed` records in the index. Throws FrontEndError with the line that says why
   // not.
   BatchAnswers takeTypedOrder(const std::string& line, int indexed) const;
+  // Why a change of this kind is refused whatever is typed or answered for it, so that the
+  // browser says so before it opens a form or asks anything: the index does not check (it
+  // could not be kept); the order recorded for it cannot be kept in the sort's text store for
+  // the records the change leaves; with none recorded, no sort of them fits the store, so no
+  // order could be given. Empty when the change may be made. changeDatabase refuses the same.
+  std::string refusalOf(ChangeKind kind) const;
 };
 
 // Reads the database while the directory is held. Throws FrontEndError when it cannot be

@@ -140,15 +140,16 @@ class Browser {
     } else if (isCharacter(key, platform::KEY_ENTER)) {
       if (database_.rows.empty()) {
         message_ = "there is no record to edit: a adds one";
-      } else {
+      } else if (mayChange(ChangeKind::edit)) {
         openForm(cursorRecord(), false);
       }
     } else if (isCharacter(key, 'a')) {
-      openForm(static_cast<int>(database_.db.records.size()) + 1, true);
+      if (mayChange(ChangeKind::add))
+        openForm(static_cast<int>(database_.db.records.size()) + 1, true);
     } else if (isCharacter(key, 'd')) {
       if (database_.rows.empty()) {
         message_ = "there is no record to delete";
-      } else {
+      } else if (mayChange(ChangeKind::remove)) {
         ask(Questioning::remove,
             Question("Delete record " + std::to_string(cursorRecord()) + "? (y/n)",
                      {platform::Key(1, 'y'), platform::Key(1, 'Y')}, {}, true));
@@ -171,6 +172,13 @@ class Browser {
       message_ = "that key does nothing here: ? shows the keys";
     }
     return true;
+  }
+
+  // A change that would be refused whatever is typed for it is refused before anything is
+  // typed or asked: the line says why.
+  bool mayChange(ChangeKind kind) {
+    message_ = database_.refusalOf(kind);
+    return message_.empty();
   }
 
   void ask(Asking asking, const std::string& prompt) {

@@ -976,6 +976,118 @@ TEST(Browser, AnOrderReadLongerThanTheTextStoreHoldsIsRebuiltWithKeysThatFit) {
   EXPECT_EQ(blockOf(expected + "\\     "), visit.disk.files["L.INX"]);
 }
 
+// The FNV-1a digest (64 bits) of `bytes` in 16 hexadecimal digits, as an order file names its
+// index: worked out here from the algorithm's two constants.
+std::string fnv1a(const std::string& bytes) {
+  uint64_t hash = 0xcbf29ce484222325ULL;
+  for (unsigned char byte : bytes) {
+    hash ^= byte;
+    hash *= 0x100000001b3ULL;
+  }
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+  return hex;
+}
+
+// A change that would be refused whatever is typed or answered for it is refused at its key,
+// before a form opens or a question is asked, with the line that says why, and nothing
+// changes: an index that does not check; an order recorded whose keys the text store cannot
+// hold for the records (NAME:40 for 1200 names); no order recorded and no sort of the records
+// that fits at all (500 records of 42 fields of 64: a batch of index entries does not fit in the
+// store beside the names and the record buffers, for 499 or 501 records either).
+TEST(Browser, AChangeThatCannotBeMadeIsRefusedBeforeAnythingIsAskedOrTyped) {
+  struct Case {
+    const char* what;
+    fakes::FakeDisk disk;
+    std::string name;
+    std::vector<std::string> refusals;  // of Enter, a and d
+  };
+  std::vector<Case> cases;
+  {
+    fakes::FakeDisk disk = sortedDatabase();
+    disk.files["P.INX"][8 + 2] = 'X';
+    const std::string refusal = "the index does not check, so it could not be kept: sort (s) first";
+    cases.push_back({"an index that does not check", disk, "P", {refusal, refusal, refusal}});
+  }
+  {
+    // Names that differ in their last three letters, the index by name: the last record first.
+    std::string data;
+    std::string index;
+    for (int r = 1; r <= 1200; ++r) {
+      const int rank = 1200 - r;
+      data += std::string(37, 'N') + static_cast<char>('A' + rank / 676) +
+              static_cast<char>('A' + rank / 26 % 26) + static_cast<char>('A' + rank % 26) + " ";
+    }
+    for (int r = 1200; r >= 1; --r) {
+      char number[5];
+      std::snprintf(number, sizeof number, "%04d", r);
+      index += "NN" + std::string(number);
+    }
+    fakes::FakeDisk disk;
+    disk.files["L.HDR"] = textBlock("\"NAME\",40\r\n");
+    disk.files["L.DTA"] = blockOf(data + "\\" + std::string(40, ' '));
+    disk.files["L.INX"] = blockOf(index + "\\     ");
+    disk.files["L.ORD"] = textBlock("vellumo order\r\nindex " + fnv1a(disk.files["L.INX"]) +
+                                    "\r\nsort NAME:40 A\r\n");
+    std::vector<std::string> refusals;
+    for (const char* records : {"1200", "1201", "1199"})
+      refusals.push_back(
+          "the keys of the order NAME:40 ascending do not fit the sort's text store for " +
+          std::string(records) + " records: sort (s) with shorter keys first");
+    cases.push_back({"a recorded order too long for the text store", disk, "L", refusals});
+  }
+  {
+    std::string header;
+    for (int k = 1; k <= 42; ++k) header += "\"F" + std::to_string(k) + "\",64\r\n";
+    std::string data;
+    std::string index;
+    for (int r = 1; r <= 500; ++r) {
+      char number[5];
+      std::snprintf(number, sizeof number, "%04d", r);
+      std::string entry;
+      for (int k = 1; k <= 42; ++k) {
+        data += number + std::string(60, 'x');
+        entry += std::string(number).substr(0, 2);
+      }
+      data += " ";
+      index += entry + number;
+    }
+    fakes::FakeDisk disk;
+    disk.files["W.HDR"] = textBlock(header);
+    disk.files["W.DTA"] = blockOf(data + "\\" + std::string(42 * 64, ' '));
+    disk.files["W.INX"] = blockOf(index + "\\" + std::string(87, ' '));
+    std::vector<std::string> refusals;
+    for (const char* records : {"500", "501", "499"})
+      refusals.push_back("a sort of " + std::string(records) +
+                         " records of 42 fields does not fit in the sort's text store, so the "
+                         "index could not be kept");
+    cases.push_back({"no sort of the records fits", disk, "W", refusals});
+  }
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Visit visit;
+    visit.disk = c.disk;
+    visit.keyboard.press({ENTER, Key(1, 'a'), Key(1, 'd'), Key(1, 'q')});
+    try {
+      visit.run(c.name);
+    } catch (const std::runtime_error&) {
+      ADD_FAILURE() << "a form or a question took the keys: "
+                    << Visit::trimmed(visit.keyboard.screens.back().rows[0]) << " / "
+                    << visit.message();
+      continue;
+    }
+    ASSERT_EQ(4u, visit.keyboard.screens.size());
+    for (size_t screen = 1; screen <= 3; ++screen) {
+      Visit shown;
+      shown.keyboard.screens.push_back(visit.keyboard.screens[screen]);
+      EXPECT_EQ(c.refusals[screen - 1], shown.message()) << "after key " << screen;
+      // The list, not a form.
+      EXPECT_EQ(c.name + ": ", shown.row(STATUS).substr(0, c.name.size() + 2));
+    }
+    EXPECT_EQ(c.disk.files, visit.disk.files);
+  }
+}
+
 TEST(Browser, AMissingDatabaseIsRefusedBeforeAnythingIsShown) {
   Visit visit;
   EXPECT_THROW(visit.run("NONE"), frontend::FrontEndError);
