@@ -173,12 +173,7 @@ bool roundsToWhole(double value, int16_t& whole) {
 
 }  // namespace
 
-std::string numberText(int16_t value) {
-  // Appended: GCC 12 at -O3 takes "text" + std::to_string(n) for an overlapping copy
-  // (-Wrestrict, a false positive).
-  std::string text(value < 0 ? "" : " ");
-  return text.append(std::to_string(value));
-}
+std::string numberText(int16_t value) { return (value < 0 ? "" : " ") + std::to_string(value); }
 
 std::string numberText(float value) {
   assert(std::isfinite(value));
@@ -188,8 +183,7 @@ std::string numberText(float value) {
   // digits, as numberText(int16_t) shows a whole number (the estimates are such values).
   const float magnitude = std::fabs(value);
   if (magnitude < WHOLE_DIGITS_LIMIT && magnitude == std::floor(magnitude)) {
-    std::string text = sign;
-    return text.append(std::to_string(static_cast<long>(magnitude)));
+    return sign + std::to_string(static_cast<long>(magnitude));
   }
 
   // "d.ddd...e+XX": the exact decimal expansion of the value.
@@ -217,8 +211,7 @@ std::string numberText(float value) {
     return sign + digits + std::string(static_cast<size_t>(p - d), '0');
   }
   std::string text = sign + digits.substr(0, 1);
-  // Appended piece by piece, as in numberText(int16_t).
-  if (d > 1) (text += ".") += digits.substr(1);
+  if (d > 1) text += "." + digits.substr(1);
   char exponent[16];
   std::snprintf(exponent, sizeof exponent, "E%c%02d", leadExponent < 0 ? '-' : '+',
                 std::abs(leadExponent));

@@ -190,11 +190,7 @@ platform::ScreenImage formImage(const ScreenSize& size, const std::string& datab
     std::string line(1, current ? static_cast<char>(CURSOR_MARK) : ' ');
     std::string name = field.name.substr(0, nameWidth);
     name.resize(nameWidth, ' ');
-    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on a sum of short strings here.
-    std::string length = std::to_string(field.length);
-    length.insert(0, 1, '(');
-    length += ')';
-    line.append(name).append(1, ' ').append(rightAligned(length, 7)).append(1, ' ');
+    line += name + ' ' + rightAligned("(" + std::to_string(field.length) + ")", 7) + ' ';
     // The value and an underscore for every character the field can take more, as the
     // module's questions show their room.
     std::string box =

@@ -108,8 +108,7 @@ std::vector<std::string> foundNames(const std::vector<std::string>& baseNames,
     const size_t room = MAX_NAME_ANSWER - (number ? 1 : 0);
     std::string name;
     for (int n = 1;; ++n) {
-      // Not "_" + to_string(n): GCC 12 warns falsely (-Wrestrict) on that sum.
-      const std::string suffix = n == 1 ? "" : std::string("_") + std::to_string(n);
+      const std::string suffix = n == 1 ? "" : "_" + std::to_string(n);
       std::string cut = base.substr(0, room - std::min(room, suffix.size()));
       while (!cut.empty() && cut.back() == '_') cut.pop_back();
       name = cut + suffix + (number ? "#" : "");

@@ -40,10 +40,7 @@ int digitsValue(const std::string& answer) {
 // Requires: magnitude >= 1.
 int askKeyLength(int magnitude, Console& console) {
   // The number text of a non-negative number; the magnitude of -32768 does not fit 16 bits.
-  // Appended: GCC 12 at -O3 takes "text" + std::to_string(n) for an overlapping copy
-  // (-Wrestrict, a false positive).
-  std::string prompt = " ";
-  prompt.append(std::to_string(magnitude)).append(":LENGTH?");
+  const std::string prompt = " " + std::to_string(magnitude) + ":LENGTH?";
   for (;;) {
     // One or two digits.
     EditRequest request{prompt, "09", 100 + static_cast<int>(MAX_KEY_LENGTH_DIGITS)};
