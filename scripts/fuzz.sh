@@ -14,7 +14,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-targets=(handoff_fuzz header_fuzz number_fuzz prompt_editor_fuzz key_decoder_fuzz import_fuzz record_fuzz)
+# The targets as CMakeLists.txt builds them: the names of fuzz/targets.txt.
+mapfile -t targets < <(grep -E '^[a-z0-9_]+$' fuzz/targets.txt)
 short=0
 case "${1:-}" in
   "")
