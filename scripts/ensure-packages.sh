@@ -19,7 +19,10 @@ package_packages=(dpkg-dev file)
 # (bench/paint), and read the figures with python3; the tests run the browser benchmark once,
 # at a tiny size, to see that it works.
 bench_packages=(hyperfine sqlite3 time python3 tmux)
-test_packages=(libgtest-dev libbenchmark-dev tmux strace hyperfine sqlite3 time python3)
+# scripts/test.sh checks the code's layout with clang-format (Debian 12's, 14; another
+# version is skipped).
+test_packages=(libgtest-dev libbenchmark-dev tmux strace hyperfine sqlite3 time python3
+               clang-format)
 case "${1:-}" in
   build) packages=("${build_packages[@]}") ;;
   package) packages=("${build_packages[@]}" "${package_packages[@]}") ;;

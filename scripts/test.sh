@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the unit tests and the end-to-end tests in tmux, the
-# end-to-end tests again on the programs as `cmake --install` lays them out, the same suites
-# once more built with ASan and UBSan, then a short run of every fuzz target.
+# Checks the layout of the code, builds everything and runs every test: the unit tests and the
+# end-to-end tests in tmux, the end-to-end tests again on the programs as `cmake --install`
+# lays them out, the same suites once more built with ASan and UBSan, then a short run of
+# every fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/ensure-packages.sh test clang libclang-rt-dev
 export TERM="${TERM:-xterm}"
 [ "$TERM" = dumb ] && export TERM=xterm
+
+scripts/check_format.sh
 
 jobs=$(nproc)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLUMO_WERROR=ON \
