@@ -13,8 +13,7 @@ export TERM="${TERM:-xterm}"
 scripts/check_format.sh
 
 jobs=$(nproc)
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLUMO_WERROR=ON \
-  -DBUILD_TESTING=ON >/dev/null
+cmake --preset default >/dev/null
 cmake --preset asan >/dev/null
 # The two trees build at once; the sanitizer build's output is shown only when it fails.
 ninja -C build-asan >build-asan/ninja.log 2>&1 &
