@@ -124,6 +124,11 @@ DiskResult FakeDisk::countRead() {
   return DiskResult::ok;
 }
 
+void FakeDisk::change(const std::string& event) {
+  events.push_back(event);
+  if (!locked) holdBreaches.push_back(event + " while not held");
+}
+
 std::string* FakeDisk::find(const std::string& name) {
   for (auto& [n, bytes] : files)
     if (sameName(n, name)) return &bytes;
@@ -169,7 +174,7 @@ bool FakeDisk::exists(const std::string& name) {
 
 DiskResult FakeDisk::createAside(const std::string& target,
                                  std::unique_ptr<platform::DiskFile>& file) {
-  events.push_back("createAside " + target);
+  change("createAside " + target);
   if (refuseCreate) return DiskResult::cannotCreate;
   const std::string aside = asideName(existingName(files, target));
   files[aside].clear();
@@ -180,7 +185,7 @@ DiskResult FakeDisk::createAside(const std::string& target,
 
 DiskResult FakeDisk::commitAside(const std::string& target) {
   ++commits;
-  events.push_back("commitAside " + target);
+  change("commitAside " + target);
   if (failCommitAt_ && commits >= *failCommitAt_) return failCommitResult_;
   const std::string name = existingName(files, target);
   auto it = files.find(asideName(name));
@@ -201,7 +206,7 @@ platform::Replacement FakeDisk::commitAsides(const std::vector<std::string>& tar
   ++commits;
   std::string event = "commitAsides";
   for (const std::string& target : targets) event += " " + target;
-  events.push_back(event);
+  change(event);
   if (failCommitAt_ && commits >= *failCommitAt_) return {failCommitResult_, {}};
   for (const std::string& target : targets)
     if (files.find(asideName(existingName(files, target))) == files.end())
@@ -236,7 +241,7 @@ std::vector<std::string> FakeDisk::renamedTargets() const {
 }
 
 platform::Replacement FakeDisk::takeBackAsides() {
-  events.push_back("takeBackAsides");
+  change("takeBackAsides");
   if (!cut_ || leftForNextLock_) return {DiskResult::ioError, {}};
   if (takeBackResult != DiskResult::ok) return {takeBackResult, renamedTargets()};
   for (; cut_->renamed > 0; --cut_->renamed) {
@@ -254,7 +259,7 @@ platform::Replacement FakeDisk::takeBackAsides() {
 }
 
 platform::Replacement FakeDisk::completeAsides() {
-  events.push_back("completeAsides");
+  change("completeAsides");
   if (!cut_ || leftForNextLock_) return {DiskResult::ioError, {}};
   if (completeResult != DiskResult::ok) {
     leftForNextLock_ = true;
@@ -272,14 +277,12 @@ bool FakeDisk::stillNamed(const std::string& name, platform::DiskFile& file) {
          fake->version() == versionOf(name);
 }
 
-void FakeDisk::removeDeadAsides(const std::string& target) {
-  events.push_back("removeDeadAsides " + target);
-}
+void FakeDisk::removeDeadAsides(const std::string& target) { change("removeDeadAsides " + target); }
 
 void FakeDisk::keepHoldAcrossExec() { events.push_back("keepHoldAcrossExec"); }
 
 void FakeDisk::discardAside(const std::string& target) {
-  events.push_back("discardAside " + target);
+  change("discardAside " + target);
   if (cut_)
     for (const std::string& cutTarget : cut_->targets)
       if (sameName(cutTarget, target)) return;
@@ -300,6 +303,9 @@ void FakeDisk::lockDirectory() {
 
 void FakeDisk::unlockDirectory() {
   events.push_back("unlock");
+  if (!leftForNextLock_)
+    for (const std::string& aside : asideFiles())
+      holdBreaches.push_back("unlock with " + aside + " aside");
   locked = false;
 }
 

@@ -56,6 +56,12 @@ class FakeDisk : public platform::Disk {
   // "removeDeadAsides NAME", "keepHoldAcrossExec".
   bool locked = false;
   std::vector<std::string> events;
+  // Where the run broke the rule of the directory's hold, in order: a file changed (an aside
+  // file created, committed or discarded, a replacement taken back or completed, dead asides
+  // removed) while the directory was not held ("createAside P.INX while not held"), or the
+  // directory given up with an aside file still there ("unlock with P.INX.tmp aside"; not
+  // those of a replacement left to the next lock, which keeps them on purpose).
+  std::vector<std::string> holdBreaches;
   // Called with the number of the lock (1 for the first) just before each lockDirectory takes
   // it: what another run did while this one waited for the directory.
   std::function<void(int)> beforeLock;
@@ -96,6 +102,8 @@ class FakeDisk : public platform::Disk {
 
  private:
   std::string* find(const std::string& name);
+  // Lists `event`, a change of files, and whether it broke the hold.
+  void change(const std::string& event);
   std::string asideName(const std::string& target) const { return target + ".tmp"; }
 
   std::optional<int> failWriteAt_;

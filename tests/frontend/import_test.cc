@@ -67,39 +67,37 @@ TEST(Import, WritesTheThreeFilesTheModuleReads) {
 
 // The three files are written aside and renamed while the directory is held: a run that holds
 // it removes the aside files it finds as left by killed runs, so none may be written outside
-// it. A failed write gives the directory up only once its aside files are gone.
+// it. A failed write or commit gives the directory up only once its aside files are gone.
 TEST(Import, WritesItsAsideFilesOnlyWhileTheDirectoryIsHeld) {
   const std::vector<std::string> fields = {"NAME:4", "AGE#:2"};
   const struct {
     const char* what;
-    int failingWrite;  // 0: none
-    std::vector<std::string> events;
+    int failingWrite;   // 0: none
+    int failingCommit;  // 0: none
   } cases[] = {
-      {"written",
-       0,
-       {"lock", "createAside PEOPLE.INX", "createAside PEOPLE.DTA", "createAside PEOPLE.HDR",
-        "commitAsides PEOPLE.INX PEOPLE.DTA PEOPLE.HDR", "unlock"}},
-      {"the data file does not fit",
-       2,
-       {"lock", "createAside PEOPLE.INX", "createAside PEOPLE.DTA", "discardAside PEOPLE.INX",
-        "discardAside PEOPLE.DTA", "unlock"}},
+      {"written", 0, 0},
+      {"the first file does not fit", 1, 0},
+      {"the second file does not fit", 2, 0},
+      {"the third file does not fit", 3, 0},
+      {"the replacement is refused", 0, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     fakes::FakeDisk disk;
     if (c.failingWrite > 0) disk.failWriteNumber(c.failingWrite);
+    if (c.failingCommit > 0) disk.failCommitNumber(c.failingCommit);
+    const bool fails = c.failingWrite > 0 || c.failingCommit > 0;
     try {
       importDatabase(disk, "PEOPLE", fields, "Ann,7\r\n", {});
-      EXPECT_EQ(0, c.failingWrite);
+      EXPECT_FALSE(fails);
     } catch (const FrontEndError&) {
-      EXPECT_NE(0, c.failingWrite);
+      EXPECT_TRUE(fails);
     }
-    std::vector<std::string> events;
-    for (const std::string& e : disk.events)
-      if (!e.starts_with("exists")) events.push_back(e);
-    EXPECT_EQ(c.events, events);
+    EXPECT_EQ(Lines{}, disk.holdBreaches);
     EXPECT_FALSE(disk.locked);
-    EXPECT_TRUE(disk.asideFiles().empty());
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : disk.files) names.push_back(name);
+    EXPECT_EQ((fails ? Lines{} : Lines{"PEOPLE.DTA", "PEOPLE.HDR", "PEOPLE.INX"}), names);
   }
 }
 

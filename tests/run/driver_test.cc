@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,10 +40,13 @@ TEST(WholeRun, SortsByRightJustifiedAgeDescendingAndHandsBack) {
 }
 
 // Another run on the directory can change nothing between the check of the old index and the
-// new CHAIN.EZ: the lock is taken before the one and given up after the other, and no file
-// is changed outside it.
+// new CHAIN.EZ: the hold is taken before the one and kept past the other, to pass on to the
+// main module with control, and no file is changed outside a hold. The dialogue runs with the
+// directory free for other runs.
 TEST(WholeRun, HoldsTheDirectoryFromTheOldIndexCheckToTheNewHandoff) {
   WholeRun run({.answers = "AGE#\r3\r\rD\r"});
+  bool heldAtTheFirstQuestion = true;
+  run.keyboard.beforeKey(0, [&] { heldAtTheFirstQuestion = run.disk.locked; });
   std::vector<std::string> atStart;
   bool lockedAtStart = false;
   run.exec.beforeStart = [&] {
@@ -50,23 +54,22 @@ TEST(WholeRun, HoldsTheDirectoryFromTheOldIndexCheckToTheNewHandoff) {
     lockedAtStart = run.disk.locked;
   };
   ASSERT_TRUE(run.go().handedBack);
-  // CHAIN.EZ and the header are read under the hold the main module passed on, given up
-  // before the dialogue; the hold of the build is still held as the main module starts, and
-  // passes on to it with control.
-  const std::vector<std::string> expected = {"lock",
-                                             "removeDeadAsides PEOPLE.HDR",
-                                             "removeDeadAsides PEOPLE.DTA",
-                                             "removeDeadAsides PEOPLE.INX",
-                                             "unlock",
-                                             "lock",
-                                             "exists PEOPLE.INX",
-                                             "createAside PEOPLE.INX",
-                                             "commitAside PEOPLE.INX",
-                                             "createAside CHAIN.EZ",
-                                             "commitAside CHAIN.EZ",
-                                             "keepHoldAcrossExec"};
-  EXPECT_EQ(expected, atStart);
+  EXPECT_EQ(std::vector<std::string>{}, run.disk.holdBreaches);
+  EXPECT_FALSE(heldAtTheFirstQuestion);
   EXPECT_TRUE(lockedAtStart);
+  // The hold the main module starts under, from its lock on: nothing in it gives it up.
+  const auto lastLock = std::find(atStart.rbegin(), atStart.rend(), "lock");
+  ASSERT_NE(atStart.rend(), lastLock);
+  const std::vector<std::string> hold(lastLock.base(), atStart.end());
+  for (const char* event : {"exists PEOPLE.INX", "commitAside PEOPLE.INX", "commitAside CHAIN.EZ",
+                            "keepHoldAcrossExec"})
+    EXPECT_EQ(1, std::count(hold.begin(), hold.end(), event)) << event;
+  EXPECT_EQ(0, std::count(hold.begin(), hold.end(), "unlock"));
+  // What killed runs left aside of the database's files goes, under a hold.
+  for (const char* file : {"PEOPLE.HDR", "PEOPLE.DTA", "PEOPLE.INX"})
+    EXPECT_EQ(1,
+              std::count(atStart.begin(), atStart.end(), "removeDeadAsides " + std::string(file)))
+        << file;
 }
 
 // Another run replaces the header or the data while this one waits for the hold of its
@@ -122,10 +125,10 @@ TEST(WholeRun, StopInTheBuildKeepsTheLockUntilTheCleanUp) {
     EXPECT_EQ(inHandoff ? "Disk full at address 0002:0006" : "Disk full at address 0007:0005",
               ending.stop);
     EXPECT_FALSE(run.disk.locked);
-    const std::vector<std::string> last = {
-        inHandoff ? "discardAside CHAIN.EZ" : "discardAside PEOPLE.INX", "unlock"};
-    ASSERT_LE(2u, run.disk.events.size());
-    EXPECT_EQ(last, std::vector<std::string>(run.disk.events.end() - 2, run.disk.events.end()));
+    // The aside file was there, and went before the hold was given up.
+    EXPECT_EQ(1, std::count(run.disk.events.begin(), run.disk.events.end(),
+                            inHandoff ? "discardAside CHAIN.EZ" : "discardAside PEOPLE.INX"));
+    EXPECT_EQ(std::vector<std::string>{}, run.disk.holdBreaches);
     EXPECT_TRUE(run.disk.asideFiles().empty());
     EXPECT_TRUE(run.state->files.empty());
     if (!inHandoff) {
