@@ -1,12 +1,15 @@
 // The data file of a database in memory, read once as it stands, its records shown in place:
 // record r's text is the dataRecordLength bytes at (r - 1) * (dataRecordLength + 1), up to
 // the data end that endsData finds (see dbfiles/key_extraction.h), and the records that begin
-// before the 8 MiB a record file can reach. Nothing is copied per record: only a last record
-// that the end of the file cuts short is kept apart, its missing bytes zero.
+// before the 8 MiB a record file can reach. The file's own pages are mapped where the disk can
+// (see DiskFile::mapWhole), else the file is read into one buffer. Nothing is copied per
+// record: only a last record that the end of the file cuts short is kept apart, its missing
+// bytes zero.
 // Stops: "Device I/O Error" (a failing open or read, at the record files' sites).
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,8 +42,11 @@ class DataImage final : public DataRecords {
     return bytes().substr(i * (width_ + 1), width_);
   }
   // The file as it was read, what follows the data end included.
-  std::string_view bytes() const { return bytes_; }
+  std::string_view bytes() const { return file_ ? mapped_ : std::string_view(copy_); }
   size_t textWidth() const { return width_; }
+  // The file's identity when it was opened to be read (see platform::FileIdentity), when the
+  // disk could tell it.
+  const std::optional<platform::FileIdentity>& identity() const { return identity_; }
 
   bool read(int record, std::string_view& text) const override {
     if (record < 1 || static_cast<size_t>(record) > count_) return false;
@@ -49,10 +55,13 @@ class DataImage final : public DataRecords {
   }
 
  private:
-  // Finds the data end in bytes_.
+  // Finds the data end.
   void countRecords();
 
-  std::string bytes_;
+  std::unique_ptr<platform::DiskFile> file_;  // while its pages are mapped
+  std::string_view mapped_;
+  std::string copy_;  // the file read, when it is not mapped
+  std::optional<platform::FileIdentity> identity_;
   std::string cutShort_;  // the last record when the file ends inside it, else empty
   size_t width_ = 0;
   size_t count_ = 0;

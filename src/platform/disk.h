@@ -28,6 +28,18 @@ struct Replacement {
   std::vector<std::string> replaced;
 };
 
+// What tells one state of a file from another: the same values, the same file unchanged since.
+// A replacement is another file (device and inode); every write, truncation or change of
+// owner or mode moves the change time on, which no program can set back.
+struct FileIdentity {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  uint64_t size = 0;
+  int64_t modified = 0;  // the time of the last write, in nanoseconds since 1970
+  int64_t changed = 0;   // the time of the last change of the file or its status, the same way
+  bool operator==(const FileIdentity&) const = default;
+};
+
 class DiskFile {
  public:
   virtual ~DiskFile() = default;
@@ -44,9 +56,26 @@ class DiskFile {
     (void)result;
     return false;
   }
+  // The whole file as it stands, in memory that is the file's own pages mapped, so that
+  // nothing is copied: valid while the file is open, at most once per file. `allPages`: the
+  // caller means to look at every page, which are then all mapped at once. Where the file is
+  // cut short by another program meanwhile, what it no longer holds reads as zero bytes (never
+  // a fault); another program's write in place shows. False for a file that cannot be mapped:
+  // nothing is mapped, and the caller reads it with readAt.
+  virtual bool mapWhole(std::string_view& bytes, bool allPages) {
+    (void)bytes;
+    (void)allPages;
+    return false;
+  }
   // Only an aside file (see Disk::createAside) is written.
   virtual DiskResult writeAt(uint64_t offset, const char* data, size_t n) = 0;
   virtual DiskResult size(uint64_t& bytes) = 0;
+  // The identity of the file as it stands now, whatever its name leads to meanwhile. A file
+  // that cannot tell gives ioError.
+  virtual DiskResult identity(FileIdentity& id) {
+    (void)id;
+    return DiskResult::ioError;
+  }
 };
 
 class Disk {
@@ -101,6 +130,10 @@ class Disk {
   // Whether `name` still leads to the very file `file` was opened as, unchanged in size and
   // time of change since: not replaced, removed or written meanwhile.
   virtual bool stillNamed(const std::string& name, DiskFile& file) = 0;
+  // The identity of the file `name` leads to now (see FileIdentity), found as open finds it;
+  // notFound when there is none. What tells a reader, without reading the file again, whether
+  // it is still the file it read.
+  virtual DiskResult identityOf(const std::string& name, FileIdentity& id) = 0;
 
   // Runs on one directory take turns: lockDirectory waits, silently and for as long as it
   // takes, until no other run holds the directory, and holds it until unlockDirectory or the

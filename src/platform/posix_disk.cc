@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/mapping_guard.h"
 #include "platform/stop_signals.h"
 
 namespace vellumo::platform {
@@ -81,6 +83,14 @@ bool fitsOffset(uint64_t offset, size_t n) {
   return offset <= maxOffset && n <= maxOffset - offset;
 }
 
+FileIdentity identityOfStat(const struct stat& st) {
+  const auto nanoseconds = [](const timespec& t) {
+    return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+  };
+  return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+          static_cast<uint64_t>(st.st_size), nanoseconds(st.st_mtim), nanoseconds(st.st_ctim)};
+}
+
 class PosixFile : public DiskFile {
  public:
   explicit PosixFile(int fd) : fd_(fd) {
@@ -91,7 +101,45 @@ class PosixFile : public DiskFile {
   bool now(struct stat& st) const { return ::fstat(fd_, &st) == 0; }
   // A close failure cannot be acted on here: what was written has been flushed by whoever
   // needed it on the disk.
-  ~PosixFile() override { ::close(fd_); }
+  ~PosixFile() override {
+    if (mapped_ != nullptr) {
+      unguardMapping(guardSlot_);
+      ::munmap(mapped_, mappedLength_);
+    }
+    ::close(fd_);
+  }
+
+  bool mapWhole(std::string_view& bytes, bool allPages) override {
+    struct stat st;
+    if (mapped_ != nullptr || ::fstat(fd_, &st) < 0 || st.st_size < 0 ||
+        static_cast<uint64_t>(st.st_size) > std::numeric_limits<size_t>::max())
+      return false;
+    const auto length = static_cast<size_t>(st.st_size);
+    if (length == 0) {
+      bytes = {};
+      return true;
+    }
+    void* at =
+        ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE | (allPages ? MAP_POPULATE : 0), fd_, 0);
+    if (at == MAP_FAILED) return false;
+    const int slot = guardMapping(at, length);
+    if (slot < 0) {
+      ::munmap(at, length);
+      return false;
+    }
+    mapped_ = at;
+    mappedLength_ = length;
+    guardSlot_ = slot;
+    bytes = std::string_view(static_cast<const char*>(at), length);
+    return true;
+  }
+
+  DiskResult identity(FileIdentity& id) override {
+    struct stat st;
+    if (::fstat(fd_, &st) < 0) return diskResultOf(errno, false);
+    id = identityOfStat(st);
+    return DiskResult::ok;
+  }
 
   DiskResult readAt(uint64_t offset, char* buffer, size_t n, size_t& got) override {
     got = 0;
@@ -138,6 +186,9 @@ class PosixFile : public DiskFile {
  private:
   int fd_;
   struct stat opened_;
+  void* mapped_ = nullptr;  // the whole file, while mapped
+  size_t mappedLength_ = 0;
+  int guardSlot_ = -1;
 };
 
 // A file opened for reading only, read record by record from the start to the end: one
@@ -564,6 +615,15 @@ bool PosixDisk::stillNamed(const std::string& name, DiskFile& file) {
   return now.st_dev == named.st_dev && now.st_ino == named.st_ino &&
          now.st_size == then.st_size && now.st_mtim.tv_sec == then.st_mtim.tv_sec &&
          now.st_mtim.tv_nsec == then.st_mtim.tv_nsec;
+}
+
+DiskResult PosixDisk::identityOf(const std::string& name, FileIdentity& id) {
+  const std::string real = existingName(name);
+  struct stat st;
+  if (real.empty()) return DiskResult::notFound;
+  if (::stat(pathOf(real).c_str(), &st) < 0) return diskResultOf(errno, false);
+  id = identityOfStat(st);
+  return DiskResult::ok;
 }
 
 void PosixDisk::discardAside(const std::string& target) {

@@ -45,6 +45,7 @@ class PosixDisk : public Disk {
   Replacement takeBackAsides() override;
   Replacement completeAsides() override;
   bool stillNamed(const std::string& name, DiskFile& file) override;
+  DiskResult identityOf(const std::string& name, FileIdentity& id) override;
   void lockDirectory() override;
   void unlockDirectory() override;
   void removeDeadAsides(const std::string& target) override;

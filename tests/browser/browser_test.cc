@@ -101,6 +101,9 @@ class OneFailedCommit : public platform::Disk {
   bool stillNamed(const std::string& name, platform::DiskFile& file) override {
     return disk_.stillNamed(name, file);
   }
+  platform::DiskResult identityOf(const std::string& name, platform::FileIdentity& id) override {
+    return disk_.identityOf(name, id);
+  }
   void lockDirectory() override { disk_.lockDirectory(); }
   void unlockDirectory() override { disk_.unlockDirectory(); }
   void removeDeadAsides(const std::string& target) override { disk_.removeDeadAsides(target); }

@@ -11,6 +11,7 @@ using platform::DiskResult;
 
 static std::string existingName(const std::map<std::string, std::string>& files,
                                 const std::string& name);
+platform::FileIdentity identityOf(const std::string& name, int version, const std::string& bytes);
 
 namespace {
 
@@ -58,6 +59,11 @@ class FakeFile : public platform::DiskFile {
     return DiskResult::ok;
   }
 
+  DiskResult identity(platform::FileIdentity& id) override {
+    id = identityOf(name_, version_, data());
+    return DiskResult::ok;
+  }
+
  private:
   std::string& data() {
     auto it = disk_.files.find(name_);
@@ -79,6 +85,14 @@ std::string foldedName(const std::string& name) {
 }
 
 }  // namespace
+
+// A file of the fake is its name and how often that was replaced; its times move on with
+// every change of its bytes, as a real file's do with every write.
+platform::FileIdentity identityOf(const std::string& name, int version, const std::string& bytes) {
+  const size_t contents = std::hash<std::string>{}(bytes);
+  return {1, std::hash<std::string>{}(foldedName(name)) * 31 + static_cast<size_t>(version),
+          bytes.size(), static_cast<int64_t>(contents), static_cast<int64_t>(contents ^ 1)};
+}
 
 int FakeDisk::versionOf(const std::string& name) const {
   const auto it = versions_.find(foldedName(name));
@@ -275,6 +289,14 @@ bool FakeDisk::stillNamed(const std::string& name, platform::DiskFile& file) {
   const auto* fake = dynamic_cast<const FakeFile*>(&file);
   return fake != nullptr && find(name) != nullptr && sameName(fake->name(), name) &&
          fake->version() == versionOf(name);
+}
+
+DiskResult FakeDisk::identityOf(const std::string& name, platform::FileIdentity& id) {
+  const std::string* bytes = find(name);
+  if (bytes == nullptr) return DiskResult::notFound;
+  const std::string real = existingName(files, name);
+  id = fakes::identityOf(real, versionOf(real), *bytes);
+  return DiskResult::ok;
 }
 
 void FakeDisk::removeDeadAsides(const std::string& target) { change("removeDeadAsides " + target); }

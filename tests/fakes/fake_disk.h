@@ -88,6 +88,8 @@ class FakeDisk : public platform::Disk {
   platform::Replacement takeBackAsides() override;
   platform::Replacement completeAsides() override;
   bool stillNamed(const std::string& name, platform::DiskFile& file) override;
+  // Another program's change of a file's bytes (through `files`) changes its identity.
+  platform::DiskResult identityOf(const std::string& name, platform::FileIdentity& id) override;
   void lockDirectory() override;
   void unlockDirectory() override;
   void removeDeadAsides(const std::string& target) override;

@@ -39,6 +39,9 @@ class ForwardingDisk : public platform::Disk {
   bool stillNamed(const std::string& name, platform::DiskFile& file) override {
     return inner_.stillNamed(name, file);
   }
+  platform::DiskResult identityOf(const std::string& name, platform::FileIdentity& id) override {
+    return inner_.identityOf(name, id);
+  }
   void lockDirectory() override { inner_.lockDirectory(); }
   void unlockDirectory() override { inner_.unlockDirectory(); }
   void removeDeadAsides(const std::string& target) override { inner_.removeDeadAsides(target); }

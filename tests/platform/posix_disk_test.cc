@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -1001,6 +1002,103 @@ TEST_F(PosixDiskTest, AFileIsStillNamedUntilItIsReplacedOrWritten) {
   ASSERT_EQ(DiskResult::ok, disk.open("P.DTA", file));
   fs::remove(dir_ / "P.DTA");
   EXPECT_FALSE(disk.stillNamed("P.DTA", *file));
+}
+
+// The identity of a file tells every change from none: the same file unchanged gives the same
+// identity, by name and through the open file alike; a replacement with the same bytes, a
+// write that keeps the size, a file grown or removed give another. The file's times are set
+// an hour back first, so that a write is later than them whatever the clock's grain.
+TEST_F(PosixDiskTest, AFilesIdentityChangesWithEveryChangeAndOnlyThen) {
+  const struct {
+    const char* what;
+    std::function<void(PosixDisk&)> change;
+    DiskResult result;  // of identityOf afterwards
+  } cases[] = {
+      {"nothing", [](PosixDisk&) {}, DiskResult::ok},
+      {"replaced by the same bytes",
+       [&](PosixDisk& disk) {
+         std::unique_ptr<DiskFile> aside;
+         ASSERT_EQ(DiskResult::ok, disk.createAside("P.DTA", aside));
+         write(*aside, 0, "AAAA");
+         ASSERT_EQ(DiskResult::ok, disk.commitAside("P.DTA"));
+       },
+       DiskResult::ok},
+      {"written in place, the same size",
+       [&](PosixDisk&) {
+         std::fstream file(dir_ / "P.DTA", std::ios::in | std::ios::out | std::ios::binary);
+         file.seekp(1);
+         file << "B";
+       },
+       DiskResult::ok},
+      {"grown", [&](PosixDisk&) { std::ofstream(dir_ / "P.DTA", std::ios::app) << "A"; },
+       DiskResult::ok},
+      {"removed", [&](PosixDisk&) { fs::remove(dir_ / "P.DTA"); }, DiskResult::notFound},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    put("P.DTA", "AAAA");
+    fs::last_write_time(dir_ / "P.DTA", fs::file_time_type::clock::now() - std::chrono::hours(1));
+    PosixDisk disk(dir_.string());
+    FileIdentity before;
+    ASSERT_EQ(DiskResult::ok, disk.identityOf("p.dta", before));
+    std::unique_ptr<DiskFile> file;
+    ASSERT_EQ(DiskResult::ok, disk.open("P.DTA", file));
+    FileIdentity opened;
+    ASSERT_EQ(DiskResult::ok, file->identity(opened));
+    EXPECT_EQ(before, opened);
+    EXPECT_EQ(4u, before.size);
+    c.change(disk);
+    FileIdentity after;
+    ASSERT_EQ(c.result, disk.identityOf("P.DTA", after));
+    if (c.result == DiskResult::ok) {
+      EXPECT_EQ(std::string(c.what) == "nothing", before == after);
+    }
+  }
+}
+
+// A mapped file shows its bytes without a copy; where another program cuts it short, the pages
+// it no longer holds read as zero bytes instead of ending the process.
+TEST_F(PosixDiskTest, AMappedFileCutShortReadsAsZeroBytesWhereItEnds) {
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  put("P.DTA", std::string(3 * page + 10, 'A'));
+  put("E.DTA", "");
+  PosixDisk disk(dir_.string());
+  std::unique_ptr<DiskFile> file;
+  ASSERT_EQ(DiskResult::ok, disk.open("P.DTA", file));
+  std::string_view bytes;
+  ASSERT_TRUE(file->mapWhole(bytes, false));
+  EXPECT_EQ(std::string(3 * page + 10, 'A'), bytes);
+  EXPECT_FALSE(file->mapWhole(bytes, false)) << "a file is mapped once";
+  fs::resize_file(dir_ / "P.DTA", 100);
+  std::string seen;
+  for (const size_t at : {size_t{50}, size_t{100}, page + 1, 3 * page + 9}) seen += bytes[at];
+  EXPECT_EQ(std::string("A\0\0\0", 4), seen);
+
+  std::unique_ptr<DiskFile> empty;
+  ASSERT_EQ(DiskResult::ok, disk.open("E.DTA", empty));
+  std::string_view none = "x";
+  ASSERT_TRUE(empty->mapWhole(none, true));
+  EXPECT_TRUE(none.empty());
+}
+
+// The guard takes only the faults of its mappings: any other SIGBUS ends the process as before.
+// (Under a sanitizer, whose handler was there before and reports the signal, not run.)
+TEST_F(PosixDiskTest, ABusErrorOutsideAMappedFileStillEndsTheProcess) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer reports every SIGBUS";
+#endif
+  put("P.DTA", "AAAA");
+  EXPECT_EXIT(
+      {
+        PosixDisk disk(dir_.string());
+        std::unique_ptr<DiskFile> file;
+        std::string_view bytes;
+        if (disk.open("P.DTA", file) == DiskResult::ok && file->mapWhole(bytes, true)) {
+          raise(SIGBUS);
+        }
+        _exit(0);
+      },
+      ::testing::KilledBySignal(SIGBUS), "");
 }
 
 // The hold passes across an exec: the next program's first lock takes it over at once, and
