@@ -1,22 +1,17 @@
 // The batch runner against the module: the same answers, given once as keys in a real terminal
 // and once as arguments, must leave the same files byte for byte; arguments that the dialogue
 // would not take are refused with status 2 and change nothing; a fatal stop is the module's.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <map>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "e2e/database_fixture.h"
 #include "e2e/dialogue_keys.h"
+#include "e2e/held_processes.h"
 #include "e2e/programs.h"
 #include "e2e/tmux_session.h"
 
@@ -25,55 +20,11 @@ namespace {
 
 const std::string DIRECTION_PROMPT = "Ascending or Descending(A or D):_";
 
-struct BatchResult {
-  int status = -1;     // the exit status; -1 when killed at the time limit
-  std::string errors;  // standard error
-};
-
-// Runs vellumo-batch in `directory`, standard input and output on /dev/null.
-BatchResult runBatch(const std::filesystem::path& directory,
-                     const std::vector<std::string>& arguments) {
-  const std::string program = batchRunner();
-  int errorPipe[2];
-  if (pipe(errorPipe) != 0) throw std::runtime_error("pipe failed");
-  const pid_t child = fork();
-  if (child < 0) throw std::runtime_error("fork failed");
-  if (child == 0) {
-    const int devNull = open("/dev/null", O_RDWR);
-    dup2(devNull, STDIN_FILENO);
-    dup2(devNull, STDOUT_FILENO);
-    dup2(errorPipe[1], STDERR_FILENO);
-    close(errorPipe[0]);
-    close(errorPipe[1]);
-    if (chdir(directory.c_str()) != 0) _exit(126);
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const std::string& argument : arguments)
-      argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  close(errorPipe[1]);
-  BatchResult result;
-  const auto deadline = std::chrono::steady_clock::now() + WAIT_LIMIT;
-  for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    pollfd input{errorPipe[0], POLLIN, 0};
-    if (left.count() <= 0 || poll(&input, 1, static_cast<int>(left.count())) == 0) {
-      kill(child, SIGKILL);
-      break;
-    }
-    char buffer[4096];
-    const ssize_t got = read(errorPipe[0], buffer, sizeof buffer);
-    if (got <= 0) break;
-    result.errors.append(buffer, static_cast<size_t>(got));
-  }
-  close(errorPipe[0]);
-  int waitStatus = 0;
-  waitpid(child, &waitStatus, 0);
-  if (WIFEXITED(waitStatus)) result.status = WEXITSTATUS(waitStatus);
-  return result;
+// Runs vellumo-batch in dirs.db, standard input on /dev/null, the outputs on files in
+// dirs.side.
+Outcome runBatch(const RunDirectories& dirs, std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), batchRunner());
+  return run(dirs.db, dirs.side, arguments);
 }
 
 // Every file of a directory by name, with its bytes; the stand-in script, which names its own
@@ -218,9 +169,9 @@ TEST(BatchEndToEnd, LeavesTheIndexAndHandoffFileOfARunWithTheSameAnswers) {
     ASSERT_NO_FATAL_FAILURE(answerDialogue(session, c.db, c.answers, c.direction));
     ASSERT_EQ(0, session.waitForExit(std::chrono::seconds(20))) << shown(session.screen());
 
-    const BatchResult result = runBatch(batch.db, batchArguments(c.answers, c.direction));
+    const Outcome result = runBatch(batch, batchArguments(c.answers, c.direction));
     EXPECT_EQ(0, result.status);
-    EXPECT_EQ("", result.errors);
+    EXPECT_EQ("", result.err);
     // Every file, the index and CHAIN.EZ among them, and no file more or less.
     expectSameFiles(filesIn(interactive.db), filesIn(batch.db));
     EXPECT_FALSE(std::filesystem::exists(batch.side / "chain_seen"));
@@ -286,9 +237,9 @@ TEST(BatchEndToEnd, AnswersTheDialogueWouldNotTakeAreRefusedWithStatus2) {
     std::string arguments;
     for (const std::string& argument : c.arguments) arguments += " '" + argument + "'";
     SCOPED_TRACE("vellumo-batch" + arguments);
-    const BatchResult result = runBatch(dirs.db, c.arguments);
+    const Outcome result = runBatch(dirs, c.arguments);
     EXPECT_EQ(2, result.status);
-    EXPECT_EQ(c.errors, result.errors);
+    EXPECT_EQ(c.errors, result.err);
     expectSameFiles(before, filesIn(dirs.db));
   }
   // The limits themselves are taken. Each run leaves CHAIN.EZ as the main module reads it
@@ -298,8 +249,8 @@ TEST(BatchEndToEnd, AnswersTheDialogueWouldNotTakeAreRefusedWithStatus2) {
   const std::vector<std::string> taken[] = {{"CITY:15", "AGE#:1", "A"}, {"CITY:01", "d"}, ten};
   for (const std::vector<std::string>& arguments : taken) {
     writeFile(dirs.db / "CHAIN.EZ", handoffBytes("PEOPLE", db.dataRecordLength(), 12, 80));
-    const BatchResult result = runBatch(dirs.db, arguments);
-    EXPECT_EQ(0, result.status) << arguments.front() << ": " << result.errors;
+    const Outcome result = runBatch(dirs, arguments);
+    EXPECT_EQ(0, result.status) << arguments.front() << ": " << result.err;
   }
 }
 
@@ -334,12 +285,12 @@ TEST(BatchEndToEnd, AFatalStopIsTheModulesStopLineOnStandardErrorWithStatus1) {
     }
     const std::map<std::string, std::string> before = filesIn(batch.db);
 
-    const BatchResult result = runBatch(batch.db, batchArguments(c.answers, "A"));
+    const Outcome result = runBatch(batch, batchArguments(c.answers, "A"));
     EXPECT_EQ(1, result.status);
-    ASSERT_FALSE(result.errors.empty());
-    EXPECT_EQ('\n', result.errors.back());
-    const std::string line = result.errors.substr(0, result.errors.size() - 1);
-    EXPECT_EQ(std::string::npos, line.find('\n')) << result.errors;
+    ASSERT_FALSE(result.err.empty());
+    EXPECT_EQ('\n', result.err.back());
+    const std::string line = result.err.substr(0, result.err.size() - 1);
+    EXPECT_EQ(std::string::npos, line.find('\n')) << result.err;
     expectSameFiles(before, filesIn(batch.db));
 
     TmuxSession session(interactive.db, sortModule(), interactive.side / "status");

@@ -24,8 +24,8 @@ struct BatchStart {
 // Starts vellumo-batch as `start` says; returns its process id.
 pid_t startBatch(const BatchStart& start);
 
-// Waits for `pid` to end, killing it after the end-to-end tests' wait limit: the exit
-// status, or 128 + the signal that ended it.
+// Waits for `pid` to end (as finish does, see held_processes.h): the exit status, or 128 + the
+// signal that ended it.
 int waitForBatch(pid_t pid);
 
 }  // namespace vellumo::e2e

@@ -3,18 +3,11 @@
 // other argument to the module, and an unknown option to the batch runner, gets the usage on
 // standard error and status 2. A terminal the module cannot draw on is refused with one line
 // before any file is read.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <map>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,68 +20,12 @@
 namespace vellumo::e2e {
 namespace {
 
-struct ProgramResult {
-  int status = -1;  // -1 when killed at the time limit
-  std::string out;
-  std::string errors;
-};
-
-// Runs `program` in `directory` with standard input on /dev/null and both outputs on pipes:
-// no terminal anywhere.
-ProgramResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
-                         const std::filesystem::path& directory) {
-  int outPipe[2];
-  int errorPipe[2];
-  if (pipe(outPipe) != 0 || pipe(errorPipe) != 0) throw std::runtime_error("pipe failed");
-  const pid_t child = fork();
-  if (child < 0) throw std::runtime_error("fork failed");
-  if (child == 0) {
-    const int devNull = open("/dev/null", O_RDWR);
-    dup2(devNull, STDIN_FILENO);
-    dup2(outPipe[1], STDOUT_FILENO);
-    dup2(errorPipe[1], STDERR_FILENO);
-    for (int fd : {outPipe[0], outPipe[1], errorPipe[0], errorPipe[1]}) close(fd);
-    if (chdir(directory.c_str()) != 0) _exit(126);
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const std::string& argument : arguments)
-      argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  close(outPipe[1]);
-  close(errorPipe[1]);
-  ProgramResult result;
-  pollfd inputs[2] = {{outPipe[0], POLLIN, 0}, {errorPipe[0], POLLIN, 0}};
-  std::string* sinks[2] = {&result.out, &result.errors};
-  int open = 2;
-  const auto deadline = std::chrono::steady_clock::now() + WAIT_LIMIT;
-  while (open > 0) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0 || poll(inputs, 2, static_cast<int>(left.count())) <= 0) {
-      kill(child, SIGKILL);
-      break;
-    }
-    for (int i = 0; i < 2; ++i) {
-      if (inputs[i].fd < 0 || inputs[i].revents == 0) continue;
-      char buffer[4096];
-      const ssize_t got = read(inputs[i].fd, buffer, sizeof buffer);
-      if (got > 0) {
-        sinks[i]->append(buffer, static_cast<size_t>(got));
-      } else {
-        close(inputs[i].fd);
-        inputs[i].fd = -1;
-        --open;
-      }
-    }
-  }
-  for (const pollfd& input : inputs)
-    if (input.fd >= 0) close(input.fd);
-  int waitStatus = 0;
-  waitpid(child, &waitStatus, 0);
-  if (WIFEXITED(waitStatus)) result.status = WEXITSTATUS(waitStatus);
-  return result;
+// Runs `program` in dirs.db with standard input on /dev/null and both outputs on files in
+// dirs.side: no terminal anywhere.
+Outcome runProgram(const RunDirectories& dirs, const std::string& program,
+                   std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), program);
+  return run(dirs.db, dirs.side, arguments);
 }
 
 // Every entry of a directory with its bytes and modification time.
@@ -132,9 +69,9 @@ TEST(CommandLineEndToEnd, HelpAndVersionAnswerWithoutATerminalOrAFile) {
     prepareRun(dirs, peopleDatabase(5), 12, 80);
     const auto before = entriesOf(dirs.db);
 
-    const ProgramResult result = runProgram(c.program, c.arguments, dirs.db);
+    const Outcome result = runProgram(dirs, c.program, c.arguments);
     EXPECT_EQ(0, result.status);
-    EXPECT_EQ("", result.errors);
+    EXPECT_EQ("", result.err);
     EXPECT_TRUE(result.out.starts_with(c.outStart)) << result.out;
     if (std::find(c.arguments.begin(), c.arguments.end(), "--help") != c.arguments.end()) {
       EXPECT_NE(std::string::npos, result.out.find("\nExit status")) << result.out;
@@ -200,10 +137,10 @@ TEST(CommandLineEndToEnd, OtherArgumentsGetTheUsageOnStandardError) {
     prepareRun(dirs, peopleDatabase(5), 12, 80);
     const auto before = entriesOf(dirs.db);
 
-    const ProgramResult result = runProgram(c.program, c.arguments, dirs.db);
+    const Outcome result = runProgram(dirs, c.program, c.arguments);
     EXPECT_EQ(2, result.status);
     EXPECT_EQ("", result.out);
-    EXPECT_EQ(c.errors, result.errors);
+    EXPECT_EQ(c.errors, result.err);
     EXPECT_EQ(before, entriesOf(dirs.db));
     EXPECT_FALSE(std::filesystem::exists(dirs.side / "chain_seen"));
   }

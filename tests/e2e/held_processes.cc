@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 namespace vellumo::e2e {
 
@@ -23,22 +24,25 @@ namespace fs = std::filesystem;
 bool haveStrace() { return std::system("strace -V > /dev/null 2>&1") == 0; }
 
 Started start(const fs::path& dir, const fs::path& side, const std::vector<std::string>& argv,
-              const std::optional<fs::path>& in) {
+              const std::optional<fs::path>& in, int out, int err) {
   static int count = 0;
+  ++count;
   Started s;
-  s.out = side / ("out" + std::to_string(++count));
-  s.err = side / ("err" + std::to_string(count));
+  if (out < 0) s.out = side / ("out" + std::to_string(count));
+  if (err < 0) s.err = side / ("err" + std::to_string(count));
+  // Everything the child needs is made before the fork: only async-signal-safe calls follow.
   std::vector<const char*> args;
   for (const std::string& a : argv) args.push_back(a.c_str());
   args.push_back(nullptr);
   const std::string input = in ? in->string() : "/dev/null";
-  const std::string out = s.out.string();
-  const std::string err = s.err.string();
+  const std::string outFile = s.out.string();
+  const std::string errFile = s.err.string();
   s.pid = fork();
+  if (s.pid < 0) throw std::runtime_error("fork failed");
   if (s.pid == 0) {
     dup2(open(input.c_str(), O_RDONLY), STDIN_FILENO);
-    dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDOUT_FILENO);
-    dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDERR_FILENO);
+    dup2(out >= 0 ? out : open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDOUT_FILENO);
+    dup2(err >= 0 ? err : open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDERR_FILENO);
     if (chdir(dir.c_str()) != 0) _exit(126);
     execvp(args[0], const_cast<char* const*>(args.data()));
     _exit(127);
@@ -59,8 +63,8 @@ Outcome finish(const Started& s) {
   }
   Outcome o;
   o.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  o.out = readFile(s.out).value_or("");
-  o.err = readFile(s.err).value_or("");
+  if (!s.out.empty()) o.out = readFile(s.out).value_or("");
+  if (!s.err.empty()) o.err = readFile(s.err).value_or("");
   return o;
 }
 
@@ -74,6 +78,14 @@ bool hasEnded(const Started& s) {
   // WNOWAIT leaves it a zombie, for finish to wait for.
   return waitid(P_PID, static_cast<id_t>(s.pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
          info.si_pid == s.pid;
+}
+
+pid_t endedProcess() {
+  const pid_t pid = fork();
+  if (pid == 0) _exit(0);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return pid;
 }
 
 std::vector<std::string> underStrace(const std::string& injection, std::vector<std::string> argv,

@@ -35,18 +35,25 @@ struct Started {
   std::filesystem::path err;
 };
 
-// Starts `argv` in `dir` with standard input from `in` (or /dev/null) and the outputs to files
-// in `side`.
+// Every program an end-to-end test starts as its child (but tmux) is started here.
+// Starts `argv` (argv[0] looked up on PATH when it names no directory) in `dir` with standard
+// input from `in` (or /dev/null). Standard output and error go to files in `side`, or, where
+// given, to descriptors of the test's own, `out` and `err` (a pipe it holds full or has closed
+// the reading end of, /dev/null); the test closes its own copies.
 Started start(const std::filesystem::path& dir, const std::filesystem::path& side,
               const std::vector<std::string>& argv,
-              const std::optional<std::filesystem::path>& in = std::nullopt);
-// Waits for it to end (killing it after four wait limits) and reads what it wrote.
+              const std::optional<std::filesystem::path>& in = std::nullopt, int out = -1,
+              int err = -1);
+// Waits for it to end (killing it after four wait limits) and reads what it wrote to its
+// files.
 Outcome finish(const Started& s);
 Outcome run(const std::filesystem::path& dir, const std::filesystem::path& side,
             const std::vector<std::string>& argv,
             const std::optional<std::filesystem::path>& in = std::nullopt);
 // It has ended (it is not waited for yet: finish still gives its outcome).
 bool hasEnded(const Started& s);
+// The id of a process that has ended and been waited for, which no live process has.
+pid_t endedProcess();
 
 // `argv` run under strace with `injection`, such as "rename:signal=SIGKILL:when=2", counted
 // among the calls of rename, fsync, write and pwrite64; strace writes what it sees to `log`.

@@ -21,31 +21,19 @@
 #include "e2e/held_processes.h"
 #include "e2e/programs.h"
 #include "e2e/tmux_session.h"
+#include "fakes/fixture_bytes.h"
 
 namespace vellumo::e2e {
 namespace {
 
 namespace fs = std::filesystem;
 
-// Starts `/bin/sh -c line` in `directory`; returns its process.
-pid_t startShell(const fs::path& directory, const std::string& line) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(directory.c_str()) != 0) _exit(127);
-    execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  return pid;
-}
+// `/bin/sh -c line` in dirs.db, its outputs on files in dirs.side unless the line sends them
+// elsewhere.
+std::vector<std::string> shellLine(const std::string& line) { return {"/bin/sh", "-c", line}; }
 
-int exitStatus(pid_t pid) {
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-int shell(const fs::path& directory, const std::string& line) {
-  return exitStatus(startShell(directory, line));
+int shell(const RunDirectories& dirs, const std::string& line) {
+  return run(dirs.db, dirs.side, shellLine(line)).status;
 }
 
 // `</` and `<&-`: the input cannot be read, which is no empty input: the old database stays.
@@ -69,7 +57,8 @@ TEST(ImportEndToEnd, StandardInputThatCannotBeReadWritesNothing) {
     club.writeTo(dirs.db);
     const std::optional<std::string> data = readFile(dirs.db / "T.DTA");
     const std::string err = (dirs.side / "err").string();
-    EXPECT_EQ(1, shell(dirs.db, vellumoLine("import T A:5 --replace ") + c.redirection + " 2> " + err));
+    EXPECT_EQ(1,
+              shell(dirs, vellumoLine("import T A:5 --replace ") + c.redirection + " 2> " + err));
     EXPECT_EQ(c.line, readFile(err));
     EXPECT_EQ(data, readFile(dirs.db / "T.DTA"));
     EXPECT_EQ((std::vector<std::string>{"T.DTA", "T.HDR", "T.INX"}), directoryNames(dirs.db));
@@ -88,7 +77,7 @@ TEST(ImportEndToEnd, EndlessInputStopsAtTheDataLimitInBoundedMemory) {
   const std::string limit = "ulimit -v 65536; ";
 #endif
   EXPECT_EQ(1,
-            shell(dirs.db, "yes abc | (" + limit + vellumoLine("import U A:5") + " 2> " + err + ")"));
+            shell(dirs, "yes abc | (" + limit + vellumoLine("import U A:5") + " 2> " + err + ")"));
   EXPECT_EQ(
       "vellumo: line 1398102: the data file can hold at most 1398101 records of 6 bytes\n"
       "vellumo: 1 fault, nothing written (lines counted from 1 at the top of the input)\n",
@@ -105,19 +94,20 @@ TEST(ImportEndToEnd, OfTwoImportsOfOneNewNameOnlyOneWrites) {
   writeFile(dirs.side / "y.csv", "Cy\r\n");
   const int held = open(dirs.db.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   ASSERT_EQ(0, flock(held, LOCK_EX));
-  std::vector<pid_t> imports;
+  std::vector<Started> imports;
   for (const char* input : {"x", "y"})
-    imports.push_back(startShell(dirs.db, "exec " + vellumoLine("import P NAME:3 < ") +
-                                              (dirs.side / input).string() + ".csv > " +
-                                              (dirs.side / input).string() + ".out 2> " +
-                                              (dirs.side / input).string() + ".err"));
+    imports.push_back(
+        start(dirs.db, dirs.side,
+              shellLine("exec " + vellumoLine("import P NAME:3 < ") + (dirs.side / input).string() +
+                        ".csv > " + (dirs.side / input).string() + ".out 2> " +
+                        (dirs.side / input).string() + ".err")));
   // Both have read their input and wait at the hold; no deadline decides anything here.
-  for (int tries = 0; waitersFor(dirs.db) < 2 && tries < 3000; ++tries) usleep(10000);
+  waitUntil([&] { return waitersFor(dirs.db) == 2; });
   ASSERT_EQ(2, waitersFor(dirs.db));
   EXPECT_EQ(std::vector<std::string>{}, directoryNames(dirs.db));
   close(held);
-  const int x = exitStatus(imports[0]);
-  const int y = exitStatus(imports[1]);
+  const int x = finish(imports[0]).status;
+  const int y = finish(imports[1]).status;
   ASSERT_EQ(1, x + y) << "exit statuses " << x << " and " << y;
   const std::string winner = x == 0 ? "x" : "y";
   const std::string loser = x == 0 ? "y" : "x";
@@ -127,9 +117,8 @@ TEST(ImportEndToEnd, OfTwoImportsOfOneNewNameOnlyOneWrites) {
             readFile(dirs.side / (winner + ".out")));
   EXPECT_EQ("vellumo: P.HDR exists: P is a database already (--replace overwrites it)\n",
             readFile(dirs.side / (loser + ".err")));
-  std::string data = winner == "x" ? "Ann Bo  \\   " : "Cy  \\   ";
-  data.resize(128, '\0');
-  EXPECT_EQ(data, readFile(dirs.db / "P.DTA"));
+  EXPECT_EQ(fakes::blockOf(winner == "x" ? "Ann Bo  \\   " : "Cy  \\   "),
+            readFile(dirs.db / "P.DTA"));
   EXPECT_EQ((std::vector<std::string>{"P.DTA", "P.HDR", "P.INX"}), directoryNames(dirs.db));
 }
 
@@ -145,8 +134,8 @@ TEST(ImportEndToEnd, FieldsFoundFromTheDataComeBackThroughExport) {
       "\r\n";
   writeFile(dirs.side / "in.csv", csv);
   const std::string out = (dirs.side / "out").string();
-  ASSERT_EQ(0, shell(dirs.db, vellumoLine("import CLUB --header < ") + (dirs.side / "in.csv").string() +
-                                  " > " + out));
+  ASSERT_EQ(0, shell(dirs, vellumoLine("import CLUB --header < ") +
+                               (dirs.side / "in.csv").string() + " > " + out));
   EXPECT_EQ(
       "fields: Name:12 Ville:13 Prix#:5.2 Qte#:2\n"
       "column 3 \"Prix\" is named Prix#\n"
@@ -156,22 +145,21 @@ TEST(ImportEndToEnd, FieldsFoundFromTheDataComeBackThroughExport) {
       "CLUB: 3 records imported\n",
       readFile(out));
   // Code page 437: é 0x82, ç 0x87, É 0x90, ë 0x89.
-  std::string data = std::string("Dupont; Ren\x82") + "Besan\x87on     " + "12.50" + " 3" + " " +
-                     "\x90lodie      " + "Saint-\x90tienne" + " 0.40" + "12" + " " +
-                     "Zo\x89         " + "Lyon         " + " 7.00" + "  " + " " + "\\" +
-                     std::string(32, ' ');
-  data.resize(256, '\0');
-  EXPECT_EQ(data, readFile(dirs.db / "CLUB.DTA"));
+  const std::string data = std::string("Dupont; Ren\x82") + "Besan\x87on     " + "12.50" + " 3" +
+                           " " + "\x90lodie      " + "Saint-\x90tienne" + " 0.40" + "12" + " " +
+                           "Zo\x89         " + "Lyon         " + " 7.00" + "  " + " " + "\\" +
+                           std::string(32, ' ');
+  EXPECT_EQ(fakes::blockOf(data), readFile(dirs.db / "CLUB.DTA"));
 
   const std::string exported = (dirs.side / "exported.csv").string();
-  ASSERT_EQ(0, shell(dirs.db, vellumoLine("export CLUB > ") + exported + " 2> /dev/null"));
+  ASSERT_EQ(0, shell(dirs, vellumoLine("export CLUB > ") + exported + " 2> /dev/null"));
   EXPECT_EQ(
       "Name,Ville,Prix#,Qte#\r\n"
       "Dupont; Ren\xC3\xA9,Besan\xC3\xA7on,12.50,3\r\n"
       "\xC3\x89lodie,Saint-\xC3\x89tienne,0.40,12\r\n"
       "Zo\xC3\xAB,Lyon,7.00,\r\n",
       readFile(exported));
-  ASSERT_EQ(0, shell(dirs.db, vellumoLine("import COPY --header < ") + exported + " > " + out));
+  ASSERT_EQ(0, shell(dirs, vellumoLine("import COPY --header < ") + exported + " > " + out));
   EXPECT_EQ(
       "fields: Name:12 Ville:13 Prix#:5.2 Qte#:2\n"
       "read as utf-8, values separated by comma (found in the first row)\n"
@@ -182,12 +170,11 @@ TEST(ImportEndToEnd, FieldsFoundFromTheDataComeBackThroughExport) {
   EXPECT_EQ(readFile(dirs.db / "CLUB.DTA"), readFile(dirs.db / "COPY.DTA"));
 }
 
-
-// The peak resident memory in KiB of `vellumo arguments < input` run in `directory`, read
+// The peak resident memory in KiB of `vellumo arguments < input` run in dirs.db, read
 // from /proc while it is held at its first line of output: its standard output and error are
 // a pipe the test has filled, so that line waits until the test reads. Import has made its
 // files by then; only their writing follows. -1 when it cannot be measured.
-long peakKilobytes(const fs::path& directory, const std::string& arguments,
+long peakKilobytes(const RunDirectories& dirs, const std::string& arguments,
                    const fs::path& input) {
   int out[2];
   if (pipe(out) != 0) return -1;
@@ -196,20 +183,11 @@ long peakKilobytes(const fs::path& directory, const std::string& arguments,
   while (write(out[1], filler.data(), filler.size()) > 0) {
   }
   fcntl(out[1], F_SETFL, 0);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int in = open(input.c_str(), O_RDONLY);
-    if (chdir(directory.c_str()) != 0 || in < 0) _exit(127);
-    dup2(in, 0);
-    dup2(out[1], 1);
-    dup2(out[1], 2);
-    execl("/bin/sh", "sh", "-c", ("exec " + vellumoLine(arguments)).c_str(),
-          static_cast<char*>(nullptr));
-    _exit(127);
-  }
+  const Started started =
+      start(dirs.db, dirs.side, shellLine("exec " + vellumoLine(arguments)), input, out[1], out[1]);
   close(out[1]);
   // Held at a write to the full pipe: /proc/PID/syscall names the write it waits in.
-  const std::string proc = "/proc/" + std::to_string(pid) + "/";
+  const std::string proc = "/proc/" + std::to_string(started.pid) + "/";
   long peak = -1;
   for (;;) {
     std::ifstream syscall(proc + "syscall");
@@ -231,7 +209,7 @@ long peakKilobytes(const fs::path& directory, const std::string& arguments,
   while (read(out[0], drain, sizeof drain) > 0) {
   }
   close(out[0]);
-  return exitStatus(pid) == 0 ? peak : -1;
+  return finish(started).status == 0 ? peak : -1;
 }
 
 // An import of about 6 MiB of rows holds the data file it writes and a little more: no second
@@ -258,8 +236,7 @@ TEST(ImportEndToEnd, ImportHoldsTheDataFileAndALittleMore) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const auto import = [&](const char* name, const char* input) {
-      return peakKilobytes(dirs.db,
-                           std::string("import ") + name + c.fields + " --header --replace",
+      return peakKilobytes(dirs, std::string("import ") + name + c.fields + " --header --replace",
                            dirs.side / input);
     };
     const long small = import("ONE", "one.csv");

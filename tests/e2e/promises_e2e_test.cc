@@ -2,11 +2,10 @@
 // terminal: a name the hand-off cannot carry, output that cannot be written, names and values
 // that would act on the terminal. Each case is written out with the lines and files expected.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "e2e/database_fixture.h"
+#include "e2e/held_processes.h"
 #include "e2e/programs.h"
 #include "e2e/tmux_session.h"
 
@@ -149,31 +149,14 @@ TEST(PromisesEndToEnd, OutputThatCannotBeWrittenIsNeverReportedAsDone) {
   for (const char* command : {"export", "list"}) {
     SCOPED_TRACE(command);
     int out[2];
-    int err[2];
     ASSERT_EQ(0, ::pipe(out));
-    ASSERT_EQ(0, ::pipe(err));
     ::close(out[0]);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      ::dup2(out[1], STDOUT_FILENO);
-      ::dup2(err[1], STDERR_FILENO);
-      ::close(err[0]);
-      if (::chdir(dirs.db.c_str()) != 0) ::_exit(126);
-      ::execl(mainModule().c_str(), "vellumo", command, "LARGE", static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
+    const Started started =
+        start(dirs.db, dirs.side, {mainModule(), command, "LARGE"}, std::nullopt, out[1]);
     ::close(out[1]);
-    ::close(err[1]);
-    std::string said;
-    char buffer[256];
-    for (ssize_t got; (got = ::read(err[0], buffer, sizeof buffer)) > 0;)
-      said.append(buffer, static_cast<size_t>(got));
-    ::close(err[0]);
-    int status = 0;
-    ASSERT_EQ(child, ::waitpid(child, &status, 0));
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE) << status;
-    EXPECT_EQ("", said);
+    const Outcome outcome = finish(started);
+    EXPECT_EQ(128 + SIGPIPE, outcome.status);
+    EXPECT_EQ("", outcome.err);
   }
 }
 

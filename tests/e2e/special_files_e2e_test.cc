@@ -2,8 +2,6 @@
 // memory and with a standard error that nobody reads: each run ends in its stop line (when it
 // can be written) and status 1, promptly, with every file as it was and no aside file left.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +13,7 @@
 
 #include "e2e/batch_process.h"
 #include "e2e/database_fixture.h"
+#include "e2e/held_processes.h"
 #include "e2e/tmux_session.h"
 
 namespace vellumo::e2e {
@@ -182,12 +181,8 @@ TEST(SpecialFilesEndToEnd, OnlyAsideFilesLeftByRunsAreRemoved) {
   RunDirectories dirs;
   const TestDatabase db = peopleDatabase(50);
   prepareRun(dirs, db, 12, 80);
-  // The id of a run that has ended: a child that exits at once, waited for.
-  const pid_t child = fork();
-  if (child == 0) _exit(0);
-  int status = 0;
-  waitpid(child, &status, 0);
-  const std::string ended = std::to_string(child);
+  // The id of a run that has ended.
+  const std::string ended = std::to_string(endedProcess());
   fs::create_directory(dirs.db / "PEOPLE.INX.tmp");
   fs::create_directory(dirs.db / "PEOPLE.INX.123.tmp");
   writeFile(dirs.db / ("PEOPLE.INX." + ended + ".tmp"), "left by a killed run");
