@@ -81,26 +81,18 @@ const TestField& firstField(const TestDatabase& db, const std::string& name, int
 // Types the answers into the module's dialogue as a user would, each after its question.
 void answerDialogue(TmuxSession& session, const TestDatabase& db,
                     const std::vector<SortAnswer>& answers, const std::string& direction) {
-  int number = 0;
+  std::vector<DialogueStep> steps;
   for (const SortAnswer& answer : answers) {
-    ++number;
-    ASSERT_NO_FATAL_FAILURE(
-        expectPrompt(session, "SORT FIELD # " + std::to_string(number) + ":____________"));
-    session.type(answer.name);
-    session.press("Enter");
+    const std::string number = std::to_string(steps.size() / 2 + 1);
+    steps.push_back({"SORT FIELD # " + number + ":____________", answer.name});
     const int length = firstField(db, answer.name, nullptr).length;
-    ASSERT_NO_FATAL_FAILURE(expectPrompt(session, " " + std::to_string(length) + ":LENGTH?__"));
-    session.type(std::to_string(answer.keyLength));
-    session.press("Enter");
+    steps.push_back(
+        {" " + std::to_string(length) + ":LENGTH?__", std::to_string(answer.keyLength)});
   }
-  if (answers.size() < 10) {
-    ASSERT_NO_FATAL_FAILURE(expectPrompt(
-        session, "SORT FIELD # " + std::to_string(answers.size() + 1) + ":____________"));
-    session.press("Enter");
-  }
-  ASSERT_NO_FATAL_FAILURE(expectPrompt(session, DIRECTION_PROMPT));
-  session.type(direction);
-  session.press("Enter");
+  if (answers.size() < 10)
+    steps.push_back({"SORT FIELD # " + std::to_string(answers.size() + 1) + ":____________", ""});
+  steps.push_back({DIRECTION_PROMPT, direction});
+  answerSteps(session, steps);
 }
 
 // Five short fields, one of its names twice (the dialogue takes the first) and one

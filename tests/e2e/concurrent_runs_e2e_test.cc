@@ -25,6 +25,7 @@
 
 #include "e2e/batch_process.h"
 #include "e2e/database_fixture.h"
+#include "e2e/dialogue_keys.h"
 #include "e2e/held_processes.h"
 #include "e2e/programs.h"
 #include "e2e/tmux_session.h"
@@ -47,19 +48,6 @@ const std::vector<std::string> DESCENDING = {"CITY:8", "AGE#:3", "D"};
 // The stop of a run that read CHAIN.EZ after the other run had put the one it writes back in
 // place, which ends before its third item.
 const std::string LATE_START = "Input past end at address 0002:000D\n";
-
-struct Files {
-  Files() {
-    db.writeTo(dirs.db);
-    writeFile(dirs.db / "CHAIN.EZ", handoff);
-    oldIndex = readFile(dirs.db / "PEOPLE.INX").value_or("");
-  }
-  RunDirectories dirs;
-  TestDatabase db = peopleDatabase(RECORDS);
-  std::string handoff = handoffBytes("PEOPLE", db.dataRecordLength(), INDEX_RECORD_LENGTH, 80);
-  std::string returned = returnedHandoffBytes("PEOPLE", db.dataRecordLength());
-  std::string oldIndex;
-};
 
 const TestDatabase& database() {
   static const TestDatabase db = peopleDatabase(RECORDS);
@@ -183,7 +171,7 @@ struct PairCase {
 };
 
 void runPair(const PairCase& c) {
-  Files f;
+  const Files f(RECORDS, INDEX_RECORD_LENGTH, false);
   const fs::path& db = f.dirs.db;
   HeldDirectory held(db);
   BatchRun first(f, c.ascendingFirst, c.firstInjection);
@@ -281,7 +269,7 @@ TEST(ConcurrentRunsEndToEnd, TwoRunsInOneDirectoryLeaveTheIndexOfARunThatEndedWe
 // the directory, stops at its third item and changes nothing; the other ends well.
 TEST(ConcurrentRunsEndToEnd, ARunThatReadsTheHandOffAnotherPutBackStopsAndChangesNothing) {
   SKIP_WITHOUT_STRACE();
-  Files f;
+  const Files f(RECORDS, INDEX_RECORD_LENGTH, false);
   const fs::path& db = f.dirs.db;
   // Stopped at its last call, the flush of the directory after CHAIN.EZ is renamed.
   BatchRun first(f, true, "fsync:signal=SIGSTOP:when=4");
@@ -319,15 +307,10 @@ TEST(ConcurrentRunsEndToEnd, RunsWaitSilentlyWhileAnotherHoldsTheDirectory) {
       << shown(session.screen());
   HeldDirectory held(dirs.db);
   const pid_t batch = startBatch({dirs.db, DESCENDING, dirs.side / "batch errors", false, ""});
-  for (const auto& [prompt, typed] :
-       {std::pair<std::string, std::string>{"SORT FIELD # 1:____________", "NAME"},
-        {" 20:LENGTH?__", "4"},
-        {"SORT FIELD # 2:____________", ""},
-        {"Ascending or Descending(A or D):_", "A"}}) {
-    ASSERT_TRUE(session.waitForRow(SCREEN_ROWS, prompt)) << shown(session.screen());
-    if (!typed.empty()) session.type(typed);
-    session.press("Enter");
-  }
+  ASSERT_NO_FATAL_FAILURE(answerSteps(session, {{"SORT FIELD # 1:____________", "NAME"},
+                                                {" 20:LENGTH?__", "4"},
+                                                {"SORT FIELD # 2:____________", ""},
+                                                {"Ascending or Descending(A or D):_", "A"}}));
   ASSERT_TRUE(session.waitForText("BUILDING INDEX")) << shown(session.screen());
   // Both queue for the directory, the module after its building line and the batch runner
   // after its sort: whatever they do before they wait is done.

@@ -132,6 +132,16 @@ TestDatabase peopleDatabase(int count) {
   return db;
 }
 
+Files::Files(int records, int indexRecordLength, bool standIn)
+    : db(peopleDatabase(records)),
+      handoff(handoffBytes(db.name, db.dataRecordLength(), indexRecordLength, 80)),
+      returned(returnedHandoffBytes(db.name, db.dataRecordLength())) {
+  db.writeTo(dirs.db);
+  if (standIn) writeStandInScript(dirs, false);
+  writeFile(dirs.db / "CHAIN.EZ", handoff);
+  oldIndex = readFile(dirs.db / (db.name + ".INX")).value_or("");
+}
+
 int runCommand(const RunDirectories& dirs, const std::string& line,
                std::vector<std::string>* rows) {
   static int count = 0;

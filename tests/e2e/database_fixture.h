@@ -66,6 +66,19 @@ void writeStandInScript(const RunDirectories& dirs, bool hold);
 std::string prepareRun(const RunDirectories& dirs, const TestDatabase& db, int indexRecordLength,
                        int screenWidth, bool hold = false);
 
+// A run of the people database of `records` records (see peopleDatabase) laid out as the main
+// module leaves it, for index records of `indexRecordLength` bytes on 80 columns; with
+// `standIn`, the stand-in main module (see writeStandInScript) beside it. Keeps what CHAIN.EZ
+// and the index hold before the run, and the CHAIN.EZ a complete run hands back.
+struct Files {
+  Files(int records, int indexRecordLength, bool standIn);
+  RunDirectories dirs;
+  TestDatabase db;
+  std::string handoff;
+  std::string returned;
+  std::string oldIndex;
+};
+
 // The field texts of `count` invented records, NAME 20, CITY 15, AGE# 3 (left-aligned), ZIP 5:
 // few cities and ages, so many records share their sort slices.
 TestDatabase peopleDatabase(int count);

@@ -5,8 +5,8 @@
 namespace vellumo::e2e {
 
 void expectPrompt(const TmuxSession& session, const std::string& prompt) {
-  ASSERT_TRUE(session.waitForRow(SCREEN_ROWS, prompt))
-      << "waiting for '" << prompt << "'\n" << shown(session.screen());
+  ASSERT_TRUE(session.waitForRow(session.rows(), prompt)) << "waiting for '" << prompt << "'\n"
+                                                          << shown(session.screen());
 }
 
 void answerSteps(TmuxSession& session, const std::vector<DialogueStep>& steps,

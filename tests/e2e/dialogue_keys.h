@@ -1,5 +1,6 @@
 // The module's sort dialogue answered in a real terminal as a user answers it: each question
-// waited for on the prompt row (row 25), then the answer typed. Callers wrap these helpers in
+// waited for on the prompt row (the window's last, where the module asks: row 25 of the
+// default pane), then the answer typed. Callers wrap these helpers in
 // ASSERT_NO_FATAL_FAILURE: typing on past a missed question only buries the first failure
 // under timeouts.
 #pragma once
@@ -11,7 +12,8 @@
 
 namespace vellumo::e2e {
 
-// Waits for row 25 to read `prompt`, failing the test (with the screen) when it does not.
+// Waits for the prompt row to read `prompt`, failing the test (with the screen) when it does
+// not.
 void expectPrompt(const TmuxSession& session, const std::string& prompt);
 
 // One question as row 25 shows it ("SORT FIELD # 1:____________", " 15:LENGTH?__") and what

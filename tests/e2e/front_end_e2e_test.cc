@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "e2e/database_fixture.h"
+#include "e2e/dialogue_keys.h"
 #include "e2e/programs.h"
 #include "e2e/tmux_session.h"
 
@@ -350,18 +351,10 @@ TEST(FrontEndEndToEnd, TheBrowserAfterTheDialogueFitsAWindowOf80By24) {
   club.writeTo(dirs.db);
   TmuxSession session(dirs.db, vellumoLine("sort CLUB"), dirs.side / "status", 80, 24);
   // The module asks on the window's last row.
-  ASSERT_TRUE(session.waitForRow(24, "SORT FIELD # 1:____________")) << shown(session.screen());
-  session.type("CITY");
-  session.press("Enter");
-  ASSERT_TRUE(session.waitForRow(24, " 8:LENGTH?__")) << shown(session.screen());
-  session.type("8");
-  session.press("Enter");
-  ASSERT_TRUE(session.waitForRow(24, "SORT FIELD # 2:____________")) << shown(session.screen());
-  session.press("Enter");
-  ASSERT_TRUE(session.waitForRow(24, "Ascending or Descending(A or D):_"))
-      << shown(session.screen());
-  session.type("A");
-  session.press("Enter");
+  ASSERT_NO_FATAL_FAILURE(answerSteps(session, {{"SORT FIELD # 1:____________", "CITY"},
+                                                {" 8:LENGTH?__", "8"},
+                                                {"SORT FIELD # 2:____________", ""},
+                                                {"Ascending or Descending(A or D):_", "A"}}));
 
   // Control comes back to the main module's browser: rows 2 to 25 of its screen on the
   // window's 24. Alta (records 3, 6, ... 30), then Bergen (2, 5, ...), then Oslo (1, 4, ...):

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "e2e/database_fixture.h"
+#include "e2e/dialogue_keys.h"
 #include "e2e/programs.h"
 #include "e2e/tmux_session.h"
 #include "fakes/text_shapes.h"
@@ -43,15 +44,10 @@ std::string gatedModule(const RunDirectories& dirs) {
 
 // Answers the dialogue: NAME with a key length of 4, no second field, ascending.
 void answerNameFourAscending(TmuxSession& session) {
-  for (const auto& [prompt, typed] :
-       {std::pair<std::string, std::string>{"SORT FIELD # 1:____________", "NAME"},
-        {" 20:LENGTH?__", "4"},
-        {"SORT FIELD # 2:____________", ""},
-        {"Ascending or Descending(A or D):_", "A"}}) {
-    ASSERT_TRUE(session.waitForRow(SCREEN_ROWS, prompt)) << shown(session.screen());
-    if (!typed.empty()) session.type(typed);
-    session.press("Enter");
-  }
+  answerSteps(session, {{"SORT FIELD # 1:____________", "NAME"},
+                        {" 20:LENGTH?__", "4"},
+                        {"SORT FIELD # 2:____________", ""},
+                        {"Ascending or Descending(A or D):_", "A"}});
 }
 
 // Starts the module on `dirs` (answering the dialogue first when `answer` is set: NAME 4,

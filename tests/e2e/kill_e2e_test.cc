@@ -62,21 +62,8 @@ bool pathExists(const std::filesystem::path& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
-// The database of one run and what its files hold before and after a complete run.
-struct KillFixture {
-  KillFixture() {
-    db.writeTo(dirs.db);
-    writeStandInScript(dirs, false);
-    writeFile(dirs.db / "CHAIN.EZ", handoff);
-    oldIndex = readFile(dirs.db / "PEOPLE.INX").value_or("");
-  }
-
-  RunDirectories dirs;
-  TestDatabase db = peopleDatabase(RECORDS);
-  std::string handoff = handoffBytes("PEOPLE", db.dataRecordLength(), INDEX_RECORD_LENGTH, 80);
-  std::string returned = returnedHandoffBytes("PEOPLE", db.dataRecordLength());
-  std::string oldIndex;
-};
+// The database of one run, with the stand-in beside it.
+Files killFiles() { return Files(RECORDS, INDEX_RECORD_LENGTH, true); }
 
 const std::string& newIndex() {
   static const std::string bytes =
@@ -113,7 +100,7 @@ struct Timeline {
 };
 
 Timeline cleanRunTimeline() {
-  KillFixture f;
+  Files f = killFiles();
   TmuxSession session(f.dirs.db, moduleCommand(f.dirs), f.dirs.side / "status");
   answerUpToTheDirection(session);
   if (::testing::Test::HasFatalFailure()) return {};
@@ -147,7 +134,7 @@ struct Outcome {
   std::vector<std::string> asides;
 };
 
-Outcome outcomeOf(const KillFixture& f) {
+Outcome outcomeOf(const Files& f) {
   Outcome o;
   const std::optional<std::string> index = readFile(f.dirs.db / "PEOPLE.INX");
   const std::optional<std::string> handoff = readFile(f.dirs.db / "CHAIN.EZ");
@@ -160,7 +147,7 @@ Outcome outcomeOf(const KillFixture& f) {
 }
 
 // Runs the module on `f` to the end, as the main module would start it again.
-void runAgainToTheEnd(KillFixture& f) {
+void runAgainToTheEnd(Files& f) {
   writeFile(f.dirs.db / "CHAIN.EZ", f.handoff);
   std::filesystem::remove(f.dirs.side / "status");
   std::filesystem::remove(f.dirs.side / "chain_seen");
@@ -181,7 +168,7 @@ struct KillResult {
 };
 
 KillResult killAfter(int sig, microseconds delay) {
-  KillFixture f;
+  Files f = killFiles();
   KillResult result;
   TmuxSession session(f.dirs.db, moduleCommand(f.dirs), f.dirs.side / "status");
   answerUpToTheDirection(session);
@@ -290,7 +277,7 @@ char stateOf(pid_t pid) {
 // looked at. A stopped process cannot go on, so what is seen is what a hang-up then meets,
 // however loaded the machine. The first `pass` such moments are let go, so that runs are held
 // at different points. False when the run got past its aside files first.
-bool holdWithAnAsideFile(const KillFixture& f, pid_t pid, int pass) {
+bool holdWithAnAsideFile(const Files& f, pid_t pid, int pass) {
   const Clock::time_point limit = Clock::now() + std::chrono::seconds(20);
   while (Clock::now() < limit) {
     ::kill(pid, SIGSTOP);
@@ -315,7 +302,7 @@ bool holdWithAnAsideFile(const KillFixture& f, pid_t pid, int pass) {
 // stopped, so the module's terminal hangs up; then the module goes on. Empty when the run was
 // never held with an aside file.
 std::optional<Outcome> hangUpWithAnAsideFile(int pass) {
-  KillFixture f;
+  Files f = killFiles();
   pid_t pid = 0;
   {
     TmuxSession session(f.dirs.db, moduleCommand(f.dirs), f.dirs.side / "status");

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "e2e/database_fixture.h"
+#include "e2e/dialogue_keys.h"
 #include "e2e/programs.h"
 #include "e2e/tmux_session.h"
 
@@ -41,13 +42,10 @@ std::set<std::string> filesIn(const std::filesystem::path& directory) {
 }
 
 // The dialogue's questions in order and the answer each gets.
-const struct {
-  const char* prompt;
-  const char* answer;
-} DIALOGUE[] = {{"SORT FIELD # 1:____________", "CITY"},
-                {" 15:LENGTH?__", "8"},
-                {"SORT FIELD # 2:____________", ""},
-                {"Ascending or Descending(A or D):_", "A"}};
+const std::vector<DialogueStep> DIALOGUE = {{"SORT FIELD # 1:____________", "CITY"},
+                                            {" 15:LENGTH?__", "8"},
+                                            {"SORT FIELD # 2:____________", ""},
+                                            {"Ascending or Descending(A or D):_", "A"}};
 
 TEST(SignalEndToEnd, StopSignalsInTheDialogueGiveTheTerminalBackAndChangeNothing) {
   SKIP_WITHOUT_TMUX();
@@ -71,13 +69,10 @@ TEST(SignalEndToEnd, StopSignalsInTheDialogueGiveTheTerminalBackAndChangeNothing
     const std::string modesBefore = session.terminalModes();
     writeFile(dirs.side / "start", "");
 
-    for (int step = 0; step <= c.answered; ++step) {
-      ASSERT_TRUE(session.waitForRow(SCREEN_ROWS, DIALOGUE[step].prompt))
-          << shown(session.screen());
-      const std::string answer = step < c.answered ? DIALOGUE[step].answer : c.typed;
-      if (!answer.empty()) session.type(answer);
-      if (step < c.answered) session.press("Enter");
-    }
+    // The questions before the signal answered, the next one's answer typed without Enter.
+    std::vector<DialogueStep> steps(DIALOGUE.begin(), DIALOGUE.begin() + c.answered);
+    steps.push_back({DIALOGUE[static_cast<size_t>(c.answered)].prompt, c.typed});
+    ASSERT_NO_FATAL_FAILURE(answerSteps(session, steps, false));
     const std::optional<std::string> pid = readFile(dirs.side / "pid");
     ASSERT_TRUE(pid.has_value());
     ASSERT_EQ(0, ::kill(std::atoi(pid->c_str()), c.sig));
@@ -110,11 +105,7 @@ void expectLimitEndsInStop(const std::string& limit, int indexRecordLength,
                           "; exec \"$0\"' '" + sortModule() + "'; s=$?; stty -g > " +
                           side + "/modes_after; (exit $s)",
                       dirs.side / "status");
-  for (int step = 0; step < 4; ++step) {
-    ASSERT_TRUE(session.waitForRow(SCREEN_ROWS, DIALOGUE[step].prompt)) << shown(session.screen());
-    if (*DIALOGUE[step].answer != '\0') session.type(DIALOGUE[step].answer);
-    session.press("Enter");
-  }
+  ASSERT_NO_FATAL_FAILURE(answerSteps(session, DIALOGUE));
 
   EXPECT_EQ(1, session.waitForExit(std::chrono::seconds(20))) << shown(session.screen());
   EXPECT_TRUE(session.waitForText(stopLine)) << shown(session.screen());

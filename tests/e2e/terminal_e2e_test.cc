@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "e2e/database_fixture.h"
+#include "e2e/dialogue_keys.h"
 #include "e2e/programs.h"
 #include "e2e/tmux_session.h"
 #include "fakes/text_shapes.h"
@@ -283,16 +284,11 @@ TEST(TerminalEndToEnd, ResizingWhileAQuestionWaitsRepaintsAtOnce) {
 }
 
 // Answers the dialogue: CITY with a key length of 8, no second field, ascending.
-void answerCityAscending(TmuxSession& session, int promptRow) {
-  for (const auto& [prompt, typed] :
-       {std::pair<std::string, std::string>{FIRST_PROMPT + field(""), "CITY"},
-        {" 15:LENGTH?__", "8"},
-        {"SORT FIELD # 2:" + field(""), ""},
-        {DIRECTION_PROMPT, "A"}}) {
-    ASSERT_TRUE(session.waitForRow(promptRow, prompt)) << shown(session.screen());
-    if (!typed.empty()) session.type(typed);
-    session.press("Enter");
-  }
+void answerCityAscending(TmuxSession& session) {
+  answerSteps(session, {{FIRST_PROMPT + field(""), "CITY"},
+                        {" 15:LENGTH?__", "8"},
+                        {"SORT FIELD # 2:" + field(""), ""},
+                        {DIRECTION_PROMPT, "A"}});
 }
 
 // Every way out leaves the shell's cursor at the start of a line of its own below what the
@@ -304,7 +300,7 @@ TEST(TerminalEndToEnd, TheShellGoesOnBelowWhatTheModuleShowedOnEveryWayOut) {
     RunDirectories dirs;
     prepareRun(dirs, peopleDatabase(5), 12, 80);
     TmuxSession session(dirs.db, moduleCommand(dirs), dirs.side / "status");
-    ASSERT_NO_FATAL_FAILURE(answerCityAscending(session, SCREEN_ROWS));
+    ASSERT_NO_FATAL_FAILURE(answerCityAscending(session));
     EXPECT_EQ(0, session.waitForExit());
     const std::vector<std::string> rows = allRows(session);
     ASSERT_GE(rows.size(), 2u) << shown(rows);

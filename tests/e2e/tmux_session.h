@@ -72,6 +72,8 @@ class TmuxSession {
   // Makes the pane `columns` by `rows`, as when the user resizes the window.
   void resize(int columns, int rows);
 
+  // How many rows the pane has.
+  int rows() const { return rows_; }
   // The rows of the pane (25 unless resized), trailing blanks removed, as UTF-8.
   std::vector<std::string> screen() const;
   // The scrolled-off history followed by the screen, trailing blanks removed.
