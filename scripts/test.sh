@@ -40,7 +40,8 @@ leaves_nothing "$scratch/tmp"
 
 # The programs as installed: every file in its place, and the end-to-end tests on them.
 cmake --install build --prefix "$scratch/prefix" >/dev/null
-expected=(bin/vellumo-sort bin/vellumo bin/vellumo-batch share/doc/vellumo-sort/README.md
+expected=(bin/vellumo-sort bin/vellumo bin/vellumo-browser bin/vellumo-batch
+          share/doc/vellumo-sort/README.md
           share/doc/vellumo-sort/copyright share/doc/vellumo-sort/changelog.Debian.gz
           share/doc/vellumo-sort/examples/PEOPLE.DTA
           share/doc/vellumo-sort/docs/performance.md share/doc/vellumo-sort/docs/reliability.md)

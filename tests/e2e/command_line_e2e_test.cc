@@ -44,6 +44,9 @@ const std::string SORT_USAGE =
 const std::string BATCH_USAGE =
     "usage: vellumo-batch NAME:KEYLENGTH... A|D   (in the database directory)\n"
     "       vellumo-batch --help | --version\n";
+const std::string BROWSER_USAGE =
+    "usage: vellumo-browser [NAME | browse NAME | sort NAME [--width 40|80]]\n"
+    "       vellumo-browser --help | --version\n";
 
 TEST(CommandLineEndToEnd, HelpAndVersionAnswerWithoutATerminalOrAFile) {
   const struct {
@@ -59,6 +62,8 @@ TEST(CommandLineEndToEnd, HelpAndVersionAnswerWithoutATerminalOrAFile) {
       {batchRunner(), {"NAME:4", "--help", "A"}, BATCH_USAGE + "\n"},
       {batchRunner(), {"NAME:4", "A", "--version"},
        std::string("vellumo-batch ") + VELLUMO_VERSION + "\n"},
+      {browserProgram(), {"--help"}, BROWSER_USAGE + "\n"},
+      {browserProgram(), {"--version"}, std::string("vellumo-browser ") + VELLUMO_VERSION + "\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::filesystem::path(c.program).filename().string() + " " + c.arguments[0] +
@@ -88,9 +93,11 @@ TEST(CommandLineEndToEnd, HelpAndVersionAnswerWithoutATerminalOrAFile) {
 TEST(CommandLineEndToEnd, HelpAndVersionThatCannotBeWrittenFail) {
   const struct {
     std::string program;
-    const char* name;
-  } programs[] = {
-      {sortModule(), "vellumo-sort"}, {batchRunner(), "vellumo-batch"}, {mainModule(), "vellumo"}};
+    const char* name;  // as the program speaks: the main module's half that draws as vellumo
+  } programs[] = {{sortModule(), "vellumo-sort"},
+                  {batchRunner(), "vellumo-batch"},
+                  {mainModule(), "vellumo"},
+                  {browserProgram(), "vellumo"}};
   const struct {
     const char* output;  // what the shell makes standard output
     const char* cause;
@@ -99,7 +106,7 @@ TEST(CommandLineEndToEnd, HelpAndVersionThatCannotBeWrittenFail) {
   for (const auto& p : programs) {
     for (const char* option : {"--help", "--version"}) {
       for (const auto& o : outputs) {
-        SCOPED_TRACE(std::string(p.name) + " " + option + " " + o.output);
+        SCOPED_TRACE(p.program + " " + option + " " + o.output);
         RunDirectories dirs;
         // Standard error goes through a pipe, which the file-size limit does not reach.
         const Outcome outcome = run(dirs.side, dirs.side,

@@ -421,9 +421,10 @@ TEST(FrontEndEndToEnd, TheDialogueIsRefusedWithoutAUsableTerminalBeforeCHAINEZ) 
 }
 
 // The dialogue's sort runs the vellumo-sort that stands beside the path the front end was
-// started through (a symbolic link), else the one beside its program file, with no arguments,
-// in the database directory, once CHAIN.EZ is written; with neither, nothing is written and
-// the line names the file looked for.
+// started through (a symbolic link, beside one to its half that draws, as a tree of links has
+// them), else the one beside its program file, with no arguments, in the database directory,
+// once CHAIN.EZ is written; with neither, nothing is written and the line names the file looked
+// for.
 TEST(FrontEndEndToEnd, TheDialogueStartsTheModuleBesideTheFrontEnd) {
   SKIP_WITHOUT_TMUX();
   enum class Module { besideLink, besideFile, none };
@@ -435,8 +436,11 @@ TEST(FrontEndEndToEnd, TheDialogueStartsTheModuleBesideTheFrontEnd) {
     const fs::path link = dirs.side / "bin";
     fs::create_directory(programs);
     fs::create_directory(link);
-    fs::copy_file(mainModule(), programs / "vellumo");
-    fs::create_symlink(programs / "vellumo", link / "vellumo");
+    for (const auto& [program, name] :
+         {std::pair{mainModule(), "vellumo"}, std::pair{browserProgram(), "vellumo-browser"}}) {
+      fs::copy_file(program, programs / name);
+      fs::create_symlink(programs / name, link / name);
+    }
     // A stand-in module that says where it stands, what it was started with and what it found.
     for (const fs::path& directory : {link, programs}) {
       if ((where == Module::besideLink) != (directory == link) || where == Module::none)

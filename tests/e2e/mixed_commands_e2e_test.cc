@@ -426,7 +426,7 @@ TEST(MixedCommandsEndToEnd, TwoDialoguesInOneDirectorySortTheDatabaseEachNamed) 
         const std::string line = commandLine(pid);
         // Still the front end, its hold already on the descriptor it passes on (which leads to
         // the directory), and stopped.
-        if (line == commandLineOf({mainModule(), "sort", "AONE"}) &&
+        if (line == commandLineOf({browserProgram(), "sort", "AONE"}) &&
             leadsTo("/proc/" + std::to_string(pid) + "/fd/63", dirs.db) && stopped(pid)) {
           frontEnd = pid;
           return true;
@@ -442,7 +442,7 @@ TEST(MixedCommandsEndToEnd, TwoDialoguesInOneDirectorySortTheDatabaseEachNamed) 
     ASSERT_TRUE(waitUntil([&] {
       for (const pid_t pid : processIds()) {
         const std::string line = commandLine(pid);
-        if (line == commandLineOf({mainModule(), "sort", "BTWO"}))
+        if (line == commandLineOf({browserProgram(), "sort", "BTWO"}))
           return waitsForTheDirectory(pid);
       }
       return false;
@@ -469,13 +469,15 @@ TEST(MixedCommandsEndToEnd, TheHoldPassesBackToTheMainModuleWithControl) {
     SCOPED_TRACE("started with '" + redirection + "'");
     RunDirectories dirs;
     ASSERT_NO_FATAL_FAILURE(importAoneAndBtwo(dirs));
-    // The second exec that strace sees the process make (the first is the module's; strace's
-    // own start of the front end is not counted): back to the main module, which the module
-    // starts with its own command line, its name alone. strace stops it once that exec is done.
+    // The fourth exec that strace sees the process make (strace's own start of the front end is
+    // not counted; then the front end's half that draws, the module, and the main module the
+    // module starts with its own command line, its name alone): the main module's start of its
+    // half that draws again, for the browser. strace stops it once that exec is done, so the
+    // hold has passed through both execs back.
     const fs::path log = dirs.side / "strace.log";
     TmuxSession first(dirs.db,
                       "strace -f -o '" + log.string() +
-                          "' -e trace=execve -e inject=execve:signal=SIGSTOP:when=2 '" +
+                          "' -e trace=execve -e inject=execve:signal=SIGSTOP:when=4 '" +
                           mainModule() + "' sort AONE" + redirection,
                       dirs.side / "first status");
     ASSERT_NO_FATAL_FAILURE(answerSteps(first, {{"SORT FIELD # 1:____________", "ALPHA"},
@@ -484,12 +486,12 @@ TEST(MixedCommandsEndToEnd, TheHoldPassesBackToTheMainModuleWithControl) {
                                                 {"Ascending or Descending(A or D):_", "A"}}));
     ASSERT_TRUE(waitUntil([&] { return stoppedUnderStrace(log); }))
         << readFile(log).value_or("");
-    const std::string commandOfFirst = commandLineOf({mainModule()});
+    const std::string commandOfFirst = commandLineOf({browserProgram()});
     pid_t mainAgain = -1;
     for (const pid_t pid : processIds()) {
       std::error_code error;
       if (commandLine(pid) == commandOfFirst && stopped(pid) &&
-          fs::equivalent("/proc/" + std::to_string(pid) + "/exe", mainModule(), error))
+          fs::equivalent("/proc/" + std::to_string(pid) + "/exe", browserProgram(), error))
         mainAgain = pid;
     }
     ASSERT_NE(-1, mainAgain) << readFile(log).value_or("");
@@ -498,7 +500,7 @@ TEST(MixedCommandsEndToEnd, TheHoldPassesBackToTheMainModuleWithControl) {
     EXPECT_EQ(LockRole::HOLDS, lockRole(mainAgain, dirs.db));
     TmuxSession second(dirs.db, "'" + mainModule() + "' sort BTWO" + redirection,
                        dirs.side / "second status");
-    const std::string commandOfSecond = commandLineOf({mainModule(), "sort", "BTWO"});
+    const std::string commandOfSecond = commandLineOf({browserProgram(), "sort", "BTWO"});
     ASSERT_TRUE(waitUntil([&] {
       if (readFile(dirs.db / "CHAIN.EZ").value_or("").starts_with("\"BTWO\"")) return true;
       for (const pid_t pid : processIds())

@@ -37,4 +37,8 @@ std::string vellumoLine(const std::string& arguments) {
 
 std::string batchRunner() { return programFile("vellumo-batch", VELLUMO_BATCH_BINARY).string(); }
 
+std::string browserProgram() {
+  return programFile("vellumo-browser", VELLUMO_BROWSER_BINARY).string();
+}
+
 }  // namespace vellumo::e2e

@@ -24,6 +24,10 @@ std::string sortModuleIn(const std::filesystem::path& directory);
 // beside it, which passes control back to it.
 std::string mainModule();
 std::string batchRunner();
+// The main module's half that draws, which it starts in its place, beside it, for the browser,
+// the list of databases and the dialogue's sort: the process then shows this program's path
+// as the first word of its command line.
+std::string browserProgram();
 
 // A shell command line that starts the main module with `arguments` (as the shell reads them).
 std::string vellumoLine(const std::string& arguments);
