@@ -1,11 +1,10 @@
 // The module killed outright while it builds the index of 2000 records: whatever the moment,
 // the index is the old one or the complete new one, byte for byte, and so is CHAIN.EZ. An
 // aside file that a SIGKILL leaves behind is removed by the next run, which then leaves
-// none. A SIGTERM in the build, or the terminal closed under it, never leaves one; the
-// terminal is closed while the module is held still with an aside file, so that no test
-// depends on catching the short time the file exists.
+// none. A SIGTERM, or the terminal closed, while an aside file exists never leaves one: the
+// module is held still with an aside file when the signal is sent or the terminal closed, so
+// that no test depends on catching the short time the file exists.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/stat.h>
 
@@ -15,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -23,6 +23,7 @@
 
 #include "e2e/database_fixture.h"
 #include "e2e/dialogue_keys.h"
+#include "e2e/held_processes.h"
 #include "e2e/programs.h"
 #include "e2e/tmux_session.h"
 
@@ -208,8 +209,8 @@ TEST(KillEndToEnd, KilledBuildsLeaveTheOldIndexOrTheCompleteNewOne) {
   ASSERT_FALSE(::testing::Test::HasFailure());
   ASSERT_GT(t.handedBack.count(), 0);
 
-  // SIGKILLs evenly over the whole run after the direction and a little beyond; SIGTERMs over
-  // the time the aside index exists.
+  // SIGKILLs evenly over the whole run after the direction and a little beyond. (SIGTERMs are
+  // sent while the run is held with an aside file: see below.)
   struct Kill {
     int sig;
     microseconds delay;
@@ -217,17 +218,13 @@ TEST(KillEndToEnd, KilledBuildsLeaveTheOldIndexOrTheCompleteNewOne) {
   std::vector<Kill> kills;
   for (int i = 0; i < KILLS; ++i)
     kills.push_back({SIGKILL, t.handedBack * 5 / 4 * i / (KILLS - 1)});
-  for (int i = 0; i < TERMS; ++i)
-    kills.push_back({SIGTERM, t.asideSeen + (t.committed - t.asideSeen) * i / (TERMS - 1)});
 
-  // Outcomes by signal: [0] SIGKILL, [1] SIGTERM.
   struct Counts {
     int runs = 0, intact = 0, beforeBuild = 0, duringBuild = 0, betweenCommits = 0, bothNew = 0;
-  } counts[2];
+  } c;
   for (const Kill& kill : kills) {
     SCOPED_TRACE(std::string(strsignal(kill.sig)) + " after " + std::to_string(kill.delay.count()) +
                  " us");
-    Counts& c = counts[kill.sig == SIGKILL ? 0 : 1];
     ++c.runs;
     const KillResult r = killAfter(kill.sig, kill.delay);
     if (::testing::Test::HasFailure()) break;
@@ -242,16 +239,11 @@ TEST(KillEndToEnd, KilledBuildsLeaveTheOldIndexOrTheCompleteNewOne) {
               static_cast<long long>(t.asideSeen.count()),
               static_cast<long long>(t.committed.count()),
               static_cast<long long>(t.handedBack.count()));
-  for (int i = 0; i < 2; ++i) {
-    const Counts& c = counts[i];
-    std::printf(
-        "[ figures  ] %s: %d runs, %d left each file old or complete new: old index "
-        "and no aside %d, old index and an aside file (the next run replaced it) %d, "
-        "new index and old CHAIN.EZ %d, both new %d\n",
-        i == 0 ? "SIGKILL" : "SIGTERM", c.runs, c.intact, c.beforeBuild, c.duringBuild,
-        c.betweenCommits, c.bothNew);
-  }
-  const Counts& c = counts[0];
+  std::printf(
+      "[ figures  ] SIGKILL: %d runs, %d left each file old or complete new: old index "
+      "and no aside %d, old index and an aside file (the next run replaced it) %d, "
+      "new index and old CHAIN.EZ %d, both new %d\n",
+      c.runs, c.intact, c.beforeBuild, c.duringBuild, c.betweenCommits, c.bothNew);
   // The kills must have hit the run before its end, or they proved nothing.
   EXPECT_GT(c.beforeBuild + c.duringBuild, 0);
 }
@@ -274,36 +266,62 @@ char stateOf(pid_t pid) {
 
 // Holds the module still at a moment when an aside file of its own exists. It is run in short
 // slices (SIGCONT, a short wait, SIGSTOP); after each it is seen stopped and the directory is
-// looked at. A stopped process cannot go on, so what is seen is what a hang-up then meets,
-// however loaded the machine. The first `pass` such moments are let go, so that runs are held
-// at different points. False when the run got past its aside files first.
-bool holdWithAnAsideFile(const Files& f, pid_t pid, int pass) {
+// looked at. A stopped process cannot go on, so what is seen is what a signal or a hang-up
+// then meets, however loaded the machine. The first `pass` such moments are let go, so that
+// runs are held at different points. Returns the file whose aside file it is ("PEOPLE.INX" or
+// "CHAIN.EZ"), or nothing when the run got past its aside files first.
+std::optional<std::string> holdWithAnAsideFile(const Files& f, pid_t pid, int pass) {
   const Clock::time_point limit = Clock::now() + std::chrono::seconds(20);
   while (Clock::now() < limit) {
     ::kill(pid, SIGSTOP);
     char state;
     while ((state = stateOf(pid)) != 'T' && state != 'Z' && state != '\0')
       std::this_thread::sleep_for(microseconds(20));
-    if (state != 'T') return false;
+    if (state != 'T') return std::nullopt;
     for (const std::string& name : asideFiles(f.dirs.db))
-      if ((name == asideName("PEOPLE.INX", pid) || name == asideName("CHAIN.EZ", pid)) &&
-          pass-- == 0)
-        return true;
+      for (const char* target : {"PEOPLE.INX", "CHAIN.EZ"})
+        if (name == asideName(target, pid) && pass-- == 0) return target;
     // Past the hand-back the process is the stand-in: no aside file can come any more.
     if (pathExists(f.dirs.side / "chain_seen")) break;
     ::kill(pid, SIGCONT);
     std::this_thread::sleep_for(microseconds(100));
   }
   ::kill(pid, SIGCONT);
-  return false;
+  return std::nullopt;
 }
 
-// The terminal closed while the module, held still, has an aside file: the tmux server is
-// stopped, so the module's terminal hangs up; then the module goes on. Empty when the run was
-// never held with an aside file.
-std::optional<Outcome> hangUpWithAnAsideFile(int pass) {
+// A hang-up has reached process `pid`, which the test holds stopped: a SIGHUP waits for it,
+// or the SIGCONT that the kernel sends with it has let it go on (or end).
+bool hangUpCame(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  unsigned long long pending = 0;
+  char state = '\0';
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("State:") && line.size() > 7) state = line[7];
+    if (line.starts_with("SigPnd:") || line.starts_with("ShdPnd:"))
+      pending |= std::stoull(line.substr(7), nullptr, 16);
+  }
+  return state != 'T' || (pending & (1ULL << (SIGHUP - 1))) != 0;
+}
+
+// How a run held with an aside file is ended.
+enum class Ending { hangUp, terminate };
+
+// What a run held with an aside file and then ended left, and which file the aside file was
+// for.
+struct HeldEnd {
+  std::string target;
+  Outcome outcome;
+};
+
+// The module held still with an aside file, then ended: by a SIGTERM sent while it is held,
+// which it meets as it goes on, before anything else (status 128 + SIGTERM); or by its terminal
+// closing (the tmux server is stopped, so the module's terminal hangs up), after which it goes
+// on. Empty when the run was never held with an aside file.
+std::optional<HeldEnd> endWithAnAsideFile(int pass, Ending how) {
   Files f = killFiles();
   pid_t pid = 0;
+  HeldEnd held;
   {
     TmuxSession session(f.dirs.db, moduleCommand(f.dirs), f.dirs.side / "status");
     answerUpToTheDirection(session);
@@ -312,47 +330,75 @@ std::optional<Outcome> hangUpWithAnAsideFile(int pass) {
     EXPECT_GT(pid, 1);
     if (pid <= 1) return {};
     session.press("Enter");
-    if (!holdWithAnAsideFile(f, pid, pass)) {
+    const std::optional<std::string> target = holdWithAnAsideFile(f, pid, pass);
+    if (!target) {
       session.waitForExit();
       return std::nullopt;
     }
+    held.target = *target;
+    if (how == Ending::terminate) {
+      ::kill(pid, SIGTERM);
+      ::kill(pid, SIGCONT);
+      EXPECT_EQ(128 + SIGTERM, session.waitForExit()) << shown(session.screen());
+    }
+  }
+  // The hang-up has reached the module (its SIGHUP waits, or came with the SIGCONT that a
+  // hang-up sends) before the test lets it go on.
+  if (how == Ending::hangUp) {
+    EXPECT_TRUE(waitUntil([&] { return hangUpCame(pid); })) << "the terminal never hung up";
   }
   ::kill(pid, SIGCONT);
   const Clock::time_point limit = Clock::now() + WAIT_LIMIT;
   while (!ended(pid) && Clock::now() < limit) std::this_thread::sleep_for(milliseconds(5));
   EXPECT_TRUE(ended(pid)) << "the module outlived its terminal";
-  const Outcome o = outcomeOf(f);
-  EXPECT_TRUE(o.indexOld || o.indexNew) << "the index is neither the old one nor the new one";
-  EXPECT_TRUE(o.handoffOld || o.handoffNew) << "CHAIN.EZ is neither the old one nor the new one";
-  EXPECT_TRUE(!o.handoffNew || o.indexNew);
+  held.outcome = outcomeOf(f);
+  const Outcome& o = held.outcome;
   EXPECT_EQ(std::vector<std::string>{}, o.asides);
-  return o;
+  EXPECT_EQ(f.db.headerBytes(), readFile(f.dirs.db / "PEOPLE.HDR"));
+  EXPECT_EQ(f.db.dataBytes(), readFile(f.dirs.db / "PEOPLE.DTA"));
+  // The signal came while the aside file existed: the file it was for stays old, and what was
+  // complete before it (the index, when CHAIN.EZ's aside file was held) stays new.
+  EXPECT_TRUE(held.target == "PEOPLE.INX" ? o.indexOld : o.indexNew) << held.target;
+  EXPECT_TRUE(o.handoffOld) << held.target;
+  return held;
 }
 
-TEST(KillEndToEnd, ClosingTheTerminalInTheBuildLeavesNoAsideFile) {
-  SKIP_WITHOUT_TMUX();
-  int held = 0, oldIndex = 0, newIndex = 0, runs = 0;
-  // Each run is held later than the one before, at first; one that got past its aside files
-  // before it was held is followed by one held earlier.
+// Runs held with an aside file and ended `how`, each held later than the one before at first;
+// one that got past its aside files before it was held is followed by one held earlier.
+// Prints the figures and expects `wanted` runs held.
+void endRunsWithAnAsideFile(Ending how, int wanted) {
+  int held = 0, runs = 0, atIndex = 0, oldIndex = 0, newIndex = 0;
   int pass = 0;
-  while (held < HANG_UPS && runs < 4 * HANG_UPS) {
+  while (held < wanted && runs < 4 * wanted) {
     ++runs;
     SCOPED_TRACE("run " + std::to_string(runs) + ", held at moment " + std::to_string(pass + 1));
-    const std::optional<Outcome> o = hangUpWithAnAsideFile(pass);
+    const std::optional<HeldEnd> end = endWithAnAsideFile(pass, how);
     if (::testing::Test::HasFailure()) break;
-    if (!o) {
+    if (!end) {
       pass /= 2;
       continue;
     }
     pass = pass * 4 + 4;
     ++held;
-    ++(o->indexOld ? oldIndex : newIndex);
+    if (end->target == "PEOPLE.INX") ++atIndex;
+    ++(end->outcome.indexOld ? oldIndex : newIndex);
   }
   std::printf(
-      "[ figures  ] hang-ups: %d runs, %d held with an aside file and hung up (%d with the "
-      "old index, %d with the new), none left an aside file\n",
-      runs, held, oldIndex, newIndex);
+      "[ figures  ] %s: %d runs, %d held with an aside file (%d of them the index's) and "
+      "ended, %d with the old index, %d with the new; none left an aside file\n",
+      how == Ending::hangUp ? "hang-ups" : "SIGTERMs", runs, held, atIndex, oldIndex, newIndex);
   EXPECT_GT(held, 0) << "no run was ever held while it had an aside file";
+}
+
+TEST(KillEndToEnd, ClosingTheTerminalInTheBuildLeavesNoAsideFile) {
+  SKIP_WITHOUT_TMUX();
+  endRunsWithAnAsideFile(Ending::hangUp, HANG_UPS);
+}
+
+// A SIGTERM that comes while an aside file exists removes it and ends the run there.
+TEST(KillEndToEnd, ASigtermWhileAnAsideFileExistsEndsTheRunWithoutIt) {
+  SKIP_WITHOUT_TMUX();
+  endRunsWithAnAsideFile(Ending::terminate, TERMS);
 }
 
 }  // namespace
