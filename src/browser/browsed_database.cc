@@ -6,8 +6,10 @@
 #include <utility>
 
 #include "base/code_order.h"
+#include "base/fatal_stop.h"
 #include "base/field_rules.h"
 #include "base/file_layout.h"
+#include "browser/index_update.h"
 #include "dbfiles/key_extraction.h"
 #include "frontend/counted.h"
 #include "frontend/front_end_error.h"
@@ -39,8 +41,6 @@ BrowsedDatabase readUnderHold(platform::Disk& disk, const std::string& name) {
   BrowsedDatabase browsed;
   browsed.db = frontend::readDatabase(disk, name);
   browsed.check = frontend::checkIndex(browsed.db, disk);
-  const std::string dataName = frontend::databaseFile(name, DATA_EXTENSION);
-  browsed.dataBytes = fileBytes(disk, dataName).value_or("");
   browsed.headerBytes = fileBytes(disk, frontend::databaseFile(name, HEADER_EXTENSION));
   browsed.indexBytes = fileBytes(disk, frontend::databaseFile(name, INDEX_EXTENSION));
   const int indexed = browsed.db.indexedCount();
@@ -58,6 +58,73 @@ BrowsedDatabase readUnderHold(platform::Disk& disk, const std::string& name) {
   const int total = static_cast<int>(browsed.db.records.size());
   for (int r = indexed + 1; r <= total; ++r) browsed.rows.push_back(r);
   return browsed;
+}
+
+// The first of the database's files that is not as the browser read it: the data file no
+// longer the very file read, or the header or the index no longer holding the bytes read.
+// `readable` false: the file cannot be looked at.
+struct Changed {
+  std::string file;  // empty: none
+  bool readable = true;
+};
+
+Changed changedSince(platform::Disk& disk, const BrowsedDatabase& database) {
+  const std::string& name = database.db.name;
+  const std::string dataName = frontend::databaseFile(name, DATA_EXTENSION);
+  platform::FileIdentity now;
+  if (disk.identityOf(dataName, now) != platform::DiskResult::ok) return {dataName, false};
+  if (database.db.records.identity() != now) return {dataName};
+  const std::pair<std::string, const std::optional<std::string>*> small[] = {
+      {frontend::databaseFile(name, HEADER_EXTENSION), &database.headerBytes},
+      {frontend::databaseFile(name, INDEX_EXTENSION), &database.indexBytes}};
+  for (const auto& [file, read] : small) {
+    const bool there = disk.exists(file);
+    const std::optional<std::string> bytes = there ? fileBytes(disk, file) : std::nullopt;
+    if (there && !bytes) return {file, false};
+    if (bytes != *read) return {file};
+  }
+  return {};
+}
+
+// The database as the files stand after the change the browser made of `before`, from what it
+// wrote: the data file mapped again, its records the ones written, not counted again; the
+// index and its order as built, in the order kept. Only where a reading would find no entries
+// in the index (the last record deleted) is the database, then empty, read again.
+BrowsedDatabase afterChange(platform::Disk& disk, BrowsedDatabase before, size_t total,
+                            bool rebuilt, std::string index, std::vector<int> order,
+                            const std::optional<BatchAnswers>& kept) {
+  const std::string name = before.db.name;
+  if (rebuilt && order.empty()) return readUnderHold(disk, name);
+  BrowsedDatabase after;
+  after.db.name = name;
+  after.db.fields = before.db.fields;
+  after.db.dataRecordLength = before.db.dataRecordLength;
+  // The old file's pages go before the new file's are looked at.
+  before.db.records = DataImage();
+  std::optional<DataImage> records;
+  try {
+    records = DataImage::read(disk, frontend::databaseFile(name, DATA_EXTENSION),
+                              after.db.dataRecordLength, total);
+  } catch (const FatalStop&) {
+  }
+  if (!records) return readUnderHold(disk, name);
+  after.db.records = std::move(*records);
+  after.headerBytes = std::move(before.headerBytes);
+  if (rebuilt) {
+    after.check.entries = static_cast<int>(order.size());
+    after.check.order = std::move(order);
+    after.indexBytes = std::move(index);
+    after.recorded = kept;
+    after.rows = after.check.order;
+  } else {
+    // An index without entries, or none, is left as it was.
+    after.check = std::move(before.check);
+    after.indexBytes = std::move(before.indexBytes);
+    for (int r = 1; r <= after.db.indexedCount(); ++r) after.rows.push_back(r);
+  }
+  for (int r = after.db.indexedCount() + 1; r <= static_cast<int>(total); ++r)
+    after.rows.push_back(r);
+  return after;
 }
 
 int sliceCharacters(const BatchAnswers& order) {
@@ -194,22 +261,17 @@ ChangeOutcome changeDatabase(platform::Disk& disk, BrowsedDatabase& database,
                              const RecordChange& change, const std::optional<BatchAnswers>& order) {
   const std::string name = database.db.name;
   const std::string dataName = frontend::databaseFile(name, DATA_EXTENSION);
+  const std::string indexName = frontend::databaseFile(name, INDEX_EXTENSION);
   ChangeOutcome outcome;
   const platform::DirectoryHold hold(disk);
-  const std::optional<std::string> now = fileBytes(disk, dataName);
-  if (!now) {
-    outcome.message = dataName + " cannot be read again: nothing was changed";
-    return outcome;
-  }
-  const std::string headerName = frontend::databaseFile(name, HEADER_EXTENSION);
-  const std::string indexName = frontend::databaseFile(name, INDEX_EXTENSION);
-  const std::string changed = *now != database.dataBytes                             ? dataName
-                              : fileBytes(disk, headerName) != database.headerBytes ? headerName
-                              : fileBytes(disk, indexName) != database.indexBytes   ? indexName
-                                                                                    : "";
-  if (!changed.empty()) {
+  if (const Changed changed = changedSince(disk, database); !changed.file.empty()) {
+    if (!changed.readable) {
+      outcome.message = changed.file + " cannot be read again: nothing was changed";
+      return outcome;
+    }
     database = readUnderHold(disk, name);
-    outcome.message = changed + " was changed by another program: read again, the change not made";
+    outcome.message =
+        changed.file + " was changed by another program: read again, the change not made";
     return outcome;
   }
   if (!disk.mayWrite(dataName)) {
@@ -222,19 +284,33 @@ ChangeOutcome changeDatabase(platform::Disk& disk, BrowsedDatabase& database,
   const int indexed = database.indexedAfter(change.kind);
   outcome.message = keepRefusal(database, kept, indexed);
   if (!outcome.message.empty()) return outcome;
-  const std::string bytes = changedDataFile(database.dataBytes, database.db.dataRecordLength + 1,
-                                            static_cast<int>(database.db.records.size()), change);
+  const frontend::Database& db = database.db;
+  const ChangedDataFile data(db.records.bytes(), db.dataRecordLength + 1,
+                             static_cast<int>(db.records.size()), change);
+  const ChangedRecords after(db.records, change);
+  std::string index;
+  std::vector<int> indexOrder;
+  if (rebuild) {
+    const SortSpec spec = sortSpecOf(*kept, db.fields);
+    const int indexRecordLength = indexRecordLengthOf(db.fields);
+    if (std::optional<std::vector<int>> moved =
+            orderAfterChange(spec, db.records, database.check.order, change)) {
+      indexOrder = std::move(*moved);
+      index = indexOfOrder(db.fields, after, indexOrder, db.dataRecordLength, indexRecordLength);
+    } else {
+      index = frontend::indexInOrder(db, after, *kept).bytes;
+      indexOrder = orderOfIndex(db.fields, db.dataRecordLength, indexRecordLength, index, indexed);
+    }
+  }
   try {
-    // The data file, the index built from its new records and the order file that records the
-    // order kept go into place as one replacement.
+    // The data file, the index of its new records and the order file that records the order
+    // kept go into place as one replacement.
     frontend::NewFiles files(disk);
-    files.add(dataName, bytes);
+    files.add(dataName, data.parts());
     if (rebuild) {
-      const BuiltIndex built =
-          frontend::indexInOrder(database.db, ChangedRecords(database.db.records, change), *kept);
-      files.add(indexName, built.bytes);
+      files.add(indexName, index);
       files.add(frontend::databaseFile(name, ORDER_EXTENSION),
-                frontend::orderFileBytes(*kept, built.bytes));
+                frontend::orderFileBytes(*kept, index));
     }
     files.commitAll();
   } catch (const frontend::FrontEndError& error) {
@@ -242,12 +318,12 @@ ChangeOutcome changeDatabase(platform::Disk& disk, BrowsedDatabase& database,
     // complete the replacement and to take it back, which files are new; the screen then
     // shows the files as they stand.
     outcome.message = error.line;
-    if (fileBytes(disk, dataName) != database.dataBytes ||
-        fileBytes(disk, indexName) != database.indexBytes)
-      database = readUnderHold(disk, name);
+    if (!changedSince(disk, database).file.empty()) database = readUnderHold(disk, name);
     return outcome;
   }
-  database = readUnderHold(disk, name);
+  const size_t total = after.size();
+  database = afterChange(disk, std::move(database), total, rebuild, std::move(index),
+                         std::move(indexOrder), kept);
   outcome.made = true;
   outcome.record = change.kind == ChangeKind::remove ? 0 : change.record;
   switch (change.kind) {

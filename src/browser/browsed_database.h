@@ -1,12 +1,17 @@
 // The database the browser shows, read under the directory hold, and the changes it makes.
-// A change is made only while the directory is held: the three files are read again and
-// compared byte for byte with what the browser read, so that a change by another program since
-// (new records, another header, a sort in another order) is never overwritten (the browser
-// reloads instead); the index is rebuilt at once from the new records, in this process, in the
-// order recorded for it (frontend/order_file.h) or, where none is, the order the user confirms
-// when asked; the new data file, the index and the order file that records that order go into
-// place as one replacement (see frontend::NewFiles), so the index describes the data again.
-// An index with no entries yet, or none at all, is left so.
+// A change is made only while the directory is held, and only to the files the browser read:
+// the data file must still be the very file it read, unchanged (its identity, see
+// platform::FileIdentity, tells without reading it again), and the header and the index, which
+// are small, must still hold the bytes it read; a change by another program since (new
+// records, another header, a sort in another order) is never overwritten (the browser reloads
+// instead). The index is rebuilt at once in this process, in the order recorded for it
+// (frontend/order_file.h) or, where none is, the order the user confirms when asked: the one
+// entry the change moves is moved (browser/index_update.h), or where the index is not in that
+// order the changed records are sorted again. The new data file, written from the file as read
+// and the change (no copy of it is made), the index and the order file that records that order
+// go into place as one replacement (see frontend::NewFiles), so the index describes the data
+// again. Then nothing is read again: the browser knows what it wrote. An index with no entries
+// yet, or none at all, is left so.
 #pragma once
 
 #include <optional>
@@ -34,7 +39,6 @@ struct BrowsedDatabase {
   std::string orderNote;
   // The order as the index reads, when it checks and has entries and none is recorded.
   std::optional<frontend::WorkedOutOrder> workedOut;
-  std::string dataBytes;  // the data file as read
   // The header and the index as read (nothing for a file that is not there): a rebuild in
   // this order must not undo another run's sort.
   std::optional<std::string> headerBytes;
@@ -81,9 +85,9 @@ struct ChangeOutcome {
   int record = 0;       // the record the cursor goes to: the one changed, or 0 for the same row
 };
 
-// Makes the change (see the file's comment) and reads the database again. A rebuild is made in
-// `order` when one is given (the user's answer to the question), else in the order recorded,
-// and refused when there is neither. A failed write leaves the old files and says so
+// Makes the change (see the file's comment); `database` is then what the files hold. A rebuild is
+// made in `order` when one is given (the user's answer to the question), else in the order
+// recorded, and refused when there is neither. A failed write leaves the old files and says so
 // ("...; nothing was changed"), or, where the old files could not be put back, puts the new
 // ones in place and says the change is made; only a disk that refuses both ways leaves the new
 // data file or index alone in place, the message naming which, and `database` is then read

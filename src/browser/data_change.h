@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dbfiles/data_image.h"
 #include "dbfiles/key_extraction.h"
@@ -23,10 +24,45 @@ struct RecordChange {
   std::string text;  // the record text for edit and add, as wide as every record's
 };
 
+// The changed file held as the parts it is written in, in order: pieces of the file as it
+// stood, which are never copied, and the few bytes the change brings.
 // Requires: `bytes` holds recordCount records of recordLength bytes (the text and one more
 // byte) before its end marker, or ends there; for edit and remove record is 1 to
 // recordCount; for add record is recordCount + 1; text is recordLength - 1 bytes long.
-std::string changedDataFile(std::string bytes, int recordLength, int recordCount,
+// `bytes` must outlive the object.
+class ChangedDataFile {
+ public:
+  ChangedDataFile(std::string_view bytes, int recordLength, int recordCount,
+                  const RecordChange& change);
+  // Views of the old bytes, of the object's own bytes and of zero bytes, valid while it lives.
+  std::vector<std::string_view> parts() const;
+  size_t size() const { return size_; }
+  std::string joined() const;
+
+ private:
+  // A run of the new file: of the old bytes, of added_, or zero bytes, from `offset`.
+  struct Piece {
+    enum class From { old, added, zeros } from;
+    size_t offset;
+    size_t length;
+  };
+  // The index of the piece that begins at `at`, a piece cut in two there where needed.
+  // Requires: at <= size_.
+  size_t split(size_t at);
+  char byteAt(size_t at) const;
+  void erase(size_t at, size_t n);
+  void insert(size_t at, std::string_view bytes);
+  // Cut to n bytes, or zero bytes added to n.
+  void resize(size_t n);
+
+  std::string_view old_;
+  std::string added_;  // grows only: pieces keep offsets into it
+  std::vector<Piece> pieces_;
+  size_t size_ = 0;
+};
+
+// The same, joined.
+std::string changedDataFile(std::string_view bytes, int recordLength, int recordCount,
                             const RecordChange& change);
 
 // The records of `before` with the change made: what reading the changed data file gives,

@@ -11,7 +11,7 @@
 namespace vellumo {
 
 std::optional<DataImage> DataImage::read(platform::Disk& disk, const std::string& name,
-                                         int textWidth) {
+                                         int textWidth, std::optional<size_t> written) {
   assert(textWidth >= 1);
   std::unique_ptr<platform::DiskFile> file = RecordFile::openFile(disk, name);
   if (!file) return std::nullopt;
@@ -20,8 +20,8 @@ std::optional<DataImage> DataImage::read(platform::Disk& disk, const std::string
   // Taken before anything is read: a change made while the file is read shows as a change.
   if (platform::FileIdentity id; file->identity(id) == platform::DiskResult::ok)
     image.identity_ = id;
-  // Every page is looked at to find the data end.
-  if (file->mapWhole(image.mapped_, true)) {
+  // Every page is looked at to find the data end; in a file just written, only those shown.
+  if (file->mapWhole(image.mapped_, !written)) {
     image.file_ = std::move(file);
   } else {
     uint64_t size = 0;
@@ -32,7 +32,10 @@ std::optional<DataImage> DataImage::read(platform::Disk& disk, const std::string
     // A file that another program cut short meanwhile ends where the read ended.
     image.copy_.resize(got);
   }
-  image.countRecords();
+  if (written)
+    image.count_ = *written;
+  else
+    image.countRecords();
   return image;
 }
 

@@ -24,9 +24,12 @@ class DataImage final : public DataRecords {
   // No records.
   DataImage() = default;
   // Reads the file `name` whole, records of textWidth + 1 bytes. Nothing when there is no
-  // such file. Requires: textWidth >= 1; `name` as diskFileName gives it.
-  static std::optional<DataImage> read(platform::Disk& disk, const std::string& name,
-                                       int textWidth);
+  // such file. `written`: the file was just written whole by this process with that many
+  // records (and its end marker), which are then taken as they are, not counted, and its pages
+  // are mapped as they are looked at, not all at once. Requires: textWidth >= 1; `name` as
+  // diskFileName gives it.
+  static std::optional<DataImage> read(platform::Disk& disk, const std::string& name, int textWidth,
+                                       std::optional<size_t> written = {});
   // The records that `bytes`, a data file's bytes, holds.
   static DataImage ofBytes(std::string bytes, int textWidth);
 

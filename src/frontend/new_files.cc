@@ -36,11 +36,20 @@ NewFiles::~NewFiles() {
   for (const std::unique_ptr<AsideFile>& file : pending_) file->discard();
 }
 
-void NewFiles::add(const std::string& name, const std::string& bytes) {
+void NewFiles::add(const std::string& name, std::string_view bytes) {
+  add(name, std::vector<std::string_view>{bytes});
+}
+
+void NewFiles::add(const std::string& name, const std::vector<std::string_view>& parts) {
   auto file = std::make_unique<AsideFile>(disk_, name);
   platform::DiskResult result = file->create();
   if (result == platform::DiskResult::ok) {
-    result = file->writeAt(0, bytes.data(), bytes.size());
+    uint64_t at = 0;
+    for (const std::string_view part : parts) {
+      if (result != platform::DiskResult::ok) break;
+      if (!part.empty()) result = file->writeAt(at, part.data(), part.size());
+      at += part.size();
+    }
     pending_.push_back(std::move(file));
   }
   if (result != platform::DiskResult::ok)

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/aside_file.h"
@@ -22,7 +23,9 @@ class NewFiles {
 
   // Writes `bytes` aside for `name`. Throws FrontEndError when the disk refuses; nothing is
   // changed then.
-  void add(const std::string& name, const std::string& bytes);
+  void add(const std::string& name, std::string_view bytes);
+  // The same for a file given as its parts in order, written one after another.
+  void add(const std::string& name, const std::vector<std::string_view>& parts);
   // Renames every file added into place as one replacement (see AsideFile::commitTogether):
   // a failure leaves all of them old, or, when the disk would not let it be undone, all new
   // (and the call returns); a kill leaves them all old, or all new once the next run holds

@@ -7,14 +7,18 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "fakes/fake_disk.h"
 #include "fakes/fixture_bytes.h"
+#include "fakes/record_texts.h"
 #include "fakes/replacement_failures.h"
 #include "frontend/new_files.h"
+#include "frontend/sort_command.h"
 
 namespace vellumo::browser {
 namespace {
@@ -83,7 +87,7 @@ TEST(BrowsedDatabase, ASaveThatFailsSaysWhatIsOnDisk) {
       EXPECT_FALSE(disk.locked);
       // What the browser shows is what stands: the new records, with the old index, which
       // does not describe them, or with the new one.
-      EXPECT_EQ(c.allOld() ? DATA : NEW_DATA, database.dataBytes);
+      EXPECT_EQ(c.allOld() ? DATA : NEW_DATA, database.db.records.bytes());
       EXPECT_EQ(mixed && !indexNew ? "index does not check" : "index checks", database.indexText());
       disk.completeResult = DiskResult::ok;
       disk.lockDirectory();
@@ -104,8 +108,8 @@ TEST(BrowsedDatabase, ChangesThatCannotBeMadeAreRefusedWithALine) {
     std::string message;
     std::string data;  // afterwards
   } cases[] = {
-      {"the data file unreadable", INDEX, 1, "P.DTA cannot be read again: nothing was changed",
-       DATA},
+      // The data file is not read again (its identity tells); the header is, and fails.
+      {"the header unreadable", INDEX, 1, "P.HDR cannot be read again: nothing was changed", DATA},
       // Records 3 and 4 swapped in their entries.
       {"an index that does not check", "AN 70004BE190002BO190005ZE420001CY420003\\       ", 0,
        "the index does not check, so it could not be kept: sort (s) first", DATA},
@@ -167,6 +171,149 @@ TEST(BrowsedDatabase, AnOrderWhoseKeysDoNotFitTheTextStoreIsRefused) {
       outcome.message);
   EXPECT_FALSE(outcome.made);
   EXPECT_EQ(before, disk.files);
+}
+
+// A database P of NAME 4 and AGE# 2 with n records whose names and ages repeat, sorted by
+// `vellumo sort P` with `order` (none: not sorted, its index without entries), on a disk that
+// maps files as the real one does.
+fakes::FakeDisk madeDatabase(int n, const std::vector<std::string>& order) {
+  fakes::FakeDisk disk;
+  disk.maps = true;
+  std::string data;
+  for (int r = 1; r <= n; ++r) {
+    const std::string age = std::to_string(r * 7 % 13);
+    data += std::string(1, "ABC"[r % 3]) + "x" + std::string(1, "pq"[r % 2]) + " " +
+            std::string(2 - age.size(), ' ') + age + " ";
+  }
+  disk.files = {
+      {"P.HDR", HEADER}, {"P.DTA", blockOf(data + "\\      ")}, {"P.INX", blockOf("\\       ")}};
+  std::vector<std::string> warnings;
+  if (!order.empty()) frontend::sortInBatch(disk, "P", order, warnings);
+  return disk;
+}
+
+// The words of an order as the browser keeps it: "AGE#:2 A" as {"AGE#:2", "A"}.
+std::vector<std::string> wordsOf(const BatchAnswers& order) {
+  std::vector<std::string> words;
+  for (const BatchAnswer& field : order.fields) words.push_back(field.name + ":" + field.keyLength);
+  words.push_back(order.ascending ? "A" : "D");
+  return words;
+}
+
+// After a change the browser holds what a reading of the files gives, without reading them:
+// the records, the index's order and the rows, what the status line says, the bytes it will
+// compare next time, the data file's identity. And the index it wrote is the one `vellumo
+// sort` in the order kept gives of the changed records: moved into where the index was in
+// that order, built again where an order was given for the change that it was not in.
+TEST(BrowsedDatabase, AChangeLeavesWhatAReadingOfTheFilesGives) {
+  const std::vector<std::string> byAge = {"AGE#:2", "A"};
+  const std::vector<std::string> byNameDown = {"NAME:3", "AGE#:1", "D"};
+  const struct {
+    const char* what;
+    int records;
+    std::vector<std::string> sorted;  // empty: not sorted
+    RecordChange change;
+    std::vector<std::string> given;  // an order given for the change, else the one recorded
+  } cases[] = {
+      {"an edit", 30, byAge, {ChangeKind::edit, 4, "Zz   3"}, {}},
+      {"an edit, descending", 30, byNameDown, {ChangeKind::edit, 30, "Aa  12"}, {}},
+      {"an addition", 30, byNameDown, {ChangeKind::add, 31, "Bxp  6"}, {}},
+      {"a deletion", 30, byAge, {ChangeKind::remove, 1, ""}, {}},
+      {"the one record deleted", 1, byAge, {ChangeKind::remove, 1, ""}, {}},
+      {"an addition to one record", 1, byNameDown, {ChangeKind::add, 2, "Ab   1"}, {}},
+      {"an edit in another order given", 30, byAge, {ChangeKind::edit, 2, "Cc   4"}, byNameDown},
+      {"a deletion that brings record 2001 in", 2001, byAge, {ChangeKind::remove, 5, ""}, {}},
+      {"an edit of record 2001", 2001, byAge, {ChangeKind::edit, 2001, "Aa   1"}, {}},
+      {"an addition past the index", 2000, byNameDown, {ChangeKind::add, 2001, "Aa   1"}, {}},
+      {"an edit, not sorted", 30, {}, {ChangeKind::edit, 3, "Zz   3"}, {}},
+      {"a deletion, not sorted", 30, {}, {ChangeKind::remove, 3, ""}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fakes::FakeDisk disk = madeDatabase(c.records, c.sorted);
+    BrowsedDatabase database = loadDatabase(disk, "P");
+    std::optional<BatchAnswers> given;
+    if (!c.given.empty()) {
+      std::string line;
+      for (const std::string& word : c.given) line += (line.empty() ? "" : " ") + word;
+      given = database.takeTypedOrder(line, 2000);
+    }
+    const ChangeOutcome outcome = changeDatabase(disk, database, c.change, given);
+    ASSERT_TRUE(outcome.made) << outcome.message;
+    const BrowsedDatabase read = loadDatabase(disk, "P");
+    EXPECT_EQ(fakes::textsOf(read.db.records), fakes::textsOf(database.db.records));
+    EXPECT_EQ(read.db.records.identity(), database.db.records.identity());
+    EXPECT_EQ(read.check.order, database.check.order);
+    EXPECT_EQ(read.check.entries, database.check.entries);
+    EXPECT_EQ(read.check.fault, database.check.fault);
+    EXPECT_EQ(read.rows, database.rows);
+    EXPECT_EQ(read.orderText(), database.orderText());
+    EXPECT_EQ(read.indexText(), database.indexText());
+    EXPECT_EQ(read.orderNote, database.orderNote);
+    EXPECT_EQ(read.headerBytes, database.headerBytes);
+    EXPECT_EQ(read.indexBytes, database.indexBytes);
+    if (c.sorted.empty()) continue;
+    fakes::FakeDisk again;
+    again.files = disk.files;
+    std::vector<std::string> warnings;
+    frontend::sortInBatch(again, "P", wordsOf(*read.recorded), warnings);
+    EXPECT_EQ(again.files["P.INX"], disk.files["P.INX"]);
+  }
+}
+
+// A change reads the header and the index again, which are small, to compare them, and
+// nothing else: the data file is told by its identity, and after the commit the browser
+// knows what it wrote.
+TEST(BrowsedDatabase, AChangeReadsOnlyTheHeaderAndTheIndexAgain) {
+  fakes::FakeDisk disk = madeDatabase(30, {"AGE#:2", "A"});
+  BrowsedDatabase database = loadDatabase(disk, "P");
+  disk.readNames.clear();
+  ASSERT_TRUE(changeDatabase(disk, database, {ChangeKind::edit, 4, "Zz   3"}).made);
+  EXPECT_EQ((std::vector<std::string>{"P.HDR", "P.INX"}), disk.readNames);
+}
+
+// What another program did between the browser's reading and its change is found, the data
+// file by its identity alone (an edit in place of the same size, or the same bytes put in
+// its place), and the browser reads the files again instead of writing over them.
+TEST(BrowsedDatabase, AChangeByAnotherProgramSinceTheReadingIsFoundAndReadAgain) {
+  const struct {
+    const char* what;
+    std::function<void(fakes::FakeDisk&)> other;
+    const char* file;
+  } cases[] = {
+      {"the data file written in place",
+       [](fakes::FakeDisk& disk) { disk.files["P.DTA"][0] = 'Q'; }, "P.DTA"},
+      {"the data file replaced by the same bytes",
+       [](fakes::FakeDisk& disk) { disk.replace("P.DTA", disk.files["P.DTA"]); }, "P.DTA"},
+      {"the header replaced",
+       [](fakes::FakeDisk& disk) {
+         disk.replace("P.HDR", fakes::textBlock("\"NAME\",5\r\n\"AGE\",1\r\n"));
+       },
+       "P.HDR"},
+      {"sorted again in another order",
+       [](fakes::FakeDisk& disk) {
+         std::vector<std::string> warnings;
+         frontend::sortInBatch(disk, "P", {"NAME:4", "A"}, warnings);
+       },
+       "P.INX"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fakes::FakeDisk disk = madeDatabase(30, {"AGE#:2", "A"});
+    BrowsedDatabase database = loadDatabase(disk, "P");
+    c.other(disk);
+    const Files theirs = disk.files;
+    const ChangeOutcome outcome = changeDatabase(disk, database, {ChangeKind::edit, 4, "Zz   3"});
+    EXPECT_FALSE(outcome.made);
+    EXPECT_EQ(
+        std::string(c.file) + " was changed by another program: read again, the change not made",
+        outcome.message);
+    EXPECT_EQ(theirs, disk.files);
+    const BrowsedDatabase read = loadDatabase(disk, "P");
+    EXPECT_EQ(fakes::textsOf(read.db.records), fakes::textsOf(database.db.records));
+    EXPECT_EQ(read.indexBytes, database.indexBytes);
+    EXPECT_EQ(read.headerBytes, database.headerBytes);
+  }
 }
 
 }  // namespace

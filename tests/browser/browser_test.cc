@@ -455,7 +455,9 @@ TEST(Browser, AnotherProgramsSortOrHeaderIsNotUndoneByTheRebuild) {
 
 TEST(Browser, AFailedWriteLeavesTheOldDataFileAndSaysSo) {
   // The n-th write from the save on fails, and every later one: the disk is full. The data
-  // file, the index and the order file go into place together or not at all.
+  // file, the index and the order file go into place together or not at all. A file may take
+  // more than one write; each failure names the file it hit, in the order they are written.
+  std::vector<std::string> named;
   for (int n = 1;; ++n) {
     SCOPED_TRACE("write " + std::to_string(n));
     Visit visit;
@@ -467,17 +469,14 @@ TEST(Browser, AFailedWriteLeavesTheOldDataFileAndSaysSo) {
     const std::string message = visit.message();
     EXPECT_TRUE(visit.disk.asideFiles().empty());
     EXPECT_FALSE(visit.disk.locked);
-    if (message == "record 3 saved; index rebuilt") {
-      EXPECT_EQ(4, n);
-      break;
-    }
-    const char* const lines[] = {"P.DTA cannot be written: the disk is full; nothing was changed",
-                                 "P.INX cannot be written: the disk is full; nothing was changed",
-                                 "P.ORD cannot be written: the disk is full; nothing was changed"};
-    ASSERT_LT(n, 4);
-    EXPECT_EQ(lines[n - 1], message);
+    if (message == "record 3 saved; index rebuilt") break;
+    ASSERT_LT(n, 10);
+    const std::string file = message.substr(0, message.find(' '));
+    EXPECT_EQ(file + " cannot be written: the disk is full; nothing was changed", message);
+    if (named.empty() || named.back() != file) named.push_back(file);
     EXPECT_EQ(sortedDatabase().files, visit.disk.files);
   }
+  EXPECT_EQ((std::vector<std::string>{"P.DTA", "P.INX", "P.ORD"}), named);
 }
 
 // Deleted down to one record, whose order no index can show, the database keeps the order it

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "base/file_layout.h"
 #include "fakes/fake_disk.h"
 #include "fakes/fixture_bytes.h"
 #include "frontend/database.h"
@@ -100,6 +102,30 @@ TEST(DataChange, TheChangedRecordsAreWhatTheChangedFileReads) {
     const frontend::Database after = frontend::readDatabase(disk, "P");
     ASSERT_EQ(after.records.size(), changed.size());
     for (size_t i = 0; i < changed.size(); ++i) EXPECT_EQ(after.records[i], changed[i]) << i;
+  }
+}
+
+// The changed file is written from the old file's bytes where they lie: of 100 records of 3
+// bytes, only the change's own bytes (a record, an end marker, the zero bytes of the last
+// block) are not views of them, and the parts joined are the changed file.
+TEST(DataChange, TheOldBytesAreWrittenWhereTheyLie) {
+  std::string records;
+  for (int i = 0; i < 100; ++i) records += "ab ";
+  const std::string bytes = blockOf(records + "\\  ");
+  const RecordChange changes[] = {
+      {ChangeKind::edit, 50, "XY"}, {ChangeKind::add, 101, "XY"}, {ChangeKind::remove, 1, ""}};
+  for (const RecordChange& change : changes) {
+    const ChangedDataFile changed(bytes, 3, 100, change);
+    size_t own = 0;
+    std::string joined;
+    for (const std::string_view part : changed.parts()) {
+      const bool inOld = part.data() >= bytes.data() && part.data() < bytes.data() + bytes.size();
+      if (!inOld) own += part.size();
+      joined += part;
+    }
+    EXPECT_EQ(changedDataFile(bytes, 3, 100, change), joined) << change.record;
+    EXPECT_EQ(joined.size(), changed.size());
+    EXPECT_LE(own, 3u + 3u + BLOCK_SIZE) << change.record;
   }
 }
 

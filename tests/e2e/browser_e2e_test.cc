@@ -376,6 +376,65 @@ TEST(BrowserEndToEnd, AChangeByAnotherProgramIsNotOverwrittenButReadAgain) {
   EXPECT_EQ(0, session.waitForExit()) << shown(session.screenWithHistory());
 }
 
+// A change that only the data file's identity tells: the same bytes renamed into its place (a
+// new file), or a byte written in place with its modification time put back (only the change
+// time moves). The browser finds each without reading the file and reads it again instead of
+// saving over it. Before the write the test waits until the file system's clock has passed the
+// file's own change time, so that the write's is later whatever the clock's grain.
+TEST(BrowserEndToEnd, AChangeThatOnlyTheDataFilesIdentityTellsIsReadAgain) {
+  SKIP_WITHOUT_TMUX();
+  const struct {
+    const char* what;
+    bool inPlace;
+  } cases[] = {{"the same bytes renamed into place", false},
+               {"a byte written in place, its time put back", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunDirectories dirs;
+    const TestDatabase db = club();
+    writeSortedByCity(dirs, db);
+    const fs::path data = dirs.db / "CLUB.DTA";
+    TmuxSession session(dirs.db, browserOn("CLUB"), dirs.side / "status", 80, ROWS);
+    ASSERT_NO_FATAL_FAILURE(openTheFormOnRecord3(session));
+    TestDatabase theirs = db;
+    if (c.inPlace) {
+      struct stat before;
+      ASSERT_EQ(0, ::stat(data.c_str(), &before));
+      const fs::path probe = dirs.side / "probe";
+      const auto later = [](const timespec& a, const timespec& b) {
+        return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
+      };
+      for (struct stat now = before; !later(now.st_ctim, before.st_ctim);) {
+        writeFile(probe, "x");
+        ASSERT_EQ(0, ::stat(probe.c_str(), &now));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      theirs.records[0] = clubRecord("Amy", "Oslo", 42);
+      const std::string bytes = theirs.dataBytes();
+      ASSERT_EQ(readFile(data)->size(), bytes.size());
+      const int fd = ::open(data.c_str(), O_WRONLY);
+      ASSERT_GE(fd, 0);
+      ASSERT_EQ(static_cast<ssize_t>(bytes.size()), ::pwrite(fd, bytes.data(), bytes.size(), 0));
+      const timespec times[2] = {before.st_atim, before.st_mtim};
+      ASSERT_EQ(0, ::futimens(fd, times));
+      ::close(fd);
+    } else {
+      writeFile(dirs.side / "CLUB.DTA", db.dataBytes());
+      fs::rename(dirs.side / "CLUB.DTA", data);
+    }
+    session.type("X");
+    for (int i = 0; i < 3; ++i) session.press("Enter");
+    ASSERT_TRUE(session.waitForRow(MESSAGE,
+                                   "CLUB.DTA was changed by another program: read again, "
+                                   "the change not made"))
+        << shown(session.screen());
+    EXPECT_EQ(theirs.dataBytes(), readFile(data));
+    EXPECT_EQ(db.expectedIndex({BY_CITY}, true, INDEX_LENGTH), readFile(dirs.db / "CLUB.INX"));
+    session.type("q");
+    EXPECT_EQ(0, session.waitForExit()) << shown(session.screenWithHistory());
+  }
+}
+
 // The test holds the directory as a run holds it (flock on the directory) while the browser
 // saves; once the browser waits for it, the test changes the data file inside its hold and
 // lets go: the browser reads the data file again only under the hold, so it sees the change.

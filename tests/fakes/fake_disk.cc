@@ -36,6 +36,7 @@ class FakeFile : public platform::DiskFile {
 
   DiskResult readAt(uint64_t offset, char* buffer, size_t n, size_t& got) override {
     got = 0;
+    disk_.readNames.push_back(name_);
     if (auto r = disk_.countRead(); r != DiskResult::ok) return r;
     const std::string& bytes = data();
     if (offset < bytes.size()) {
@@ -59,6 +60,13 @@ class FakeFile : public platform::DiskFile {
     return DiskResult::ok;
   }
 
+  bool mapWhole(std::string_view& bytes, bool) override {
+    if (!disk_.maps || mapped_) return false;
+    mapped_ = data();
+    bytes = *mapped_;
+    return true;
+  }
+
   DiskResult identity(platform::FileIdentity& id) override {
     id = identityOf(name_, version_, data());
     return DiskResult::ok;
@@ -76,6 +84,7 @@ class FakeFile : public platform::DiskFile {
   bool writable_;
   int version_;
   std::string orphan_;
+  std::optional<std::string> mapped_;  // the bytes as mapped
 };
 
 std::string foldedName(const std::string& name) {

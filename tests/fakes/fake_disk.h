@@ -23,6 +23,10 @@ class FakeDisk : public platform::Disk {
   std::vector<std::string> created;  // aside files
   int writes = 0;  // writeAt calls so far
   int reads = 0;   // readAt calls so far
+  std::vector<std::string> readNames;  // the file of each readAt call, in order
+  // Files opened for reading may be mapped (DiskFile::mapWhole): a mapping shows the bytes as
+  // they were when it was made. Off, as a disk that cannot map: the files are read.
+  bool maps = false;
   int commits = 0;  // commitAside calls so far
 
   // The n-th writeAt (1-based, counted from now on) fails with `result`, and so does every

@@ -1,0 +1,40 @@
+// The index after one change of the browser, made from the index before it by moving the one
+// entry the change moves instead of sorting every key again. An index's keys end with their
+// record numbers, so its order is the one order of the records' keys, and the index after the
+// change is the one a build of the changed records in the same order gives (see
+// buildIndexInProcess), byte for byte: an edit takes its record out and puts it where its new
+// key goes; an addition puts the new record where its key goes; a deletion takes its record
+// out and numbers the records after it one lower, which keeps their order, and the record that
+// moves up into the index's reach goes where its key goes.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/run_tables.h"
+#include "browser/data_change.h"
+#include "dbfiles/data_image.h"
+
+namespace vellumo::browser {
+
+// The record numbers by rank of the index after `change`, from `order`, those of the index
+// before it. Nothing when the index before is not the one `spec` gives of `before` (sorted in
+// another order, or the records changed since): then only a build can give the index after.
+// Requires: `order` names each of the first min(before.size(), MAX_RECORDS) records once.
+std::optional<std::vector<int>> orderAfterChange(const SortSpec& spec, const DataImage& before,
+                                                 const std::vector<int>& order,
+                                                 const RecordChange& change);
+
+// The index file of `records` in `order` (record numbers by rank): each record's entry, the
+// end marker, zero bytes to whole blocks, as every index build lays them out.
+std::string indexOfOrder(const FieldTable& fields, const DataRecords& records,
+                         const std::vector<int>& order, int textWidth, int indexRecordLength);
+
+// The record numbers by rank of the first `count` entries of an index file laid out so.
+// Requires: `index` holds that many entries of db's fields, with their record numbers.
+std::vector<int> orderOfIndex(const FieldTable& fields, int textWidth, int indexRecordLength,
+                              std::string_view index, int count);
+
+}  // namespace vellumo::browser
