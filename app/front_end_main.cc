@@ -23,8 +23,6 @@
 
 namespace vellumo::app {
 
-using frontend::EXIT_BAD_ARGUMENTS;
-using frontend::EXIT_FAILED;
 using frontend::FrontEndError;
 
 const char* const USAGE =
@@ -39,13 +37,8 @@ const char* const USAGE =
 
 namespace {
 
-// The reader of standard output has gone (a closed pipe): the command ends without a word, as
-// a filter does, with the status a filter ends with.
-struct ReaderGone {};
-constexpr int EXIT_READER_GONE = 128 + SIGPIPE;
-
 [[noreturn]] void outputFailed(int error) {
-  if (error == EPIPE) throw ReaderGone{};
+  if (error == EPIPE) throw frontend::ReaderGone();
   throw FrontEndError{platform::standardOutputProblem(error)};
 }
 
@@ -138,10 +131,8 @@ int runFrontEnd(int argc, char** argv, int (*run)(const std::vector<std::string>
     // What stdio still holds is written before the status is given.
     finishOutput();
     return status;
-  } catch (const ReaderGone&) {
-    return EXIT_READER_GONE;
-  } catch (const FrontEndError& error) {
-    say(stderr, "vellumo: " + error.line);
+  } catch (const CommandError& error) {
+    if (!error.line.empty()) say(stderr, "vellumo: " + error.line);
     return error.status;
   } catch (const FatalStop& stop) {
     say(stderr, "vellumo: " + stop.line());

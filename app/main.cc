@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/code_page.h"
+#include "base/exit_status.h"
 #include "base/fatal_stop.h"
 #include "platform/real_platform.h"
 #include "platform/standard_output.h"
@@ -16,9 +17,6 @@
 #include "screen/text_screen.h"
 
 namespace {
-
-constexpr int EXIT_REFUSED = 1;
-constexpr int EXIT_USAGE = 2;
 
 constexpr const char* USAGE =
     "usage: vellumo-sort            (started by vellumo, in the database directory)\n"
@@ -50,7 +48,7 @@ int answerArguments(int argc, char** argv) {
     return vellumo::platform::answerOnStandardOutput(
         "vellumo-sort", std::string("vellumo-sort ") + VELLUMO_VERSION + "\n");
   std::fputs(USAGE, stderr);
-  return EXIT_USAGE;
+  return vellumo::EXIT_BAD_ARGUMENTS;
 }
 
 }  // namespace
@@ -67,7 +65,7 @@ int main(int argc, char** argv) {
     const std::string problem = real.takeTerminal();
     if (!problem.empty()) {
       std::fprintf(stderr, "vellumo-sort: %s\n", problem.c_str());
-      return EXIT_REFUSED;
+      return EXIT_FAILED;
     }
     platform::Platform& io = real.get();
     TextScreen screen(io.terminal.startWidth());
@@ -80,6 +78,6 @@ int main(int argc, char** argv) {
     // Memory ran out before the run began or while its stop was shown. Leaving the try closed
     // the files and gave the terminal back, so the line goes below the last one shown.
     std::fprintf(stderr, "%s\n", outOfMemory.line().c_str());
-    return 1;
+    return EXIT_FAILED;
   }
 }

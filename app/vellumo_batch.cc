@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "base/exit_status.h"
 #include "platform/posix_disk.h"
 #include "platform/standard_output.h"
 #include "platform/stop_signals.h"
@@ -31,9 +32,6 @@
 namespace {
 
 using namespace vellumo;
-
-constexpr int EXIT_STOPPED = 1;
-constexpr int EXIT_BAD_ARGUMENTS = 2;
 
 constexpr const char* USAGE =
     "usage: vellumo-batch NAME:KEYLENGTH... A|D   (in the database directory)\n"
@@ -61,7 +59,7 @@ constexpr const char* HELP =
 
 int refused(const BatchRefusal& refusal) {
   std::fprintf(stderr, "vellumo-batch: %s\n", refusal.line.c_str());
-  return EXIT_BAD_ARGUMENTS;
+  return refusal.status;
 }
 
 // --help and --version wherever they stand; any other argument that begins with "-" and has
@@ -118,7 +116,7 @@ int main(int argc, char** argv) {
     } catch (const FatalStop& stop) {
       std::fprintf(stderr, "%s\n", stop.line().c_str());
       run->files.closeAll();
-      return EXIT_STOPPED;
+      return EXIT_FAILED;
     }
   } catch (const BatchRefusal& refusal) {
     return refused(refusal);
@@ -127,7 +125,7 @@ int main(int argc, char** argv) {
     // closed first, as in the module: that gives back the index image and its aside file.
     if (run) run->files.closeAll();
     std::fprintf(stderr, "%s\n", outOfMemory.line().c_str());
-    return EXIT_STOPPED;
+    return EXIT_FAILED;
   }
   return 0;
 }

@@ -42,8 +42,6 @@ using app::isOption;
 using app::isOptionForName;
 using app::say;
 using app::writeOut;
-using frontend::EXIT_BAD_ARGUMENTS;
-using frontend::EXIT_FAILED;
 using frontend::FrontEndError;
 
 constexpr const char* BROWSER_PROGRAM = "vellumo-browser";

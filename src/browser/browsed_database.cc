@@ -206,8 +206,7 @@ std::string BrowsedDatabase::orderQuestion(int indexed) const {
 
 BatchAnswers BrowsedDatabase::takeTypedOrder(const std::string& line, int indexed) const {
   const std::optional<std::vector<std::string>> words = frontend::splitOrderLine(line);
-  if (!words)
-    throw frontend::FrontEndError{"a quotation mark is not closed", frontend::EXIT_BAD_ARGUMENTS};
+  if (!words) throw frontend::FrontEndError{"a quotation mark is not closed", EXIT_BAD_ARGUMENTS};
   const BatchAnswers order = frontend::parseOrder(
       *words,
       "an order is 1 to 10 sort fields FIELD:KEYLENGTH, then A or D, as vellumo sort "

@@ -5,15 +5,17 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "base/exit_status.h"
 #include "base/run_tables.h"
 
 namespace vellumo {
 
 // Arguments the dialogue would not take: one line saying why, for standard error.
-struct BatchRefusal {
-  std::string line;
+struct BatchRefusal : CommandError {
+  explicit BatchRefusal(std::string line) : CommandError(std::move(line), EXIT_BAD_ARGUMENTS) {}
 };
 
 // One sort field as typed: the name answer and the key-length answer.

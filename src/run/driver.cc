@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "base/exit_status.h"
 #include "dbfiles/database_files.h"
 #include "dbfiles/handoff_file.h"
 #include "dbfiles/header_file.h"
@@ -99,7 +100,7 @@ int runToExit(RunState& run, platform::Platform& io, TextScreen& screen) {
     showStop(outOfMemoryStop(), screen);
     io.terminal.release();
   }
-  return 1;
+  return EXIT_FAILED;
 }
 
 }  // namespace vellumo

@@ -52,8 +52,8 @@ void showStop(const FatalStop& stop, TextScreen& screen);
 // The module's whole life as its main runs it: runModule, and on a fatal stop the stop shown,
 // every file closed (an unfinished index discarded) and the terminal given back. Memory that
 // runs out outside the text store is the stop "Out of memory". Returns the
-// process's exit status, 1: it returns only after a stop or when the main module could not be
-// loaded. `run` stays the caller's, so the files are still open while the stop is shown.
+// process's exit status, EXIT_FAILED: it returns only after a stop or when the main module could
+// not be loaded. `run` stays the caller's, so the files are still open while the stop is shown.
 int runToExit(RunState& run, platform::Platform& io, TextScreen& screen);
 
 }  // namespace vellumo
