@@ -134,15 +134,17 @@ long long bytesRead(pid_t pid) {
   return std::atoll(line.c_str() + 7);
 }
 
-bool typedAllRead(pid_t pid) {
+int typedAhead(pid_t pid) {
   const int fd = open(("/proc/" + std::to_string(pid) + "/fd/0").c_str(),
                       O_RDONLY | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return false;
+  if (fd < 0) return -1;
   int waiting = -1;
-  const bool read = ioctl(fd, FIONREAD, &waiting) == 0 && waiting == 0;
+  if (ioctl(fd, FIONREAD, &waiting) != 0) waiting = -1;
   close(fd);
-  return read;
+  return waiting;
 }
+
+bool typedAllRead(pid_t pid) { return typedAhead(pid) == 0; }
 
 std::string commandLine(pid_t pid) {
   // Read with read(2): a process that ends meanwhile gives an error, not an exception.

@@ -88,6 +88,9 @@ std::string commandLine(pid_t pid);
 std::string commandLineOf(const std::vector<std::string>& arguments);
 // The bytes the process has read so far (its rchar), or -1.
 long long bytesRead(pid_t pid);
+// How many bytes typed on the terminal on the process's standard input it has not read yet, or
+// -1 when that cannot be told.
+int typedAhead(pid_t pid);
 // The terminal on the process's standard input holds nothing typed that is not read yet.
 bool typedAllRead(pid_t pid);
 // Every process /proc lists.

@@ -1,48 +1,60 @@
-// While the dialogue waits for a key the module sleeps: over five seconds of waiting at the first
-// question its process uses no measurable CPU time (its own utime and stime in /proc/PID/stat).
+// While the dialogue waits for a key the module sleeps: it waits in one poll() without a time
+// limit, which nothing but a key, a change of size or a signal ends, and while it waits the
+// kernel switches to it not once (its context switches in /proc/PID/status stay as they were).
 #include <gtest/gtest.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
-#include <thread>
+#include <vector>
 
 #include "e2e/database_fixture.h"
+#include "e2e/held_processes.h"
 #include "e2e/programs.h"
 #include "e2e/tmux_session.h"
 
 namespace vellumo::e2e {
 namespace {
 
-struct ProcessTimes {
-  char state = '?';
-  long ticks = -1;  // user and system time together, in clock ticks
+// What /proc shows of a process between two looks at it.
+struct Look {
+  std::string call;         // /proc/PID/syscall: the call's number and arguments, or "running"
+  long long switches = -1;  // voluntary and involuntary context switches so far
 };
 
-// Fields 3 (state), 14 (utime) and 15 (stime) of /proc/PID/stat; the command name, field 2,
-// is in parentheses and may hold blanks, so the fields are counted from its closing one.
-ProcessTimes timesOf(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  ProcessTimes times;
-  const size_t close = text.rfind(')');
-  if (close == std::string::npos) return times;
-  std::istringstream fields(text.substr(close + 1));
-  std::string field;
-  long utime = 0;
-  long stime = 0;
-  for (int number = 3; number <= 15 && fields >> field; ++number) {
-    if (number == 3) times.state = field[0];
-    if (number == 14) utime = std::stol(field);
-    if (number == 15) stime = std::stol(field);
+Look lookAt(pid_t pid) {
+  Look look;
+  std::ifstream syscall("/proc/" + std::to_string(pid) + "/syscall");
+  std::getline(syscall, look.call);
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("voluntary_ctxt_switches:") ||
+        line.starts_with("nonvoluntary_ctxt_switches:")) {
+      look.switches =
+          (look.switches < 0 ? 0 : look.switches) + std::stoll(line.substr(line.find(':') + 1));
+    }
   }
-  times.ticks = utime + stime;
-  return times;
+  return look;
+}
+
+// Whether `call` (as /proc/PID/syscall gives it: the number, then the arguments in hex) is a
+// poll() that waits without a time limit: poll with a timeout of -1, or ppoll with none.
+bool waitsWithoutALimit(const std::string& call) {
+  std::istringstream words(call);
+  long number = -1;
+  std::vector<unsigned long long> arguments;
+  if (!(words >> number)) return false;
+  for (std::string word; arguments.size() < 3 && words >> word;)
+    arguments.push_back(std::stoull(word, nullptr, 16));
+  if (arguments.size() < 3) return false;
+#ifdef SYS_poll
+  if (number == SYS_poll) return static_cast<int>(arguments[2]) == -1;
+#endif
+  return number == SYS_ppoll && arguments[2] == 0;
 }
 
 std::string commandOf(pid_t pid) {
@@ -51,7 +63,7 @@ std::string commandOf(pid_t pid) {
   return name;
 }
 
-TEST(IdleEndToEnd, WaitingFiveSecondsForAKeyUsesNoMeasurableCpu) {
+TEST(IdleEndToEnd, WaitingForAKeyIsOneWaitWithoutATimeLimit) {
   SKIP_WITHOUT_TMUX();
   RunDirectories dirs;
   prepareRun(dirs, peopleDatabase(40), 12, 80);
@@ -67,16 +79,22 @@ TEST(IdleEndToEnd, WaitingFiveSecondsForAKeyUsesNoMeasurableCpu) {
   ASSERT_GT(pid, 0);
   ASSERT_EQ("vellumo-sort", commandOf(pid));
 
-  const ProcessTimes before = timesOf(pid);
-  std::this_thread::sleep_for(std::chrono::seconds(5));
-  const ProcessTimes after = timesOf(pid);
-  ASSERT_GE(before.ticks, 0);
-  EXPECT_EQ('S', after.state);
-  const double seconds =
-      static_cast<double>(after.ticks - before.ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
-  RecordProperty("idle_cpu_seconds", std::to_string(seconds));
-  std::printf("CPU time while waiting 5 s for a key: %.2f s\n", seconds);
-  EXPECT_LT(seconds, 0.01);
+  // The question shows; the module comes to its wait for the key.
+  Look waiting;
+  EXPECT_TRUE(waitUntil([&] {
+    waiting = lookAt(pid);
+    return waitsWithoutALimit(waiting.call);
+  })) << "the module waits in \""
+      << waiting.call << "\"";
+  ASSERT_GE(waiting.switches, 0);
+  // The test reads the screen twice meanwhile; the module is not woken, not even once.
+  session.screen();
+  session.screen();
+  const Look later = lookAt(pid);
+  EXPECT_EQ(waiting.call, later.call);
+  EXPECT_EQ(waiting.switches, later.switches);
+  std::printf("waiting for a key: \"%s\", %lld context switches before and after\n",
+              waiting.call.c_str(), later.switches);
 
   // The module still takes the key it waited for.
   session.type("NAME");

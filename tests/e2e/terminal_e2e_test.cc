@@ -13,6 +13,7 @@
 
 #include "e2e/database_fixture.h"
 #include "e2e/dialogue_keys.h"
+#include "e2e/held_processes.h"
 #include "e2e/programs.h"
 #include "e2e/tmux_session.h"
 #include "fakes/text_shapes.h"
@@ -62,14 +63,6 @@ std::vector<std::string> rowsOf(const std::vector<std::string>& screen, int firs
   std::vector<std::string> rows(screen.begin() + first - 1, screen.begin() + last);
   rows.resize(rows.size() + static_cast<size_t>(blanks));
   return rows;
-}
-
-bool waitForScreen(const TmuxSession& session, const std::vector<std::string>& rows) {
-  for (int i = 0; i < 400; ++i) {
-    if (session.screen() == rows) return true;
-    usleep(20000);
-  }
-  return false;
 }
 
 // The history and the screen, without the blank rows at the end.
@@ -182,7 +175,7 @@ TEST(TerminalEndToEnd, WindowOf24RowsShowsRows2To25AndRunsTheDialogue) {
   const TestDatabase db = peopleDatabase(5);
   prepareRun(dirs, db, 12, 80);
   TmuxSession session(dirs.db, moduleCommand(dirs), dirs.side / "status", 80, 24);
-  EXPECT_TRUE(waitForScreen(session, rowsOf(firstQuestionScreen(""), 2, 25)))
+  EXPECT_TRUE(session.waitForScreen(rowsOf(firstQuestionScreen(""), 2, 25)))
       << shown(session.screen());
   session.type("CITY");
   session.press("Enter");
@@ -235,10 +228,13 @@ TEST(TerminalEndToEnd, SmallWindowsShowTheSizeNeededAndKeysWaitUntilResized) {
     TmuxSession session(dirs.db, moduleCommand(dirs), dirs.side / "status", c.columns, c.rows);
     std::vector<std::string> notice = c.notice;
     notice.resize(static_cast<size_t>(c.rows));
-    ASSERT_TRUE(waitForScreen(session, notice)) << shown(session.screen());
-    // Typed while the notice shows: the keys wait, and nothing of the screen appears.
+    ASSERT_TRUE(session.waitForScreen(notice)) << shown(session.screen());
+    // Typed while the notice shows: the keys wait in the terminal, unread, and nothing of the
+    // screen appears.
     session.type("CITY");
-    usleep(100000);
+    const pid_t pid = std::atoi(readFile(dirs.side / "pid").value_or("0").c_str());
+    EXPECT_TRUE(waitUntil([&] { return typedAhead(pid) == 4; }))
+        << typedAhead(pid) << " bytes typed ahead";
     EXPECT_EQ(notice, session.screen()) << shown(session.screen());
 
     session.resize(c.largerColumns, c.largerRows);
@@ -246,7 +242,7 @@ TEST(TerminalEndToEnd, SmallWindowsShowTheSizeNeededAndKeysWaitUntilResized) {
     const std::vector<std::string> expected =
         c.largerRows >= SCREEN_ROWS ? rowsOf(image, 1, SCREEN_ROWS, c.largerRows - SCREEN_ROWS)
                                     : rowsOf(image, 2, SCREEN_ROWS);
-    EXPECT_TRUE(waitForScreen(session, expected)) << shown(session.screen());
+    EXPECT_TRUE(session.waitForScreen(expected)) << shown(session.screen());
   }
 }
 
@@ -261,23 +257,23 @@ TEST(TerminalEndToEnd, ResizingWhileAQuestionWaitsRepaintsAtOnce) {
   ASSERT_TRUE(session.waitForRow(SCREEN_ROWS, FIRST_PROMPT + field("CI")));
 
   session.resize(80, 24);
-  EXPECT_TRUE(waitForScreen(session, rowsOf(firstQuestionScreen("CI"), 2, 25)))
+  EXPECT_TRUE(session.waitForScreen(rowsOf(firstQuestionScreen("CI"), 2, 25)))
       << shown(session.screen());
   session.resize(70, 30);
   std::vector<std::string> notice = {
       "This window is 70x30; vellumo-sort needs 80x24 or more. Make the",
       "window larger to go on."};
   notice.resize(30);
-  EXPECT_TRUE(waitForScreen(session, notice)) << shown(session.screen());
+  EXPECT_TRUE(session.waitForScreen(notice)) << shown(session.screen());
   session.type("TY");
   // The keys typed wait; the notice still follows the window.
   session.resize(60, 20);
   notice = {"This window is 60x20; vellumo-sort needs 80x24 or more. Make",
             "the window larger to go on."};
   notice.resize(20);
-  EXPECT_TRUE(waitForScreen(session, notice)) << shown(session.screen());
+  EXPECT_TRUE(session.waitForScreen(notice)) << shown(session.screen());
   session.resize(100, 30);
-  EXPECT_TRUE(waitForScreen(session, rowsOf(firstQuestionScreen("CITY"), 1, 25, 5)))
+  EXPECT_TRUE(session.waitForScreen(rowsOf(firstQuestionScreen("CITY"), 1, 25, 5)))
       << shown(session.screen());
   session.press("Enter");
   EXPECT_TRUE(session.waitForRow(SCREEN_ROWS, " 15:LENGTH?__")) << shown(session.screen());
