@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -37,57 +39,39 @@ struct Timeline {
   }
 };
 
-TEST(BellSpeaker, FirstBeepRingsAtOnce) {
-  Timeline time;
-  time.now += milliseconds(1000);
-  BellSpeaker speaker = time.speaker();
-  speaker.beep();
-  EXPECT_EQ((std::vector<std::string>{"ring 1000"}), time.events);
-}
-
-TEST(BellSpeaker, BeepWhileOneSoundsWaitsForItsEnd) {
-  Timeline time;
-  BellSpeaker speaker = time.speaker();
-  speaker.beep();
-  time.now += milliseconds(100);
-  speaker.beep();
-  speaker.beep();
-  EXPECT_EQ((std::vector<std::string>{"ring 0", "sleep 100-220", "ring 220", "sleep 220-440",
-                                      "ring 440"}),
-            time.events);
-}
-
-TEST(BellSpeaker, BeepAfterTheLastHasEndedDoesNotWait) {
+// A beep rings at once unless one still sounds (220 ms from its ring): then it waits for that
+// one's end. The first beep of a new speaker rings at once. beepIfQuiet never waits, and leaves
+// its beep out while one sounds. Each script is its steps in order: "+N" lets N ms pass, "beep"
+// and "quiet" call beep and beepIfQuiet.
+TEST(BellSpeaker, BeepsRingAtOnceOrAfterTheOneThatSounds) {
   const struct {
-    int gapMs;
+    const char* script;
     std::vector<std::string> events;
   } cases[] = {
-      {219, {"ring 0", "sleep 219-220", "ring 220"}},
-      {220, {"ring 0", "ring 220"}},
-      {500, {"ring 0", "ring 500"}},
+      {"+1000 beep", {"ring 1000"}},
+      {"beep +100 beep beep", {"ring 0", "sleep 100-220", "ring 220", "sleep 220-440", "ring 440"}},
+      {"beep +219 beep", {"ring 0", "sleep 219-220", "ring 220"}},
+      {"beep +220 beep", {"ring 0", "ring 220"}},
+      {"beep +500 beep", {"ring 0", "ring 500"}},
+      {"quiet +100 quiet +120 quiet +10 beep", {"ring 0", "ring 220", "sleep 230-440", "ring 440"}},
   };
   for (const auto& c : cases) {
     Timeline time;
-    BellSpeaker speaker = time.speaker();
-    speaker.beep();
-    time.now += milliseconds(c.gapMs);
-    speaker.beep();
-    EXPECT_EQ(c.events, time.events) << "gap " << c.gapMs << " ms";
+    // Made at its first call, so that time can pass before there is a speaker.
+    std::optional<BellSpeaker> speaker;
+    std::istringstream steps(c.script);
+    for (std::string step; steps >> step;) {
+      if ((step == "beep" || step == "quiet") && !speaker) speaker.emplace(time.speaker());
+      if (step == "beep") {
+        speaker->beep();
+      } else if (step == "quiet") {
+        speaker->beepIfQuiet();
+      } else {
+        time.now += milliseconds(std::stoi(step.substr(1)));
+      }
+    }
+    EXPECT_EQ(c.events, time.events) << c.script;
   }
-}
-
-TEST(BellSpeaker, BeepIfQuietNeverWaitsAndLeavesOutABeepWhileOneSounds) {
-  Timeline time;
-  BellSpeaker speaker = time.speaker();
-  speaker.beepIfQuiet();
-  time.now += milliseconds(100);
-  speaker.beepIfQuiet();
-  time.now += milliseconds(120);
-  speaker.beepIfQuiet();
-  time.now += milliseconds(10);
-  speaker.beep();
-  EXPECT_EQ((std::vector<std::string>{"ring 0", "ring 220", "sleep 230-440", "ring 440"}),
-            time.events);
 }
 
 // Keys typed ahead, as a paste leaves them; each key takes the editor `costMs` of the clock.

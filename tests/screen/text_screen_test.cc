@@ -71,42 +71,28 @@ TEST(TextScreen, WriteFollowsTheFitRule) {
   }
 }
 
-TEST(TextScreen, LineEndMovesToTheNextRowWithoutErasing) {
-  TextScreen screen;
-  screen.moveTo(3, 1);
-  screen.write("keep this");
-  screen.moveTo(3, 5);
-  screen.lineEnd();
-  EXPECT_EQ(4, screen.cursorRow());
-  EXPECT_EQ(1, screen.cursorColumn());
-  EXPECT_EQ(rowWith(1, "keep this"), screen.row(3));
-}
-
-TEST(TextScreen, LineEndFromRowsTwentyFourAndTwentyFiveScrollsRowsOneToTwentyFour) {
-  for (int fromRow : {24, 25}) {
+// A line end goes to column 1 of the next row and erases nothing; from rows 24 and 25 it
+// scrolls rows 1 to 24 up instead (row 25 stays) and stays on row 24.
+TEST(TextScreen, LineEndGoesToTheNextRowScrollingOnlyFromTheBottomTwo) {
+  const struct {
+    int row;
+    int column;
+    bool scrolls;
+  } cases[] = {{3, 5, false}, {23, 1, false}, {24, 7, true}, {25, 7, true}};
+  for (const auto& c : cases) {
+    const std::string from = "from row " + std::to_string(c.row);
     TextScreen screen;
     labelRows(screen, SCREEN_ROWS);
-    screen.moveTo(fromRow, 7);
+    screen.moveTo(c.row, c.column);
     screen.lineEnd();
-    for (int r = 1; r <= 23; ++r) {
-      EXPECT_EQ(rowWith(1, "row " + std::to_string(r + 1)), screen.row(r))
-          << "from row " << fromRow << ", row " << r;
+    EXPECT_EQ(c.scrolls ? 24 : c.row + 1, screen.cursorRow()) << from;
+    EXPECT_EQ(1, screen.cursorColumn()) << from;
+    for (int r = 1; r <= SCREEN_ROWS; ++r) {
+      std::string expected = rowWith(1, "row " + std::to_string(r));
+      if (c.scrolls && r < 24) expected = rowWith(1, "row " + std::to_string(r + 1));
+      if (c.scrolls && r == 24) expected = blankRow();
+      EXPECT_EQ(expected, screen.row(r)) << from << ", row " << r;
     }
-    EXPECT_EQ(blankRow(), screen.row(24)) << "from row " << fromRow;
-    EXPECT_EQ(rowWith(1, "row 25"), screen.row(25)) << "from row " << fromRow;
-    EXPECT_EQ(24, screen.cursorRow()) << "from row " << fromRow;
-    EXPECT_EQ(1, screen.cursorColumn()) << "from row " << fromRow;
-  }
-}
-
-TEST(TextScreen, LineEndFromRowTwentyThreeDoesNotScroll) {
-  TextScreen screen;
-  labelRows(screen, SCREEN_ROWS);
-  screen.moveTo(23, 1);
-  screen.lineEnd();
-  EXPECT_EQ(24, screen.cursorRow());
-  for (int r = 1; r <= SCREEN_ROWS; ++r) {
-    EXPECT_EQ(rowWith(1, "row " + std::to_string(r)), screen.row(r)) << r;
   }
 }
 
