@@ -127,7 +127,7 @@ Timeline cleanRunTimeline() {
 }
 
 // What a killed run left: each file old or new, and any aside files.
-struct Outcome {
+struct Left {
   bool indexOld = false;
   bool indexNew = false;
   bool handoffOld = false;
@@ -135,8 +135,8 @@ struct Outcome {
   std::vector<std::string> asides;
 };
 
-Outcome outcomeOf(const Files& f) {
-  Outcome o;
+Left outcomeOf(const Files& f) {
+  Left o;
   const std::optional<std::string> index = readFile(f.dirs.db / "PEOPLE.INX");
   const std::optional<std::string> handoff = readFile(f.dirs.db / "CHAIN.EZ");
   o.indexOld = index == f.oldIndex;
@@ -164,7 +164,7 @@ void runAgainToTheEnd(Files& f) {
 // One kill: the dialogue answered, `sig` sent `delay` after the direction's Enter. Checks what
 // the run left and, when an aside file is among it, that the next run replaces it.
 struct KillResult {
-  Outcome outcome;
+  Left outcome;
   int status = -1;
 };
 
@@ -183,7 +183,7 @@ KillResult killAfter(int sig, microseconds delay) {
   ::kill(pid, sig);
   result.status = session.waitForExit().value_or(-1);
   result.outcome = outcomeOf(f);
-  const Outcome& o = result.outcome;
+  const Left& o = result.outcome;
 
   EXPECT_TRUE(result.status == 0 || result.status == 128 + sig) << result.status;
   EXPECT_EQ(f.db.headerBytes(), readFile(f.dirs.db / "PEOPLE.HDR"));
@@ -229,7 +229,7 @@ TEST(KillEndToEnd, KilledBuildsLeaveTheOldIndexOrTheCompleteNewOne) {
     const KillResult r = killAfter(kill.sig, kill.delay);
     if (::testing::Test::HasFailure()) break;
     ++c.intact;
-    const Outcome& o = r.outcome;
+    const Left& o = r.outcome;
     if (o.indexOld && o.asides.empty()) ++c.beforeBuild;
     if (o.indexOld && !o.asides.empty()) ++c.duringBuild;
     if (o.indexNew && o.handoffOld) ++c.betweenCommits;
@@ -311,7 +311,7 @@ enum class Ending { hangUp, terminate };
 // for.
 struct HeldEnd {
   std::string target;
-  Outcome outcome;
+  Left outcome;
 };
 
 // The module held still with an aside file, then ended: by a SIGTERM sent while it is held,
@@ -352,7 +352,7 @@ std::optional<HeldEnd> endWithAnAsideFile(int pass, Ending how) {
   while (!ended(pid) && Clock::now() < limit) std::this_thread::sleep_for(milliseconds(5));
   EXPECT_TRUE(ended(pid)) << "the module outlived its terminal";
   held.outcome = outcomeOf(f);
-  const Outcome& o = held.outcome;
+  const Left& o = held.outcome;
   EXPECT_EQ(std::vector<std::string>{}, o.asides);
   EXPECT_EQ(f.db.headerBytes(), readFile(f.dirs.db / "PEOPLE.HDR"));
   EXPECT_EQ(f.db.dataBytes(), readFile(f.dirs.db / "PEOPLE.DTA"));

@@ -55,17 +55,13 @@ void expectUnchanged(const std::map<std::string, std::string>& before, const fs:
   }
 }
 
-struct Outcome {
-  int status = -1;
-  std::string errors;
-};
-
+// The batch runner in dirs.db under the shell's `limits`: its status and standard error.
 Outcome runIn(const RunDirectories& dirs, const std::vector<std::string>& arguments,
               const std::string& limits = "") {
   const pid_t pid = startBatch({dirs.db, arguments, dirs.side / "errors", false, limits});
   Outcome o;
   o.status = waitForBatch(pid);
-  o.errors = readFile(dirs.side / "errors").value_or("");
+  o.err = readFile(dirs.side / "errors").value_or("");
   return o;
 }
 
@@ -104,7 +100,7 @@ TEST(SpecialFilesEndToEnd, AnInputThatIsNoRegularFileStopsTheRunBeforeAnyChange)
       const auto before = entriesOf(dirs.db);
       const Outcome o = runIn(dirs, ANSWERS);
       EXPECT_EQ(1, o.status);
-      EXPECT_EQ(input.line, o.errors);
+      EXPECT_EQ(input.line, o.err);
       expectUnchanged(before, dirs.db);
     }
   }
@@ -135,7 +131,7 @@ TEST(SpecialFilesEndToEnd, HugeSparseTextFilesAreReadInBoundedMemory) {
     const auto before = entriesOf(dirs.db);
     const Outcome o = runIn(dirs, {"NAME:3", "A"}, "ulimit -v 16384");
     EXPECT_EQ(1, o.status);
-    EXPECT_EQ(c.line, o.errors);
+    EXPECT_EQ(c.line, o.err);
     expectUnchanged(before, dirs.db);
   }
 }
@@ -154,11 +150,11 @@ TEST(SpecialFilesEndToEnd, MemoryRunningOutIsTheOutOfMemoryStop) {
     const auto before = entriesOf(dirs.db);
     const Outcome o = runIn(dirs, ANSWERS, "ulimit -v 8000");
     if (indexRecordLength == 12) {
-      EXPECT_EQ(0, o.status) << o.errors;
+      EXPECT_EQ(0, o.status) << o.err;
       continue;
     }
     EXPECT_EQ(1, o.status);
-    EXPECT_EQ("Out of memory at address 0001:0001\n", o.errors);
+    EXPECT_EQ("Out of memory at address 0001:0001\n", o.err);
     expectUnchanged(before, dirs.db);
   }
 }
@@ -191,7 +187,7 @@ TEST(SpecialFilesEndToEnd, OnlyAsideFilesLeftByRunsAreRemoved) {
   writeFile(dirs.db / "PEOPLE.INX.1.tmp", "being written");
   writeFile(dirs.db / "PEOPLE.INX.old.tmp", "the user's");
   const Outcome o = runIn(dirs, ANSWERS);
-  EXPECT_EQ(0, o.status) << o.errors;
+  EXPECT_EQ(0, o.status) << o.err;
   EXPECT_EQ(db.expectedIndex({{1, 8}}, true, 12), readFile(dirs.db / "PEOPLE.INX"));
   const auto after = entriesOf(dirs.db);
   EXPECT_EQ(0u, after.count("PEOPLE.INX." + ended + ".tmp"));
