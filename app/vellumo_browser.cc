@@ -12,6 +12,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/front_end_main.h"
@@ -121,11 +122,12 @@ class ModuleInChildProcess : public browser::SortModule {
 // NAME is empty: the list again after each, until q in the list or Ctrl-C anywhere.
 int browseCommand(std::string name, const std::vector<std::string>& choices = {},
                   const std::string& note = {}) {
+  // A database that cannot be read is said so whether or not there is a terminal; one that
+  // can is read once, here, and shown as read.
+  std::optional<browser::BrowsedDatabase> database;
   if (choices.empty()) {
-    // A database that cannot be read is said so whether or not there is a terminal.
     platform::PosixDisk disk;
-    const platform::DirectoryHold hold(disk);
-    frontend::readDatabase(disk, name);
+    database = browser::loadDatabase(disk, name);
   }
   char program[] = "vellumo";
   char* argv[] = {program, nullptr};
@@ -138,8 +140,8 @@ int browseCommand(std::string name, const std::vector<std::string>& choices = {}
   real.keyboardTakesPastes();
   platform::Platform& io = real.get();
   ModuleInChildProcess sorter;
-  if (choices.empty()) {
-    browser::browse(io.terminal, io.keyboard, io.disk, sorter, name);
+  if (database) {
+    browser::browse(io.terminal, io.keyboard, io.disk, sorter, std::move(*database));
     io.terminal.release();
     return 0;
   }

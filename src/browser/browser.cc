@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "base/field_rules.h"
 #include "base/run_tables.h"
@@ -38,12 +39,12 @@ using platform::isExtended;
 class Browser {
  public:
   Browser(platform::Terminal& terminal, platform::Keyboard& keyboard, platform::Disk& disk,
-          SortModule& sorter, const std::string& name)
+          SortModule& sorter, BrowsedDatabase database)
       : terminal_(terminal),
         keyboard_(keyboard),
         disk_(disk),
         sorter_(sorter),
-        database_(loadDatabase(disk, name)) {
+        database_(std::move(database)) {
     fitView();
     message_ = startNote();
   }
@@ -522,7 +523,12 @@ std::string sortedLine(const SortRun& run, bool indexChanged) {
 
 BrowseEnd browse(platform::Terminal& terminal, platform::Keyboard& keyboard, platform::Disk& disk,
                  SortModule& sorter, const std::string& name) {
-  Browser browser(terminal, keyboard, disk, sorter, name);
+  return browse(terminal, keyboard, disk, sorter, loadDatabase(disk, name));
+}
+
+BrowseEnd browse(platform::Terminal& terminal, platform::Keyboard& keyboard, platform::Disk& disk,
+                 SortModule& sorter, BrowsedDatabase database) {
+  Browser browser(terminal, keyboard, disk, sorter, std::move(database));
   return browser.run();
 }
 

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "browser/browsed_database.h"
 #include "browser/sort_module.h"
 #include "platform/disk.h"
 #include "platform/keyboard.h"
@@ -25,6 +26,9 @@ struct BrowseEnd {
 // read, at the start or after a sort.
 BrowseEnd browse(platform::Terminal& terminal, platform::Keyboard& keyboard, platform::Disk& disk,
                  SortModule& sorter, const std::string& name);
+// The same for a database read already (see loadDatabase), which is not read again.
+BrowseEnd browse(platform::Terminal& terminal, platform::Keyboard& keyboard, platform::Disk& disk,
+                 SortModule& sorter, BrowsedDatabase database);
 
 // The message line after a sort run: what the module did and what the index now is.
 std::string sortedLine(const SortRun& run, bool indexChanged);
