@@ -14,27 +14,11 @@
 namespace vellumo::frontend {
 namespace {
 
+using fakes::blockOf;
 using fakes::importDatabase;
 using fakes::textBlock;
 
 using Lines = std::vector<std::string>;
-
-// A closed text file: the bytes, the end-of-file byte, zero bytes to 128.
-std::string blocks(std::string bytes) {
-  bytes.resize((bytes.size() + 127) / 128 * 128, '\0');
-  return bytes;
-}
-
-// The data file of these records of `width` characters: each with its blank, then the end
-// marker record, in whole blocks.
-std::string dataFile(const Lines& records, size_t width) {
-  std::string bytes;
-  for (const std::string& record : records) {
-    EXPECT_EQ(width, record.size()) << record;
-    bytes += record + ' ';
-  }
-  return blocks(bytes + "\\" + std::string(width, ' '));
-}
 
 TEST(Import, WritesTheThreeFilesTheModuleReads) {
   fakes::FakeDisk disk;
@@ -55,13 +39,13 @@ TEST(Import, WritesTheThreeFilesTheModuleReads) {
   EXPECT_EQ(textBlock("\"NAME\",12\r\n\"CITY\",10\r\n\"AGE#\",3\r\n"), disk.contents("PEOPLE.HDR"));
   // Records of 25 + 1 bytes: trailing blanks are padding, a right-justified field loses its
   // leading ones too; then the end marker record.
-  EXPECT_EQ(blocks("Smith, John Z\x81rich     42 "
-                   "  Ann       Oslo \"N\"    7 "
-                   "\\" +
-                   std::string(25, ' ')),
+  EXPECT_EQ(blockOf("Smith, John Z\x81rich     42 "
+                    "  Ann       Oslo \"N\"    7 "
+                    "\\" +
+                    std::string(25, ' ')),
             disk.contents("PEOPLE.DTA"));
   // An index of 2 * 3 + 4 bytes a record that holds only its end marker.
-  EXPECT_EQ(blocks("\\" + std::string(9, ' ')), disk.contents("PEOPLE.INX"));
+  EXPECT_EQ(blockOf("\\" + std::string(9, ' ')), disk.contents("PEOPLE.INX"));
   EXPECT_TRUE(disk.asideFiles().empty());
 }
 
@@ -704,7 +688,7 @@ TEST(Import, RealLookingFilesGiveTheirFieldsFaultsAndFiles) {
       continue;
     }
     EXPECT_EQ(textBlock(c.header), disk.contents("DB.HDR"));
-    EXPECT_EQ(dataFile(c.records, c.records[0].size()), disk.contents("DB.DTA"));
+    EXPECT_EQ(fakes::dataFile(c.records, c.records[0].size()), disk.contents("DB.DTA"));
   }
 }
 
@@ -794,7 +778,7 @@ TEST(Import, AnExistingDatabaseIsReplacedOnlyWhenAsked) {
   EXPECT_EQ(1u, disk.files.size());
   importDatabase(disk, "PEOPLE", {"NAME:3"}, "Ann\r\n", {.replace = true});
   // The data file keeps the name it has on disk.
-  EXPECT_EQ(blocks("Ann \\   "), disk.files["people.dta"]);
+  EXPECT_EQ(blockOf("Ann \\   "), disk.files["people.dta"]);
   EXPECT_EQ(3u, disk.files.size());
 }
 
@@ -943,7 +927,7 @@ TEST(Import, AByteOrderMarkSplitOverBlocksIsDropped) {
   fakes::FakeDisk disk;
   const ImportPlan plan = planImport(disk, "B", {"NAME:3"}, input, {});
   EXPECT_EQ(Lines{}, plan.faults);
-  EXPECT_EQ(blocks("Ann \\   "), plan.files.data);
+  EXPECT_EQ(blockOf("Ann \\   "), plan.files.data);
 }
 
 TEST(Import, MoreRowsThanASortIndexesAreWrittenWithAWarning) {

@@ -37,8 +37,7 @@ TEST(SortCommand, BuildsTheIndexHereAndLeavesCHAINEZAlone) {
     EXPECT_EQ("P: 3 records sorted by AGE#:2 descending; index written",
               sortInBatch(disk, "P", {"AGE#:2", "d"}, warnings));
     // Right-justified ages " 7" < "19" < "42", descending.
-    std::string index = "ZE420001BO190003AN 70002\\       ";
-    index.resize(128, '\0');
+    const std::string index = fakes::blockOf("ZE420001BO190003AN 70002\\       ");
     EXPECT_EQ(index, disk.contents("P.INX"));
     auto expected = before;
     expected["P.INX"] = index;
@@ -75,9 +74,7 @@ TEST(SortCommand, TakesAFieldNameInAnyCaseWhenOneFieldHasItSo) {
     disk.files["P.HDR"] = textBlock(c.header);
     std::vector<std::string> warnings;
     EXPECT_EQ(c.summary, sortInBatch(disk, "P", c.answers, warnings));
-    std::string index = c.index;
-    index.resize(128, '\0');
-    EXPECT_EQ(index, disk.contents("P.INX"));
+    EXPECT_EQ(fakes::blockOf(c.index), disk.contents("P.INX"));
   }
 }
 
@@ -89,39 +86,36 @@ TEST(SortCommand, OneRecordIsCountedInTheSingular) {
             sortInBatch(disk, "P", {"NAME:4", "A"}, warnings));
 }
 
+// One hold, from before the files are read (what killed runs left aside removed first) to
+// after the index and the order file are in place.
 TEST(SortCommand, TheDirectoryIsHeldFromTheReadingToTheNewIndex) {
   fakes::FakeDisk disk = smallDatabase();
   std::vector<std::string> warnings;
-  disk.beforeLock = [&](int) { disk.events.push_back("before the hold"); };
+  int readsBeforeTheHold = -1;
+  disk.beforeLock = [&](int) { readsBeforeTheHold = disk.reads; };
   sortInBatch(disk, "P", {"NAME:4", "A"}, warnings);
-  // One hold, from before the files are read (what killed runs left aside removed first) to
-  // after the index and the order file are in place.
-  const std::vector<std::string> expected = {"before the hold",
-                                             "lock",
-                                             "removeDeadAsides P.HDR",
-                                             "removeDeadAsides P.DTA",
-                                             "removeDeadAsides P.INX",
-                                             "removeDeadAsides P.ORD",
-                                             "removeDeadAsides CHAIN.EZ",
-                                             "createAside P.INX",
-                                             "createAside P.ORD",
-                                             "commitAsides P.INX P.ORD",
-                                             "unlock"};
-  std::vector<std::string> events;
-  for (const std::string& event : disk.events)
-    if (!event.starts_with("exists")) events.push_back(event);
-  EXPECT_EQ(expected, events);
+  EXPECT_EQ(0, readsBeforeTheHold);
+  EXPECT_EQ(1, std::count(disk.events.begin(), disk.events.end(), "lock"));
+  EXPECT_EQ(std::vector<std::string>{}, disk.holdBreaches);
   EXPECT_FALSE(disk.locked);
+  for (const char* file : {"P.HDR", "P.DTA", "P.INX", "P.ORD", "CHAIN.EZ"})
+    EXPECT_EQ(1, std::count(disk.events.begin(), disk.events.end(),
+                            "removeDeadAsides " + std::string(file)))
+        << file;
+  EXPECT_EQ(1, std::count(disk.events.begin(), disk.events.end(), "commitAsides P.INX P.ORD"));
 }
 
+// Where a database made by hand has no index, an empty one (its end marker alone, in index
+// records of 2 * 2 + 4 bytes) is made for the module to replace; nothing else but CHAIN.EZ is
+// written.
 TEST(SortCommand, PrepareHandoffMakesAnIndexWhenThereIsNone) {
   fakes::FakeDisk disk = smallDatabase();
   disk.files.erase("P.INX");
+  auto expected = disk.files;
   EXPECT_EQ(3, prepareHandoff(disk, "P", 40));
-  EXPECT_EQ(textBlock("\"P\",6,8,40\r\n"), disk.contents("CHAIN.EZ"));
-  std::string index = "\\       ";
-  index.resize(128, '\0');
-  EXPECT_EQ(index, disk.contents("P.INX"));
+  expected["P.INX"] = fakes::blockOf("\\       ");
+  expected["CHAIN.EZ"] = textBlock("\"P\",6,8,40\r\n");
+  EXPECT_EQ(expected, disk.files);
 }
 
 // The dialogue writes back nothing of what was answered, and may leave the index byte for
