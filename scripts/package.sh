@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the programs as the Debian package ships them (position-independent, the
-# distribution's flags, no tests; the C++ runtime and the terminal library linked in, the C
+# distribution's flags, no tests; the C++ runtime linked in, the C library and the terminal
 # library shared, see docs/performance.md) in build-deb and makes the Debian package there;
-# prints the package's path.
-# Install it with: sudo apt-get install ./build-deb/vellumo-sort_VERSION_ARCH.deb
+# where lintian is installed, checks the package with it and fails on any error it reports
+# (the warnings it keeps, and why: docs/performance.md); prints the package's path.
+# Install it with: sudo apt-get install ./build-deb/vellumo-sort_VERSION-REVISION_ARCH.deb
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,4 +21,12 @@ cmake -S . -B build-deb -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTI
 ninja -C build-deb
 rm -f build-deb/*.deb
 (cd build-deb && cpack -G DEB >/dev/null)
-ls "$PWD"/build-deb/*.deb
+deb=$(ls "$PWD"/build-deb/*.deb)
+if command -v lintian >/dev/null 2>&1; then
+  # Errors fail the build; warnings and the rest are shown.
+  lintian --fail-on error "$deb" >&2 || {
+    echo "lintian finds errors in $deb (above)" >&2
+    exit 1
+  }
+fi
+echo "$deb"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Checks the layout of the code, builds everything and runs every test: the unit tests and the
 # end-to-end tests in tmux, the end-to-end tests again on the programs as `cmake --install`
-# lays them out, the same suites once more built with ASan and UBSan, then a short run of
-# every fuzz target.
+# lays them out and on those of the Debian package (which lintian must find no error in), the
+# same suites once more built with ASan and UBSan, then a short run of every fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,14 +15,27 @@ scripts/check_format.sh
 jobs=$(nproc)
 cmake --preset default >/dev/null
 cmake --preset asan >/dev/null
-# The two trees build at once; the sanitizer build's output is shown only when it fails.
+# The three trees build at once (the package's in build-deb); the output of the sanitizer
+# build and of the package's is shown only when it fails.
 ninja -C build-asan >build-asan/ninja.log 2>&1 &
 asan_build=$!
+package_log=$(mktemp "${TMPDIR:-/tmp}/vellumo-package.XXXXXX")
+scripts/package.sh >"$package_log" 2>&1 &
+package_build=$!
 ninja -C build
 if ! wait $asan_build; then
   cat build-asan/ninja.log >&2
   exit 1
 fi
+if ! wait $package_build; then
+  cat "$package_log" >&2
+  rm -f "$package_log"
+  exit 1
+fi
+deb=$(tail -n 1 "$package_log")
+# What lintian says beside its errors, which fail the package's build.
+grep '^[WIPX]: ' "$package_log" >&2 || true
+rm -f "$package_log"
 
 # Each suite runs with a temporary directory of its own, which must be left empty.
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/vellumo-test.XXXXXX")
@@ -67,6 +80,14 @@ TMPDIR="$scratch/tmp" VELLUMO_BIN_DIR="$scratch/prefix/bin" \
   ctest --test-dir build --output-on-failure -j "$jobs" --timeout 300 -L e2e
 leaves_nothing "$scratch/tmp"
 echo "Installed programs: end-to-end tests pass"
+
+# The programs of the Debian package, as it unpacks them: the C library and the terminal
+# library shared, as users get them.
+dpkg-deb -x "$deb" "$scratch/deb"
+TMPDIR="$scratch/tmp" VELLUMO_BIN_DIR="$scratch/deb/usr/bin" \
+  ctest --test-dir build --output-on-failure -j "$jobs" --timeout 300 -L e2e
+leaves_nothing "$scratch/tmp"
+echo "Packaged programs ($(basename "$deb")): end-to-end tests pass"
 
 # Under the sanitizers every report ends its process. The binaries that the end-to-end tests
 # start in tmux have no ctest output to report into, so every report is also written to a
