@@ -88,17 +88,22 @@ pid_t endedProcess() {
   return pid;
 }
 
-std::vector<std::string> underStrace(const std::string& injection, std::vector<std::string> argv,
-                                     const fs::path& log) {
+std::vector<std::string> tracedBy(const std::vector<std::string>& options,
+                                  const std::vector<std::string>& argv) {
   const char* sanitizer = std::getenv("ASAN_OPTIONS");
-  std::vector<std::string> all = {"env",
-                                  "ASAN_OPTIONS=" + std::string(sanitizer ? sanitizer : "") +
-                                      ":detect_leaks=0",
-                                  "strace", "-f", "-o", log.string(), "-e",
-                                  "trace=rename,fsync,write,pwrite64", "-e",
-                                  "inject=" + injection};
+  std::vector<std::string> all = {
+      "env", "ASAN_OPTIONS=" + std::string(sanitizer ? sanitizer : "") + ":detect_leaks=0",
+      "strace", "-f"};
+  all.insert(all.end(), options.begin(), options.end());
   all.insert(all.end(), argv.begin(), argv.end());
   return all;
+}
+
+std::vector<std::string> underStrace(const std::string& injection, std::vector<std::string> argv,
+                                     const fs::path& log) {
+  return tracedBy({"-o", log.string(), "-e", "trace=rename,fsync,write,pwrite64", "-e",
+                   "inject=" + injection},
+                  argv);
 }
 
 bool stoppedUnderStrace(const fs::path& log) {

@@ -55,10 +55,12 @@ bool hasEnded(const Started& s);
 // The id of a process that has ended and been waited for, which no live process has.
 pid_t endedProcess();
 
+// `argv` run under `strace -f` with `options`. LeakSanitizer cannot run under a tracer, so a
+// sanitizer build's leak check is left to the runs that are not traced.
+std::vector<std::string> tracedBy(const std::vector<std::string>& options,
+                                  const std::vector<std::string>& argv);
 // `argv` run under strace with `injection`, such as "rename:signal=SIGKILL:when=2", counted
 // among the calls of rename, fsync, write and pwrite64; strace writes what it sees to `log`.
-// LeakSanitizer cannot run under a tracer, so a sanitizer build's leak check is left to the
-// runs that are not traced.
 std::vector<std::string> underStrace(const std::string& injection, std::vector<std::string> argv,
                                      const std::filesystem::path& log = "/dev/null");
 // The process strace logs to `log` has come to a stop by a SIGSTOP (injected or sent to it),

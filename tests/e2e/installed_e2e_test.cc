@@ -110,12 +110,13 @@ struct Loaded {
   std::vector<std::string> opened;
   std::vector<std::string> started;
 };
-Loaded loadedBy(const RunDirectories& dirs, std::vector<std::string> argv,
+Loaded loadedBy(const RunDirectories& dirs, const std::vector<std::string>& argv,
                 const std::optional<fs::path>& in = std::nullopt) {
   const fs::path log = dirs.side / "loaded.log";
-  argv.insert(argv.begin(), {"strace", "-f", "-qq", "-o", log.string(), "-e",
-                             "trace=open,openat,execve", "-e", "signal=none"});
-  run(dirs.db, dirs.side, argv, in);
+  run(dirs.db, dirs.side,
+      tracedBy({"-qq", "-o", log.string(), "-e", "trace=open,openat,execve", "-e", "signal=none"},
+               argv),
+      in);
   Loaded loaded;
   std::istringstream lines(readFile(log).value_or(""));
   for (std::string line; std::getline(lines, line);) {
