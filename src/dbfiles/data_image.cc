@@ -4,6 +4,7 @@
 #include <cassert>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "base/file_layout.h"
 #include "dbfiles/record_file.h"
@@ -20,8 +21,9 @@ std::optional<DataImage> DataImage::read(platform::Disk& disk, const std::string
   // Taken before anything is read: a change made while the file is read shows as a change.
   if (platform::FileIdentity id; file->identity(id) == platform::DiskResult::ok)
     image.identity_ = id;
-  // Every page is looked at to find the data end; in a file just written, only those shown.
-  if (file->mapWhole(image.mapped_, !written)) {
+  // The pages are mapped as they are looked at: those of records past the index's reach
+  // perhaps never (see countRecords).
+  if (file->mapWhole(image.mapped_)) {
     image.file_ = std::move(file);
   } else {
     uint64_t size = 0;
@@ -52,18 +54,43 @@ void DataImage::countRecords() {
   const size_t length = width_ + 1;
   const std::string_view all = bytes();
   const size_t size = all.size();
-  size_t offset = 0;
-  // Only the first byte of a record decides whether it ends the data.
-  while (offset < static_cast<uint64_t>(MAX_RECORD_OFFSET) &&
-         !endsData(offset < size, all.substr(std::min(offset, size), 1))) {
+  const auto reach = static_cast<uint64_t>(MAX_RECORD_OFFSET);
+  // Only the first byte of a record decides whether it ends the data. The records an index
+  // takes are looked at where they lie; past them the records of a mapped file are only
+  // counted, through a read of the file in pieces, which costs less here than mapping in every
+  // page of it (most never shown).
+  const uint64_t inPlace =
+      file_ ? std::min<uint64_t>(reach, uint64_t{MAX_RECORDS} * length) : reach;
+  uint64_t offset = 0;
+  while (offset < inPlace &&
+         !endsData(offset < size, all.substr(std::min<uint64_t>(offset, size), 1))) {
     ++count_;
     offset += length;
   }
+  if (offset >= inPlace && offset < reach) countFrom(offset);
   if (count_ == 0) return;
   const size_t last = (count_ - 1) * length;
   if (last + width_ > size) {
     cutShort_ = all.substr(last);
     cutShort_.resize(width_, '\0');
+  }
+}
+
+void DataImage::countFrom(uint64_t offset) {
+  const size_t length = width_ + 1;
+  const size_t perPiece = std::max<size_t>(1, COUNTING_PIECE / length);
+  std::vector<char> piece(perPiece * length);
+  const auto reach = static_cast<uint64_t>(MAX_RECORD_OFFSET);
+  for (;;) {
+    size_t got = 0;
+    RecordFile::stopUnlessReadOk(file_->readAt(offset, piece.data(), piece.size(), got));
+    for (size_t at = 0; at < piece.size(); at += length) {
+      const bool begins = at < got;
+      if (offset + at >= reach || endsData(begins, std::string_view(piece.data() + at, begins)))
+        return;
+      ++count_;
+    }
+    offset += piece.size();
   }
 }
 

@@ -60,6 +60,9 @@ class DataImage final : public DataRecords {
  private:
   // Finds the data end.
   void countRecords();
+  // The records from the one at `offset` on counted, the mapped file read in pieces.
+  void countFrom(uint64_t offset);
+  static constexpr size_t COUNTING_PIECE = 256 * 1024;
 
   std::unique_ptr<platform::DiskFile> file_;  // while its pages are mapped
   std::string_view mapped_;

@@ -27,6 +27,43 @@ TEST(DataImage, TakesTheRecordsThatBeginWithinTheReachOfARecordFile) {
   EXPECT_EQ(300u * 32767, image->bytes().size());
 }
 
+// Past the records an index takes, a mapped file's records are counted by reading it in
+// pieces: the data ends where it does when every record is looked at in place. Records of 3
+// bytes ("AB" and one more); the cases end the data inside the index's reach, just after it,
+// far after it (across pieces of the count), with the file's end inside a record, and at the
+// 8 MiB reach.
+TEST(DataImage, TheDataEndsInTheSamePlaceWhetherTheFileIsMappedOrRead) {
+  const auto records = [](int n) {
+    std::string bytes;
+    for (int i = 0; i < n; ++i) bytes += "AB ";
+    return bytes;
+  };
+  const struct {
+    const char* what;
+    std::string bytes;
+    size_t count;
+  } cases[] = {
+      {"an end marker inside the reach", records(1500) + "\\  " + records(900), 1500},
+      {"an end marker just after it", records(2000) + "\\  ", 2000},
+      {"an end marker far after it", records(300000) + "\\  " + records(5), 300000},
+      {"the file's end inside a record", records(2500) + "A", 2501},
+      {"no end marker up to the reach", records(2796300), 2796203},
+  };
+  for (const auto& c : cases) {
+    for (const bool maps : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (maps ? ", mapped" : ", read"));
+      fakes::FakeDisk disk;
+      disk.maps = maps;
+      disk.files["T.DTA"] = c.bytes;
+      const std::optional<DataImage> image = DataImage::read(disk, "T.DTA", 2);
+      ASSERT_TRUE(image);
+      EXPECT_EQ(c.count, image->size());
+      EXPECT_EQ(std::string(1, 'A') + (c.bytes.size() % 3 == 1 ? '\0' : 'B'),
+                (*image)[c.count - 1]);
+    }
+  }
+}
+
 TEST(DataImage, AFailingReadStopsAsARecordFileDoes) {
   fakes::FakeDisk disk;
   disk.files["T.DTA"] = "AB CD \\  ";
