@@ -23,13 +23,9 @@
 namespace vellumo::browser {
 namespace {
 
+using fakes::blockOf;
 using platform::DiskResult;
 using Files = std::map<std::string, std::string>;
-
-std::string blockOf(std::string bytes) {
-  bytes.resize((bytes.size() + 127) / 128 * 128, '\0');
-  return bytes;
-}
 
 // NAME 4 and AGE# 2, five records, the index sorted by age ascending as `vellumo sort P AGE#:2
 // A` writes it, with the order file it writes (the digests, FNV-1a of 64 bits over the index

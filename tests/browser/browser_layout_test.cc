@@ -11,7 +11,7 @@
 #include "fakes/fake_sort_module.h"
 #include "fakes/fake_terminal.h"
 #include "fakes/fixture_bytes.h"
-#include "fakes/watched_keyboard.h"
+#include "fakes/scripted_keyboard.h"
 #include "platform/keyboard.h"
 
 namespace vellumo::browser {
@@ -127,7 +127,7 @@ TEST(BrowserLayout, TheListAndTheFormFillTheWindow) {
     fakes::FakeDisk disk = longDatabase();
     fakes::FakeTerminal terminal;
     terminal.window = {size.columns, size.rows};
-    fakes::WatchedKeyboard keyboard(terminal);
+    fakes::ScriptedKeyboard keyboard(terminal);
     keyboard.press({ENTER, Key(1, '\x1b')});
     keyboard.type("q");
     fakes::FakeSortModule sorter(terminal);
@@ -152,7 +152,7 @@ TEST(BrowserLayout, TheListAndTheFormFillTheWindow) {
 TEST(BrowserLayout, ThePageOfKeysFitsTheLeastWindow) {
   fakes::FakeDisk disk = longDatabase();
   fakes::FakeTerminal terminal;
-  fakes::WatchedKeyboard keyboard(terminal);
+  fakes::ScriptedKeyboard keyboard(terminal);
   keyboard.type("?xq");
   fakes::FakeSortModule sorter(terminal);
   browse(terminal, keyboard, disk, sorter, "L");
@@ -190,7 +190,7 @@ TEST(BrowserLayout, ThePageOfKeysFitsTheLeastWindow) {
 TEST(BrowserLayout, AChangeOfTheWindowsSizeLaysTheScreenOutAgain) {
   fakes::FakeDisk disk = longDatabase();
   fakes::FakeTerminal terminal;
-  fakes::WatchedKeyboard keyboard(terminal);
+  fakes::ScriptedKeyboard keyboard(terminal);
   const struct {
     int columns;
     int rows;
@@ -217,7 +217,7 @@ TEST(BrowserLayout, AChangeOfSizeAnswersNoQuestion) {
   fakes::FakeDisk disk = longDatabase();
   const fakes::FakeDisk before = disk;
   fakes::FakeTerminal terminal;
-  fakes::WatchedKeyboard keyboard(terminal);
+  fakes::ScriptedKeyboard keyboard(terminal);
   const auto resize = [&](int columns, int rows) {
     keyboard.beforeNextKey([&terminal, columns, rows] { terminal.window = {columns, rows}; });
     keyboard.press(RESIZED);

@@ -37,23 +37,6 @@ constexpr size_t KEY_LINE = 23;
 
 const char* const QUESTION = "Order to keep (as vellumo sort takes it): ";
 
-// Keys typed in advance, and the screen shown when each was asked for.
-class SeenKeyboard : public fakes::ScriptedKeyboard {
- public:
-  explicit SeenKeyboard(const fakes::FakeTerminal& terminal) : terminal_(terminal) {}
-  void press(const std::vector<Key>& keys) {
-    for (const Key& key : keys) ScriptedKeyboard::press(key);
-  }
-  Key next() override {
-    screens.push_back(terminal_.last);
-    return ScriptedKeyboard::next();
-  }
-  std::vector<platform::ScreenImage> screens;
-
- private:
-  const fakes::FakeTerminal& terminal_;
-};
-
 std::string trimmed(std::string row) {
   row.erase(row.find_last_not_of(' ') + 1);
   return row;
@@ -124,7 +107,7 @@ struct Session {
 
   fakes::FakeDisk& disk;
   fakes::FakeTerminal terminal;
-  SeenKeyboard keyboard{terminal};
+  fakes::ScriptedKeyboard keyboard{terminal};
   fakes::FakeSortModule sorter{terminal};
 };
 

@@ -14,14 +14,10 @@
 namespace vellumo::browser {
 namespace {
 
+using fakes::blockOf;
+
 // Records of 3 bytes (a text of 2 and one more byte), as import lays them out: the records,
 // the end-marker record, zero bytes to a whole block.
-std::string blockOf(const std::string& content) {
-  std::string bytes = content;
-  bytes.resize((bytes.size() + 127) / 128 * 128, '\0');
-  return bytes;
-}
-
 TEST(DataChange, EachChangeGivesTheFileWorkedOutByHand) {
   const std::string three = blockOf("AA BB CC \\  ");
   // The change's text as a plain pointer: a RecordChange inside the table makes GCC 12 warn

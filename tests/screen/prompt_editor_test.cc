@@ -22,36 +22,29 @@ const Key TAB = "\t";
 const Key CTRL_C = "\x03";
 const Key LEFT = platform::extendedKey(platform::SCAN_LEFT);
 
-// Keys typed in advance; at every wait it notes what the terminal shows on the prompt line and
-// where the cursor stands, so a test sees the screen as the user saw it before each key.
-class WatchingKeyboard : public fakes::ScriptedKeyboard {
- public:
-  explicit WatchingKeyboard(const fakes::FakeTerminal& terminal) : terminal_(terminal) {}
-  Key next() override {
-    shown.push_back(terminal_.last.rows[PROMPT_ROW - 1]);
-    cursorColumns.push_back(terminal_.last.cursorColumn);
-    return ScriptedKeyboard::next();
-  }
-  void pressAll(const std::vector<Key>& sequence) {
-    for (const Key& key : sequence) press(key);
-  }
-
-  std::vector<std::string> shown;
-  std::vector<int> cursorColumns;
-
- private:
-  const fakes::FakeTerminal& terminal_;
-};
-
 struct EditorRig {
   explicit EditorRig(int width = 80) : screen(width), keyboard(terminal) {
     screen.attach(&terminal, nullptr);
   }
   Console console() { return Console{screen, keyboard, speaker}; }
+  // What the terminal showed on the prompt line, and the cursor's column, when each key was
+  // asked for: the screen as the user saw it before each key.
+  std::vector<std::string> shown() const {
+    std::vector<std::string> rows;
+    for (const platform::ScreenImage& image : keyboard.screens)
+      rows.push_back(image.rows[PROMPT_ROW - 1]);
+    return rows;
+  }
+  std::vector<int> cursorColumns() const {
+    std::vector<int> columns;
+    for (const platform::ScreenImage& image : keyboard.screens)
+      columns.push_back(image.cursorColumn);
+    return columns;
+  }
 
   TextScreen screen;
   fakes::FakeTerminal terminal;
-  WatchingKeyboard keyboard;
+  fakes::ScriptedKeyboard keyboard;
   fakes::CountingSpeaker speaker;
 };
 
@@ -118,7 +111,7 @@ TEST(PromptEditor, KeySequencesAgainstRangesAndModes) {
   };
   for (const auto& c : cases) {
     EditorRig rig;
-    rig.keyboard.pressAll(c.keys);
+    rig.keyboard.press(c.keys);
     EditRequest request{"Q:", c.ranges, c.mode};
     Console console = rig.console();
     editLine(request, console);
@@ -127,9 +120,9 @@ TEST(PromptEditor, KeySequencesAgainstRangesAndModes) {
     EXPECT_EQ(c.ranges, request.ranges) << c.name;
     EXPECT_EQ(c.beeps, rig.speaker.beeps) << c.name;
     EXPECT_TRUE(rig.keyboard.keys.empty()) << c.name;
-    ASSERT_FALSE(rig.keyboard.shown.empty()) << c.name;
-    EXPECT_EQ(padded(c.shownAtEnter), rig.keyboard.shown.back()) << c.name;
-    EXPECT_EQ(static_cast<int>(3 + c.answer.size()), rig.keyboard.cursorColumns.back()) << c.name;
+    ASSERT_FALSE(rig.shown().empty()) << c.name;
+    EXPECT_EQ(padded(c.shownAtEnter), rig.shown().back()) << c.name;
+    EXPECT_EQ(static_cast<int>(3 + c.answer.size()), rig.cursorColumns().back()) << c.name;
     EXPECT_EQ(padded(""), rig.screen.row(PROMPT_ROW)) << c.name;
     EXPECT_EQ(PROMPT_ROW, rig.screen.cursorRow()) << c.name;
     EXPECT_EQ(1, rig.screen.cursorColumn()) << c.name;
@@ -138,7 +131,7 @@ TEST(PromptEditor, KeySequencesAgainstRangesAndModes) {
 
 TEST(PromptEditor, BackspaceShowsUnderscoreAgainAndCursorStepsBack) {
   EditorRig rig;
-  rig.keyboard.pressAll({"a", "b", "c", BACKSPACE, LEFT, "Z", ENTER});
+  rig.keyboard.press({"a", "b", "c", BACKSPACE, LEFT, "Z", ENTER});
   EditRequest request{"SORT FIELD # 1:", " z", 12};
   Console console = rig.console();
   editLine(request, console);
@@ -147,8 +140,8 @@ TEST(PromptEditor, BackspaceShowsUnderscoreAgainAndCursorStepsBack) {
       padded("SORT FIELD # 1:ab__________"), padded("SORT FIELD # 1:abc_________"),
       padded("SORT FIELD # 1:ab__________"), padded("SORT FIELD # 1:a___________"),
       padded("SORT FIELD # 1:aZ__________")};
-  EXPECT_EQ(shown, rig.keyboard.shown);
-  EXPECT_EQ((std::vector<int>{16, 17, 18, 19, 18, 17, 18}), rig.keyboard.cursorColumns);
+  EXPECT_EQ(shown, rig.shown());
+  EXPECT_EQ((std::vector<int>{16, 17, 18, 19, 18, 17, 18}), rig.cursorColumns());
   EXPECT_EQ("aZ", request.prompt);
 }
 
@@ -160,13 +153,13 @@ TEST(PromptEditor, UsesOnlyColumnsOneToThirtyNineOfThePromptLine) {
     rig.screen.write(std::string(static_cast<size_t>(width), '#'));
     rig.screen.moveTo(24, 1);
     rig.screen.write("row 24 stays");
-    rig.keyboard.pressAll({"7", ENTER});
+    rig.keyboard.press({"7", ENTER});
     EditRequest request{"Ascending or Descending(A or D):", "09", 102};
     Console console = rig.console();
     editLine(request, console);
     EXPECT_EQ(padded("row 24 stays", width), rig.screen.row(24)) << width;
     const std::string beyond(static_cast<size_t>(width - 39), '#');
-    EXPECT_EQ(padded("Ascending or Descending(A or D):7_", 39) + beyond, rig.keyboard.shown.back())
+    EXPECT_EQ(padded("Ascending or Descending(A or D):7_", 39) + beyond, rig.shown().back())
         << width;
     EXPECT_EQ(std::string(39, ' ') + beyond, rig.screen.row(PROMPT_ROW)) << width;
     EXPECT_EQ(PROMPT_ROW, rig.screen.cursorRow()) << width;
@@ -187,15 +180,15 @@ TEST(PromptEditor, ClearPromptLineBlanksThirtyNineColumnsAndHomesTheCursor) {
 
 TEST(PromptEditor, NoticeAfterAnEditKeepsRangesAndMaximumWithNoMinimum) {
   EditorRig rig;
-  rig.keyboard.pressAll({"N", "O", "P", "E", ENTER, ENTER});
+  rig.keyboard.press({"N", "O", "P", "E", ENTER, ENTER});
   EditRequest request{"SORT FIELD # 1:", " z", 12};
   Console console = rig.console();
   editLine(request, console);
   ASSERT_EQ("NOPE", request.prompt);
   request.prompt = "NOT FOUND.";
   editLineWithNotice(request, console);
-  EXPECT_EQ(padded("NOT FOUND. Press (ENTER):____________"), rig.keyboard.shown.back());
-  EXPECT_EQ(26, rig.keyboard.cursorColumns.back());
+  EXPECT_EQ(padded("NOT FOUND. Press (ENTER):____________"), rig.shown().back());
+  EXPECT_EQ(26, rig.cursorColumns().back());
   EXPECT_EQ("", request.prompt);
   EXPECT_EQ(12, request.mode);
   EXPECT_EQ(0, rig.speaker.beeps);
@@ -204,11 +197,11 @@ TEST(PromptEditor, NoticeAfterAnEditKeepsRangesAndMaximumWithNoMinimum) {
 
 TEST(PromptEditor, NoticeAnswerBecomesThePromptText) {
   EditorRig rig;
-  rig.keyboard.pressAll({"x", "{", ENTER});
+  rig.keyboard.press({"x", "{", ENTER});
   EditRequest request{"NOT FOUND.", " z", 12};
   Console console = rig.console();
   editLineWithNotice(request, console);
-  EXPECT_EQ(padded("NOT FOUND. Press (ENTER):x___________"), rig.keyboard.shown.back());
+  EXPECT_EQ(padded("NOT FOUND. Press (ENTER):x___________"), rig.shown().back());
   EXPECT_EQ("x", request.prompt);
   EXPECT_EQ(1, rig.speaker.beeps);
 }
@@ -216,7 +209,7 @@ TEST(PromptEditor, NoticeAnswerBecomesThePromptText) {
 TEST(PromptEditor, ReadAnswerStartsTheFieldAtTheCursor) {
   EditorRig rig;
   rig.screen.moveTo(PROMPT_ROW, 10);
-  rig.keyboard.pressAll({"4", "2", ENTER});
+  rig.keyboard.press({"4", "2", ENTER});
   EditRequest request{"unused", "09", 102};
   Console console = rig.console();
   EXPECT_EQ("42", readAnswer(request, console));
