@@ -15,7 +15,8 @@
 #include "fakes/fake_sort_module.h"
 #include "fakes/fake_terminal.h"
 #include "fakes/fixture_bytes.h"
-#include "fakes/watched_keyboard.h"
+#include "fakes/forwarding_disk.h"
+#include "fakes/scripted_keyboard.h"
 #include "frontend/database.h"
 #include "frontend/front_end_error.h"
 #include "frontend/sort_command.h"
@@ -24,8 +25,9 @@
 namespace vellumo::browser {
 namespace {
 
+using fakes::blockOf;
+using fakes::ScriptedKeyboard;
 using fakes::textBlock;
-using fakes::WatchedKeyboard;
 
 using platform::extendedKey;
 using platform::Key;
@@ -45,11 +47,6 @@ constexpr int FIRST = 3;  // the first record's
 constexpr int MESSAGE = 23;
 constexpr int KEYS = 24;
 
-std::string blockOf(std::string bytes) {
-  bytes.resize((bytes.size() + 127) / 128 * 128, '\0');
-  return bytes;
-}
-
 // NAME 4 and AGE# 2, five records; the index sorted by age ascending as the module writes it:
 // " 7" record 3, "19" records 2 and 5, "42" records 1 and 4 (equal ages in record order).
 const std::string DATA = "ZED 42 BEA 19 ANN  7 CY  42 BO  19 \\      ";
@@ -57,6 +54,19 @@ const std::string INDEX = "AN 70003BE190002BO190005ZE420001CY420004\\       ";
 // The order file `vellumo sort P AGE#:2 A` writes with that index: its digest (FNV-1a of 64
 // bits over the 48 bytes of INDEX) worked out by a program of its own.
 const std::string ORDER = textBlock("vellumo order\r\nindex fe0292dc12b74ad3\r\nsort AGE#:2 A\r\n");
+
+// The FNV-1a digest (64 bits) of `bytes` in 16 hexadecimal digits, as an order file names its
+// index: worked out here from the algorithm's two constants.
+std::string fnv1a(const std::string& bytes) {
+  uint64_t hash = 0xcbf29ce484222325ULL;
+  for (unsigned char byte : bytes) {
+    hash ^= byte;
+    hash *= 0x100000001b3ULL;
+  }
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+  return hex;
+}
 
 // The database with its index, and with the order file recording the index's order.
 fakes::FakeDisk sortedDatabase() {
@@ -70,44 +80,25 @@ fakes::FakeDisk sortedDatabase() {
 
 // The fake disk with one commit that fails, the n-th from when it is armed; the others go
 // through (the fake's own failures go on failing).
-class OneFailedCommit : public platform::Disk {
+class OneFailedCommit : public fakes::ForwardingDisk {
  public:
-  explicit OneFailedCommit(fakes::FakeDisk& disk) : disk_(disk) {}
+  explicit OneFailedCommit(fakes::FakeDisk& disk) : ForwardingDisk(disk), disk_(disk) {}
   void arm(int n) { left_ = n; }
 
   platform::DiskResult open(const std::string& name,
                             std::unique_ptr<platform::DiskFile>& file) override {
     if (!disk_.locked) unheldOpens.push_back(name);
-    return disk_.open(name, file);
+    return ForwardingDisk::open(name, file);
   }
   std::vector<std::string> unheldOpens;  // files opened while the directory was not held
-  bool exists(const std::string& name) override { return disk_.exists(name); }
-  bool mayWrite(const std::string& name) override { return disk_.mayWrite(name); }
-  platform::DiskResult createAside(const std::string& target,
-                                   std::unique_ptr<platform::DiskFile>& file) override {
-    return disk_.createAside(target, file);
-  }
   platform::DiskResult commitAside(const std::string& target) override {
     if (left_ > 0 && --left_ == 0) return platform::DiskResult::diskFull;
-    return disk_.commitAside(target);
+    return ForwardingDisk::commitAside(target);
   }
-  void discardAside(const std::string& target) override { disk_.discardAside(target); }
   platform::Replacement commitAsides(const std::vector<std::string>& targets) override {
     if (left_ > 0 && --left_ == 0) return {platform::DiskResult::diskFull, {}};
-    return disk_.commitAsides(targets);
+    return ForwardingDisk::commitAsides(targets);
   }
-  platform::Replacement takeBackAsides() override { return disk_.takeBackAsides(); }
-  platform::Replacement completeAsides() override { return disk_.completeAsides(); }
-  bool stillNamed(const std::string& name, platform::DiskFile& file) override {
-    return disk_.stillNamed(name, file);
-  }
-  platform::DiskResult identityOf(const std::string& name, platform::FileIdentity& id) override {
-    return disk_.identityOf(name, id);
-  }
-  void lockDirectory() override { disk_.lockDirectory(); }
-  void unlockDirectory() override { disk_.unlockDirectory(); }
-  void removeDeadAsides(const std::string& target) override { disk_.removeDeadAsides(target); }
-  void keepHoldAcrossExec() override { disk_.keepHoldAcrossExec(); }
 
  private:
   fakes::FakeDisk& disk_;
@@ -118,7 +109,7 @@ struct Visit {
   fakes::FakeDisk disk = sortedDatabase();
   OneFailedCommit failing{disk};
   fakes::FakeTerminal terminal;
-  WatchedKeyboard keyboard{terminal};
+  ScriptedKeyboard keyboard{terminal};
   fakes::FakeSortModule sorter{terminal};
 
   BrowseEnd run(const std::string& name = "P") {
@@ -200,13 +191,15 @@ TEST(Browser, AnOrderTooLongForTheStatusLineGivesWayToTheIndexsState) {
     frontend::sortInBatch(disk, name, {"SURNAMEFIELD:4", "GIVENNAMEFLD:4", "BIRTHYEARS#:4", "D"},
                           warnings);
     fakes::FakeTerminal terminal;
-    WatchedKeyboard keyboard{terminal};
+    ScriptedKeyboard keyboard{terminal};
     fakes::FakeSortModule sorter{terminal};
     keyboard.type("q");
     browse(terminal, keyboard, disk, sorter, name);
     const std::string& status = keyboard.screens.back().rows[STATUS - 1];
     EXPECT_EQ(c.status, status.substr(0, status.find_last_not_of(' ') + 1));
-    EXPECT_EQ("\x10   4  Lund", keyboard.screens.back().rows[FIRST - 1].substr(0, 11));
+    // Each field as wide as its name (12, 12 and 11 characters), the number right-justified.
+    EXPECT_EQ("\x10   4  Lund" + std::string(9, ' ') + "Anna" + std::string(16, ' ') + "1950",
+              Visit::trimmed(keyboard.screens.back().rows[FIRST - 1]));
   }
 }
 
@@ -453,30 +446,42 @@ TEST(Browser, AnotherProgramsSortOrHeaderIsNotUndoneByTheRebuild) {
   }
 }
 
+// The n-th write from the save on fails, and every later one: the disk is full. The data
+// file, the index and the order file go into place together or not at all, and the line
+// names the file the failing write was for. The edit of record 3 writes the data file in
+// three parts (records 1 and 2, the changed record 3, the rest), then the index and the order
+// file in one write each; a sixth write is none of the save's.
 TEST(Browser, AFailedWriteLeavesTheOldDataFileAndSaysSo) {
-  // The n-th write from the save on fails, and every later one: the disk is full. The data
-  // file, the index and the order file go into place together or not at all. A file may take
-  // more than one write; each failure names the file it hit, in the order they are written.
-  std::vector<std::string> named;
-  for (int n = 1;; ++n) {
-    SCOPED_TRACE("write " + std::to_string(n));
+  const std::string dataFull = "P.DTA cannot be written: the disk is full; nothing was changed";
+  const struct {
+    int write;
+    std::string message;
+  } cases[] = {
+      {1, dataFull},
+      {2, dataFull},
+      {3, dataFull},
+      {4, "P.INX cannot be written: the disk is full; nothing was changed"},
+      {5, "P.ORD cannot be written: the disk is full; nothing was changed"},
+      {6, "record 3 saved; index rebuilt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("write " + std::to_string(c.write));
     Visit visit;
     visit.keyboard.press({ENTER, Key(1, 'X'), TAB});
-    visit.keyboard.beforeNextKey([&] { visit.disk.failWriteNumber(n); });
+    visit.keyboard.beforeNextKey([&] { visit.disk.failWriteNumber(c.write); });
     visit.keyboard.press(ENTER);
     visit.keyboard.type("q");
     visit.run();
-    const std::string message = visit.message();
+    EXPECT_EQ(c.message, visit.message());
     EXPECT_TRUE(visit.disk.asideFiles().empty());
     EXPECT_FALSE(visit.disk.locked);
-    if (message == "record 3 saved; index rebuilt") break;
-    ASSERT_LT(n, 10);
-    const std::string file = message.substr(0, message.find(' '));
-    EXPECT_EQ(file + " cannot be written: the disk is full; nothing was changed", message);
-    if (named.empty() || named.back() != file) named.push_back(file);
-    EXPECT_EQ(sortedDatabase().files, visit.disk.files);
+    EXPECT_EQ(std::vector<std::string>{}, visit.disk.holdBreaches);
+    if (c.write < 6) {
+      EXPECT_EQ(sortedDatabase().files, visit.disk.files);
+    } else {
+      EXPECT_EQ("ZED 42 BEA 19 ANNX 7 CY  42 BO  19 \\      ", visit.disk.files["P.DTA"]);
+    }
   }
-  EXPECT_EQ((std::vector<std::string>{"P.DTA", "P.INX", "P.ORD"}), named);
 }
 
 // Deleted down to one record, whose order no index can show, the database keeps the order it
@@ -585,7 +590,8 @@ TEST(Browser, OneHoldCoversTheChangeTheRebuildAndTheReadingAfter) {
     visit.keyboard.press(ENTER);
     visit.keyboard.type("q");
     visit.run();
-    EXPECT_EQ(0u, visit.message().find(c.message)) << visit.message();
+    EXPECT_EQ(c.message, visit.message());
+    EXPECT_EQ(std::vector<std::string>{}, visit.disk.holdBreaches);
     std::vector<std::string> holds;
     for (const std::string& event : visit.disk.events)
       if (event == "lock" || event == "unlock") holds.push_back(event);
@@ -900,10 +906,15 @@ TEST(Browser, AFindBringsTheFieldHoldingTheTextIntoView) {
             found.rows[FIRST]);
   // Then in record 3's A: back to the start.
   EXPECT_EQ(namesFrom(0), visit.keyboard.screens[9].rows[NAMES - 1]);
-  EXPECT_EQ("\x10   3  needle", visit.keyboard.screens[9].rows[FIRST + 1].substr(0, 13));
+  const std::string dots(20, '.');
+  EXPECT_EQ("\x10   3  needle" + std::string(14, '.') + " " + dots + " " + dots + " " +
+                std::string(10, '.'),
+            visit.keyboard.screens[9].rows[FIRST + 1]);
   // Record 4's C (columns 42 to 61) is on the window already: nothing moves.
   EXPECT_EQ(namesFrom(0), visit.keyboard.screens[10].rows[NAMES - 1]);
-  EXPECT_EQ('\x10', visit.keyboard.screens[10].rows[FIRST + 2][0]);
+  EXPECT_EQ("\x10   4  four" + std::string(16, '.') + " " + dots + " needle" +
+                std::string(14, '.') + " " + std::string(10, '.'),
+            visit.keyboard.screens[10].rows[FIRST + 2]);
 }
 
 TEST(Browser, A2001stRecordIsAddedAfterTheIndexedOnesAndMarked) {
@@ -935,9 +946,15 @@ TEST(Browser, A2001stRecordIsAddedAfterTheIndexedOnesAndMarked) {
       "\x10"
       "2001* NEW     5",
       visit.row(FIRST + 19));
-  const frontend::Database db = frontend::readDatabase(visit.disk, "P");
-  EXPECT_EQ(2001u, db.records.size());
-  EXPECT_EQ("", frontend::checkIndex(db, visit.disk).fault);
+  // The new record after the others; the index as it was, by name (which is record order);
+  // the order recorded with it.
+  const std::string newIndex = blockOf(index + "\\       ");
+  std::map<std::string, std::string> expected = {
+      {"P.HDR", textBlock("\"NAME\",4\r\n\"AGE#\",2\r\n")},
+      {"P.DTA", blockOf(data + "NEW  5 \\      ")},
+      {"P.INX", newIndex},
+      {"P.ORD", textBlock("vellumo order\r\nindex " + fnv1a(newIndex) + "\r\nsort NAME:4 A\r\n")}};
+  EXPECT_EQ(expected, visit.disk.files);
   // Opened again, the browser says which record no index holds, in the singular.
   Visit again;
   again.disk.files = visit.disk.files;
@@ -976,19 +993,6 @@ TEST(Browser, AnOrderReadLongerThanTheTextStoreHoldsIsRebuiltWithKeysThatFit) {
   for (int r = 1999; r >= 1; --r) expected += "N" + digits(2001 - r).substr(0, 1) + digits(r);
   expected += "N92000";
   EXPECT_EQ(blockOf(expected + "\\     "), visit.disk.files["L.INX"]);
-}
-
-// The FNV-1a digest (64 bits) of `bytes` in 16 hexadecimal digits, as an order file names its
-// index: worked out here from the algorithm's two constants.
-std::string fnv1a(const std::string& bytes) {
-  uint64_t hash = 0xcbf29ce484222325ULL;
-  for (unsigned char byte : bytes) {
-    hash ^= byte;
-    hash *= 0x100000001b3ULL;
-  }
-  char hex[17];
-  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
-  return hex;
 }
 
 // A change that would be refused whatever is typed or answered for it is refused at its key,
