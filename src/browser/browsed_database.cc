@@ -23,18 +23,23 @@ namespace vellumo::browser {
 
 namespace {
 
+// The whole of a file open for reading, or nothing when it cannot be read.
+std::optional<std::string> bytesOf(platform::DiskFile& file) {
+  uint64_t size = 0;
+  if (file.size(size) != platform::DiskResult::ok) return std::nullopt;
+  std::string bytes(static_cast<size_t>(size), '\0');
+  size_t got = 0;
+  if (file.readAt(0, bytes.data(), bytes.size(), got) != platform::DiskResult::ok)
+    return std::nullopt;
+  bytes.resize(got);
+  return bytes;
+}
+
 // The whole file as it stands, or nothing when it cannot be read.
 std::optional<std::string> fileBytes(platform::Disk& disk, const std::string& name) {
   std::unique_ptr<platform::DiskFile> file;
   if (disk.open(name, file) != platform::DiskResult::ok) return std::nullopt;
-  uint64_t size = 0;
-  if (file->size(size) != platform::DiskResult::ok) return std::nullopt;
-  std::string bytes(static_cast<size_t>(size), '\0');
-  size_t got = 0;
-  if (file->readAt(0, bytes.data(), bytes.size(), got) != platform::DiskResult::ok)
-    return std::nullopt;
-  bytes.resize(got);
-  return bytes;
+  return bytesOf(*file);
 }
 
 BrowsedDatabase readUnderHold(platform::Disk& disk, const std::string& name) {
@@ -78,9 +83,15 @@ Changed changedSince(platform::Disk& disk, const BrowsedDatabase& database) {
       {frontend::databaseFile(name, HEADER_EXTENSION), &database.headerBytes},
       {frontend::databaseFile(name, INDEX_EXTENSION), &database.indexBytes}};
   for (const auto& [file, read] : small) {
-    const bool there = disk.exists(file);
-    const std::optional<std::string> bytes = there ? fileBytes(disk, file) : std::nullopt;
-    if (there && !bytes) return {file, false};
+    std::unique_ptr<platform::DiskFile> opened;
+    const platform::DiskResult result = disk.open(file, opened);
+    std::optional<std::string> bytes;
+    if (result == platform::DiskResult::ok) {
+      bytes = bytesOf(*opened);
+      if (!bytes) return {file, false};
+    } else if (result != platform::DiskResult::notFound) {
+      return {file, false};
+    }
     if (bytes != *read) return {file};
   }
   return {};
@@ -115,6 +126,7 @@ BrowsedDatabase afterChange(platform::Disk& disk, BrowsedDatabase before, size_t
     after.check.order = std::move(order);
     after.indexBytes = std::move(index);
     after.recorded = kept;
+    after.madeInRecordedOrder = true;
     after.rows = after.check.order;
   } else {
     // An index without entries, or none, is left as it was.
@@ -292,8 +304,9 @@ ChangeOutcome changeDatabase(platform::Disk& disk, BrowsedDatabase& database,
   if (rebuild) {
     const SortSpec spec = sortSpecOf(*kept, db.fields);
     const int indexRecordLength = indexRecordLengthOf(db.fields);
+    const bool known = !order && database.madeInRecordedOrder;
     if (std::optional<std::vector<int>> moved =
-            orderAfterChange(spec, db.records, database.check.order, change)) {
+            orderAfterChange(spec, db.records, database.check.order, change, known)) {
       indexOrder = std::move(*moved);
       index = indexOfOrder(db.fields, after, indexOrder, db.dataRecordLength, indexRecordLength);
     } else {

@@ -39,6 +39,9 @@ struct BrowsedDatabase {
   std::string orderNote;
   // The order as the index reads, when it checks and has entries and none is recorded.
   std::optional<frontend::WorkedOutOrder> workedOut;
+  // The index is known to be the one the recorded order gives of the records: this browser
+  // made it so (a reading takes it only from the order file, and looks at it when it changes).
+  bool madeInRecordedOrder = false;
   // The header and the index as read (nothing for a file that is not there): a rebuild in
   // this order must not undo another run's sort.
   std::optional<std::string> headerBytes;

@@ -51,13 +51,13 @@ void putInPlace(std::vector<int>& ascending, int record, const SortSpec& spec,
 
 std::optional<std::vector<int>> orderAfterChange(const SortSpec& spec, const DataImage& before,
                                                  const std::vector<int>& order,
-                                                 const RecordChange& change) {
+                                                 const RecordChange& change, bool known) {
   const size_t width = before.textWidth();
   std::vector<int> ascending = order;
   if (!spec.ascending) std::reverse(ascending.begin(), ascending.end());
   // The keys before the change must stand in order, each after the one before it. Two
   // buffers take turns, so that the key before stays while the next is made.
-  {
+  if (!known) {
     Keys keys[2] = {Keys(spec, before, width), Keys(spec, before, width)};
     std::string_view last = ascending.empty() ? "" : keys[0].of(ascending[0]);
     for (size_t i = 1; i < ascending.size(); ++i) {

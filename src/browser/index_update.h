@@ -22,10 +22,11 @@ namespace vellumo::browser {
 // The record numbers by rank of the index after `change`, from `order`, those of the index
 // before it. Nothing when the index before is not the one `spec` gives of `before` (sorted in
 // another order, or the records changed since): then only a build can give the index after.
+// `known`: the caller knows it is (it made that index itself), so it is not looked at again.
 // Requires: `order` names each of the first min(before.size(), MAX_RECORDS) records once.
 std::optional<std::vector<int>> orderAfterChange(const SortSpec& spec, const DataImage& before,
                                                  const std::vector<int>& order,
-                                                 const RecordChange& change);
+                                                 const RecordChange& change, bool known = false);
 
 // The index file of `records` in `order` (record numbers by rank): each record's entry, the
 // end marker, zero bytes to whole blocks, as every index build lays them out.

@@ -617,10 +617,13 @@ bool PosixDisk::stillNamed(const std::string& name, DiskFile& file) {
 }
 
 DiskResult PosixDisk::identityOf(const std::string& name, FileIdentity& id) {
-  const std::string real = existingName(name);
   struct stat st;
-  if (real.empty()) return DiskResult::notFound;
-  if (::stat(pathOf(real).c_str(), &st) < 0) return diskResultOf(errno, false);
+  // The name as given first, which is the name on disk but where its case differs.
+  if (::stat(pathOf(name).c_str(), &st) < 0) {
+    const std::string real = errno == ENOENT ? existingName(name) : name;
+    if (real.empty()) return DiskResult::notFound;
+    if (::stat(pathOf(real).c_str(), &st) < 0) return diskResultOf(errno, false);
+  }
   id = identityOfStat(st);
   return DiskResult::ok;
 }

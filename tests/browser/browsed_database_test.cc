@@ -196,7 +196,7 @@ std::vector<std::string> wordsOf(const BatchAnswers& order) {
   return words;
 }
 
-// After a change the browser holds what a reading of the files gives, without reading them:
+// After changes the browser holds what a reading of the files gives, without reading them:
 // the records, the index's order and the rows, what the status line says, the bytes it will
 // compare next time, the data file's identity. And the index it wrote is the one `vellumo
 // sort` in the order kept gives of the changed records: moved into where the index was in
@@ -236,6 +236,11 @@ TEST(BrowsedDatabase, AChangeLeavesWhatAReadingOfTheFilesGives) {
     }
     const ChangeOutcome outcome = changeDatabase(disk, database, c.change, given);
     ASSERT_TRUE(outcome.made) << outcome.message;
+    // A second change, of a record the first may have moved, builds on what the first left.
+    if (!database.db.records.empty()) {
+      const RecordChange second{ChangeKind::edit, 1, "Bb   2"};
+      ASSERT_TRUE(changeDatabase(disk, database, second).made);
+    }
     const BrowsedDatabase read = loadDatabase(disk, "P");
     EXPECT_EQ(fakes::textsOf(read.db.records), fakes::textsOf(database.db.records));
     EXPECT_EQ(read.db.records.identity(), database.db.records.identity());
