@@ -178,18 +178,10 @@ TEST(BrowserEndToEnd, AWholeVisitKeepsTheFilesAndTheIndexInStepAndLeavesTheTermi
   session.type("s");
   ASSERT_TRUE(session.waitForText("Enter starts it, Esc goes back")) << shown(session.screen());
   session.press("Enter");
-  ASSERT_TRUE(session.waitForRow(ROWS, "SORT FIELD # 1:____________")) << shown(session.screen());
-  session.type("AGE#");
-  session.press("Enter");
-  ASSERT_TRUE(session.waitForRow(ROWS, " 3:LENGTH?__")) << shown(session.screen());
-  session.type("3");
-  session.press("Enter");
-  ASSERT_TRUE(session.waitForRow(ROWS, "SORT FIELD # 2:____________")) << shown(session.screen());
-  session.press("Enter");
-  ASSERT_TRUE(session.waitForRow(ROWS, "Ascending or Descending(A or D):_"))
-      << shown(session.screen());
-  session.type("D");
-  session.press("Enter");
+  ASSERT_NO_FATAL_FAILURE(answerSteps(session, {{"SORT FIELD # 1:____________", "AGE#"},
+                                                {" 3:LENGTH?__", "3"},
+                                                {"SORT FIELD # 2:____________", ""},
+                                                {"Ascending or Descending(A or D):_", "D"}}));
   // Ages 42, 19, 7, 33, 61, 5 for records 1 to 6. What the dialogue was answered is not
   // written back: the order shown is worked out from the index.
   std::vector<std::string> sorted = {
@@ -240,17 +232,24 @@ TEST(BrowserEndToEnd, AFullDiskLeavesTheOldDataFileSaysSoAndKeepsTheBrowserOpen)
   EXPECT_EQ(0, session.waitForExit()) << shown(session.screenWithHistory());
 }
 
-// A deletion killed at each rename it makes (the record of the replacement, the data file and
-// the index): the next command finds the old records with the old index or the new records
-// with the new one, never a mix, and no aside file of the database is left.
+// A deletion killed at each rename it makes: the record of the replacement (from its name
+// aside), the data file, the index, the order file. Each point's outcome is fixed: killed before
+// the record stands, the replacement is nobody's and the next command finds the old records;
+// from then on the next command completes it and finds the new ones. Never a mix, and nothing
+// of the replacement is left: no aside file, no record (`.set`, `.set.tmp`), no old file kept.
 TEST(BrowserEndToEnd, AChangeKilledAtEachRenameLeavesTheOldPairOrTheNew) {
   SKIP_WITHOUT_TMUX();
   SKIP_WITHOUT_STRACE();
-  for (int when = 1; when <= 3; ++when) {
-    SCOPED_TRACE("killed at rename " + std::to_string(when));
+  const struct {
+    int rename;
+    bool newRecords;
+  } cases[] = {{1, false}, {2, true}, {3, true}, {4, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("killed at rename " + std::to_string(c.rename));
     RunDirectories dirs;
     const TestDatabase db = club();
     writeSortedByCity(dirs, db);
+    const std::vector<std::string> names = directoryNames(dirs.db);
     const Outcome before = run(dirs.db, dirs.side, {mainModule(), "export", "CLUB"});
     ASSERT_EQ(0, before.status) << before.err;
     // The cursor starts on the first record in index order: the one deleted.
@@ -260,8 +259,8 @@ TEST(BrowserEndToEnd, AChangeKilledAtEachRenameLeavesTheOldPairOrTheNew) {
     std::vector<std::string> newRows = oldRows;
     newRows.erase(newRows.begin() + 1);
     std::string command;
-    for (const std::string& word :
-         underStrace("rename:signal=SIGKILL:when=" + std::to_string(when), {mainModule(), "CLUB"}))
+    for (const std::string& word : underStrace(
+             "rename:signal=SIGKILL:when=" + std::to_string(c.rename), {mainModule(), "CLUB"}))
       command += "'" + word + "' ";
     TmuxSession session(dirs.db, command, dirs.side / "status", 80, ROWS);
     ASSERT_TRUE(session.waitForText("; CITY:8 ascending; index checks")) << shown(session.screen());
@@ -275,11 +274,8 @@ TEST(BrowserEndToEnd, AChangeKilledAtEachRenameLeavesTheOldPairOrTheNew) {
     std::vector<std::string> rows;
     for (size_t at = 0, end; (end = after.out.find('\n', at)) != std::string::npos; at = end + 1)
       rows.push_back(after.out.substr(at, end - at));
-    EXPECT_TRUE(rows == oldRows || rows == newRows) << after.out;
-    std::vector<std::string> left;
-    for (const std::string& name : asideFiles(dirs.db))
-      if (name.starts_with("CLUB.")) left.push_back(name);
-    EXPECT_EQ(std::vector<std::string>{}, left);
+    EXPECT_EQ(c.newRecords ? newRows : oldRows, rows);
+    EXPECT_EQ(names, directoryNames(dirs.db));
   }
 }
 
@@ -450,10 +446,8 @@ TEST(BrowserEndToEnd, AChangeWaitsForTheDirectoryAndComparesTheDataFileUnderTheH
   ASSERT_GE(hold, 0);
   ASSERT_EQ(0, ::flock(hold, LOCK_EX));
   for (int i = 0; i < 3; ++i) session.press("Enter");
-  const auto start = std::chrono::steady_clock::now();
-  while (waitersFor(dirs.db) == 0 && std::chrono::steady_clock::now() - start < WAIT_LIMIT)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  ASSERT_TRUE(waitersFor(dirs.db) > 0) << "the browser waits for the directory";
+  ASSERT_TRUE(waitUntil([&] { return waitersFor(dirs.db) > 0; }))
+      << "the browser waits for the directory";
   TestDatabase theirs = db;
   theirs.records[2] = clubRecord("Cyd", "Alta", 19);
   writeFile(dirs.db / "CLUB.DTA", theirs.dataBytes());
