@@ -4,7 +4,6 @@
 #include <cassert>
 #include <memory>
 #include <utility>
-#include <vector>
 
 #include "base/file_layout.h"
 #include "dbfiles/record_file.h"
@@ -79,18 +78,20 @@ void DataImage::countRecords() {
 void DataImage::countFrom(uint64_t offset) {
   const size_t length = width_ + 1;
   const size_t perPiece = std::max<size_t>(1, COUNTING_PIECE / length);
-  std::vector<char> piece(perPiece * length);
+  const size_t pieceBytes = perPiece * length;
+  // Not cleared: only the bytes the file gives are looked at.
+  const auto piece = std::make_unique_for_overwrite<char[]>(pieceBytes);
   const auto reach = static_cast<uint64_t>(MAX_RECORD_OFFSET);
   for (;;) {
     size_t got = 0;
-    RecordFile::stopUnlessReadOk(file_->readAt(offset, piece.data(), piece.size(), got));
-    for (size_t at = 0; at < piece.size(); at += length) {
+    RecordFile::stopUnlessReadOk(file_->readAt(offset, piece.get(), pieceBytes, got));
+    for (size_t at = 0; at < pieceBytes; at += length) {
       const bool begins = at < got;
-      if (offset + at >= reach || endsData(begins, std::string_view(piece.data() + at, begins)))
+      if (offset + at >= reach || endsData(begins, std::string_view(piece.get() + at, begins)))
         return;
       ++count_;
     }
-    offset += piece.size();
+    offset += pieceBytes;
   }
 }
 
