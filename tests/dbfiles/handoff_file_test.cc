@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -85,40 +86,43 @@ TEST(ReadHandoff, MissingOrUnreadableFileStops) {
   EXPECT_EQ("Device I/O Error at address 0002:000B", stopLine([&] { readHandoff(disk); }));
 }
 
-TEST(HandoffBytes, OneLineThenEndOfFileByteAndZeros) {
-  EXPECT_EQ(textBlock("\"PEOPLE\",-120\r\n"), handoffBytes({"PEOPLE", 120, 64, 80}));
-}
-
-TEST(HandoffBytes, NegatedLengthInWriteForm) {
+// One line, the name quoted as it stands and the record length negated in write form, then
+// the end-of-file byte and zero bytes to the block.
+TEST(HandoffBytes, TheQuotedNameAndTheNegatedLengthInOneClosedLine) {
   const struct {
-    int16_t length;
-    const char* written;
-  } cases[] = {{120, "-120"}, {0, "0"}, {1, "-1"}, {-7, "7"}, {32767, "-32767"}, {-32768, "32768"}};
+    HandoffRecord record;
+    const char* line;
+  } cases[] = {
+      {{"PEOPLE", 120, 64, 80}, "\"PEOPLE\",-120\r\n"},
+      {{"DB", 120, 1, 80}, "\"DB\",-120\r\n"},
+      {{"DB", 0, 1, 80}, "\"DB\",0\r\n"},
+      {{"DB", 1, 1, 80}, "\"DB\",-1\r\n"},
+      {{"DB", -7, 1, 80}, "\"DB\",7\r\n"},
+      {{"DB", 32767, 1, 80}, "\"DB\",-32767\r\n"},
+      {{"DB", -32768, 1, 80}, "\"DB\",32768\r\n"},
+      {{"  A \"B,C ", 3, 1, 80}, "\"  A \"B,C \",-3\r\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(textBlock(c.line), handoffBytes(c.record)) << c.line;
+}
+
+// The file goes in one block under the name it has, or as CHAIN.EZ where there is none.
+TEST(WriteHandoff, ReplacesTheFileOrMakesItWithOneBlock) {
+  const struct {
+    const char* what;
+    std::map<std::string, std::string> before;
+    const char* name;
+  } cases[] = {
+      {"replaced", {{"chain.ez", "\"OLD\",10,20,40\r\n\x1a"}}, "chain.ez"},
+      {"made", {}, "CHAIN.EZ"},
+  };
   for (const auto& c : cases) {
-    EXPECT_EQ(textBlock(std::string("\"DB\",") + c.written + "\r\n"),
-              handoffBytes({"DB", c.length, 1, 80}))
-        << c.length;
+    fakes::FakeDisk disk;
+    disk.files = c.before;
+    writeHandoff({"PEOPLE", 120, 64, 80}, disk);
+    EXPECT_EQ((std::map<std::string, std::string>{{c.name, textBlock("\"PEOPLE\",-120\r\n")}}),
+              disk.files)
+        << c.what;
   }
-}
-
-TEST(HandoffBytes, NameIsWrittenQuotedAndUnchanged) {
-  EXPECT_EQ(textBlock("\"  A \"B,C \",-3\r\n"), handoffBytes({"  A \"B,C ", 3, 1, 80}));
-}
-
-TEST(WriteHandoff, ReplacesTheFileWithOneBlock) {
-  fakes::FakeDisk disk;
-  disk.files["chain.ez"] = "\"OLD\",10,20,40\r\n\x1a";
-  writeHandoff({"PEOPLE", 120, 64, 80}, disk);
-  EXPECT_EQ(handoffBytes({"PEOPLE", 120, 64, 80}), disk.files["chain.ez"]);
-  EXPECT_EQ(1u, disk.files.size());
-  EXPECT_TRUE(disk.asideFiles().empty());
-}
-
-TEST(WriteHandoff, CreatesTheFileWhenThereIsNone) {
-  fakes::FakeDisk disk;
-  writeHandoff({"PEOPLE", 120, 64, 80}, disk);
-  EXPECT_EQ(handoffBytes({"PEOPLE", 120, 64, 80}), disk.contents("CHAIN.EZ"));
-  EXPECT_TRUE(disk.asideFiles().empty());
 }
 
 TEST(WriteHandoff, WrittenFileReadsBackAsNameAndNegatedLength) {
@@ -134,7 +138,7 @@ TEST(WriteHandoff, WrittenFileReadsBackAsNameAndNegatedLength) {
   // An unquoted name read in comes back quoted.
   disk.files["CHAIN.EZ"] = "  PEOPLE  ,120,64,80\r\n";
   writeHandoff(readHandoff(disk), disk);
-  EXPECT_EQ(handoffBytes({"PEOPLE", 120, 64, 80}), disk.files["CHAIN.EZ"]);
+  EXPECT_EQ(textBlock("\"PEOPLE\",-120\r\n"), disk.files["CHAIN.EZ"]);
   // This module's own file holds two items only.
   EXPECT_EQ("Input past end at address 0002:000D", stopLine([&] { readHandoff(disk); }));
 }
