@@ -151,24 +151,44 @@ TEST(WholeRun, MissingHandoffStopsOnBlankScreenWithoutChaining) {
   EXPECT_TRUE(run.terminal.released);
 }
 
-TEST(WholeRun, MissingIndexStopsAfterTheSortAndChangesNothing) {
-  WholeRun run({.answers = "NAME\r6\r\rA\r"});
-  run.disk.files.erase("PEOPLE.INX");
-  const auto filesBefore = run.disk.files;
-  EXPECT_EQ("File not found at address 0007:0001", run.go().stop);
-  EXPECT_EQ(filesBefore, run.disk.files);
-  EXPECT_TRUE(run.exec.started.empty());
-  EXPECT_TRUE(run.state->files.empty());
-}
-
-TEST(WholeRun, MissingMainModuleStopsAfterTheHandoffIsRewritten) {
-  WholeRun run({.answers = "NAME\r6\r\rA\r"});
-  run.exec.succeed = false;
-  run.exec.result = platform::ExecResult::notFound;
-  EXPECT_EQ("File not found at address 0002:0008", run.go().stop);
-  EXPECT_EQ(textBlock("\"PEOPLE\",-10\r\n"), run.disk.contents("CHAIN.EZ"));
-  // The hold kept for the main module is given up when it cannot be started.
-  EXPECT_FALSE(run.disk.locked);
+// An old index that is missing stops the run after the dialogue, before anything is written;
+// a main module that cannot be found stops it once the new index and CHAIN.EZ are in place.
+// Either way nothing is left open or aside, the hold (kept for the main module) is given up
+// and the terminal is given back; only the run that got that far tried the main module.
+TEST(WholeRun, AMissingIndexOrMainModuleStopsWithTheFilesAsTheyStand) {
+  const struct {
+    const char* what;
+    bool indexThere;
+    bool mainModuleThere;
+    const char* stop;
+  } cases[] = {
+      {"no old index", false, true, "File not found at address 0007:0001"},
+      {"no main module", true, false, "File not found at address 0002:0008"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WholeRun run({.answers = "NAME\r6\r\rA\r"});
+    if (!c.indexThere) run.disk.files.erase("PEOPLE.INX");
+    if (!c.mainModuleThere) {
+      run.exec.succeed = false;
+      run.exec.result = platform::ExecResult::notFound;
+    }
+    auto expected = run.disk.files;
+    if (c.indexThere) {
+      // By NAME ascending: ADAMS 3, BAKER 2, SMITH 1.
+      expected["PEOPLE.INX"] = fakes::blockOf("AD10c 0003BA  b 0002SM 4a 0001\\         ");
+      expected["CHAIN.EZ"] = textBlock("\"PEOPLE\",-10\r\n");
+    }
+    EXPECT_EQ(c.stop, run.go().stop);
+    EXPECT_EQ(expected, run.disk.files);
+    EXPECT_EQ(c.mainModuleThere ? std::vector<std::string>{}
+                                : std::vector<std::string>{"/usr/bin/vellumo"},
+              run.exec.started);
+    EXPECT_TRUE(run.state->files.empty());
+    EXPECT_TRUE(run.disk.asideFiles().empty());
+    EXPECT_FALSE(run.disk.locked);
+    EXPECT_TRUE(run.terminal.released);
+  }
 }
 
 TEST(WholeRun, UnloadableMainModuleShowsTheLoaderLine) {
