@@ -4,7 +4,9 @@
 // change is what `vellumo sort` with that order gives on the changed records.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "browser/browser.h"
@@ -12,6 +14,7 @@
 #include "fakes/fake_sort_module.h"
 #include "fakes/fake_terminal.h"
 #include "fakes/fixture_bytes.h"
+#include "fakes/index_model.h"
 #include "fakes/scripted_keyboard.h"
 #include "frontend/sort_command.h"
 #include "platform/keyboard.h"
@@ -77,22 +80,44 @@ fakes::FakeDisk importedDatabase(const std::vector<std::pair<std::string, int>>&
   disk.files["T.HDR"] = textBlock(header);
   std::string data;
   for (const std::string& text : records) data += text + ' ';
-  data += "\\" + std::string(static_cast<size_t>(width), ' ');
-  data.resize((data.size() + 127) / 128 * 128, '\0');
-  disk.files["T.DTA"] = data;
-  std::string index = "\\" + std::string(2 * fields.size() + 3, ' ');
-  index.resize(128, '\0');
-  disk.files["T.INX"] = index;
+  disk.files["T.DTA"] = fakes::blockOf(data + "\\" + std::string(static_cast<size_t>(width), ' '));
+  disk.files["T.INX"] = fakes::blockOf("\\" + std::string(2 * fields.size() + 3, ' '));
   return disk;
 }
 
-// What `vellumo sort T <order>` leaves: the model of every rebuild.
-fakes::FakeDisk sortedAgain(const fakes::FakeDisk& disk, const std::vector<std::string>& order) {
-  fakes::FakeDisk again;
-  again.files = disk.files;
-  std::vector<std::string> warnings;
-  frontend::sortInBatch(again, "T", order, warnings);
-  return again;
+// The files `vellumo sort T <order>` leaves on the records the data file of `disk` holds now
+// (fields as given), from the tests' own model (fakes/index_model.h): the index of those
+// records in that order, and the order file that names it. The model of every rebuild.
+std::map<std::string, std::string> sortedAgain(
+    const fakes::FakeDisk& disk, const std::vector<std::pair<std::string, int>>& fields,
+    const std::vector<std::string>& order) {
+  std::vector<fakes::ModelField> model;
+  size_t width = 0;
+  for (const auto& [name, length] : fields) {
+    model.push_back({name, length});
+    width += static_cast<size_t>(length);
+  }
+  std::vector<fakes::ModelSortField> sortFields;
+  std::string text;
+  for (size_t i = 0; i + 1 < order.size(); ++i) {
+    const size_t colon = order[i].find(':');
+    int position = 0;
+    while (fields[static_cast<size_t>(position)].first != order[i].substr(0, colon)) ++position;
+    sortFields.push_back({position, std::stoi(order[i].substr(colon + 1))});
+    text += order[i] + " ";
+  }
+  const bool ascending = order.back() == "A" || order.back() == "a";
+  text += ascending ? "A" : "D";
+  // The records up to the end marker, each followed by one byte.
+  const std::string data = disk.contents("T.DTA").value_or("");
+  std::vector<std::string> records;
+  for (size_t at = 0; at + width <= data.size() && data[at] != '\\'; at += width + 1)
+    records.push_back(data.substr(at, width));
+  std::map<std::string, std::string> files = disk.files;
+  files["T.INX"] = fakes::modelIndex(model, records, sortFields, ascending,
+                                     2 * static_cast<int>(fields.size()) + 4);
+  files["T.ORD"] = fakes::modelOrderFile(text, files["T.INX"]);
+  return files;
 }
 
 struct Session {
@@ -175,7 +200,7 @@ TEST(BrowserOrder, AChangeKeepsTheOrderVellumoSortRecorded) {
     EXPECT_FALSE(session.asked());
     EXPECT_EQ(c.listed, listed(session.last()));
     EXPECT_EQ(c.status, trimmed(session.last().rows[STATUS]));
-    EXPECT_EQ(sortedAgain(disk, c.order).files, disk.files);
+    EXPECT_EQ(sortedAgain(disk, c.fields, c.order), disk.files);
   }
 }
 
@@ -212,7 +237,7 @@ TEST(BrowserOrder, AfterTheDialogueTheFirstChangeAsksAndTheAnswerIsKept) {
   // The second change keeps it: aCarl, then bAmy, bAnna, bBob.
   EXPECT_EQ("record 4 added; index rebuilt", messageOf(session.last()));
   EXPECT_EQ((std::vector<int>{3, 4, 1, 2}), listed(session.last()));
-  EXPECT_EQ(sortedAgain(disk, {"GRP:1", "NAME:4", "A"}).files, disk.files);
+  EXPECT_EQ(sortedAgain(disk, GRP_NAME, {"GRP:1", "NAME:4", "A"}), disk.files);
 }
 
 // The question's line is edited as a form's field is; what Enter takes is the order.
@@ -252,7 +277,7 @@ TEST(BrowserOrder, TheAnswerIsEditedAndTakenAsVellumoSortTakesIt) {
     EXPECT_EQ(c.listed, listed(session.last()));
     EXPECT_EQ(std::string("T: 3 records, 3 in the index; ") + c.status + "; index checks",
               trimmed(session.last().rows[STATUS]));
-    EXPECT_EQ(sortedAgain(disk, c.order).files, disk.files);
+    EXPECT_EQ(sortedAgain(disk, GRP_NAME, c.order), disk.files);
   }
 }
 

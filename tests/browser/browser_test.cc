@@ -16,6 +16,7 @@
 #include "fakes/fake_terminal.h"
 #include "fakes/fixture_bytes.h"
 #include "fakes/forwarding_disk.h"
+#include "fakes/index_model.h"
 #include "fakes/scripted_keyboard.h"
 #include "frontend/database.h"
 #include "frontend/front_end_error.h"
@@ -54,19 +55,6 @@ const std::string INDEX = "AN 70003BE190002BO190005ZE420001CY420004\\       ";
 // The order file `vellumo sort P AGE#:2 A` writes with that index: its digest (FNV-1a of 64
 // bits over the 48 bytes of INDEX) worked out by a program of its own.
 const std::string ORDER = textBlock("vellumo order\r\nindex fe0292dc12b74ad3\r\nsort AGE#:2 A\r\n");
-
-// The FNV-1a digest (64 bits) of `bytes` in 16 hexadecimal digits, as an order file names its
-// index: worked out here from the algorithm's two constants.
-std::string fnv1a(const std::string& bytes) {
-  uint64_t hash = 0xcbf29ce484222325ULL;
-  for (unsigned char byte : bytes) {
-    hash ^= byte;
-    hash *= 0x100000001b3ULL;
-  }
-  char hex[17];
-  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
-  return hex;
-}
 
 // The database with its index, and with the order file recording the index's order.
 fakes::FakeDisk sortedDatabase() {
@@ -953,7 +941,7 @@ TEST(Browser, A2001stRecordIsAddedAfterTheIndexedOnesAndMarked) {
       {"P.HDR", textBlock("\"NAME\",4\r\n\"AGE#\",2\r\n")},
       {"P.DTA", blockOf(data + "NEW  5 \\      ")},
       {"P.INX", newIndex},
-      {"P.ORD", textBlock("vellumo order\r\nindex " + fnv1a(newIndex) + "\r\nsort NAME:4 A\r\n")}};
+      {"P.ORD", fakes::modelOrderFile("NAME:4 A", newIndex)}};
   EXPECT_EQ(expected, visit.disk.files);
   // Opened again, the browser says which record no index holds, in the singular.
   Visit again;
@@ -1033,8 +1021,7 @@ TEST(Browser, AChangeThatCannotBeMadeIsRefusedBeforeAnythingIsAskedOrTyped) {
     disk.files["L.HDR"] = textBlock("\"NAME\",40\r\n");
     disk.files["L.DTA"] = blockOf(data + "\\" + std::string(40, ' '));
     disk.files["L.INX"] = blockOf(index + "\\     ");
-    disk.files["L.ORD"] = textBlock("vellumo order\r\nindex " + fnv1a(disk.files["L.INX"]) +
-                                    "\r\nsort NAME:40 A\r\n");
+    disk.files["L.ORD"] = fakes::modelOrderFile("NAME:40 A", disk.files["L.INX"]);
     std::vector<std::string> refusals;
     for (const char* records : {"1200", "1201", "1199"})
       refusals.push_back(

@@ -63,7 +63,7 @@ void writeSortedByCity(const RunDirectories& dirs, const TestDatabase& db) {
   db.writeTo(dirs.db);
   const std::string index = db.expectedIndex({BY_CITY}, true, INDEX_LENGTH);
   writeFile(dirs.db / "CLUB.INX", index);
-  writeFile(dirs.db / "CLUB.ORD", orderFileBytes("CITY:8 A", index));
+  writeFile(dirs.db / "CLUB.ORD", fakes::modelOrderFile("CITY:8 A", index));
 }
 
 // A list row: the cursor's mark, the record number in four columns, two blanks, the fields in

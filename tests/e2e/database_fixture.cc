@@ -101,16 +101,6 @@ std::string handoffBytes(const std::string& name, int dataRecordLength, int inde
                           "\r\n");
 }
 
-std::string orderFileBytes(const std::string& order, const std::string& indexBytes) {
-  uint64_t digest = 0xcbf29ce484222325ULL;
-  for (const char c : indexBytes)
-    digest = (digest ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
-  char hex[17];
-  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(digest));
-  return fakes::textBlock("vellumo order\r\nindex " + std::string(hex) + "\r\nsort " + order +
-                          "\r\n");
-}
-
 std::string returnedHandoffBytes(const std::string& name, int dataRecordLength) {
   return fakes::textBlock("\"" + name + "\"," + std::to_string(-dataRecordLength) + "\r\n");
 }

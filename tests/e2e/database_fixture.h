@@ -35,11 +35,6 @@ struct TestDatabase {
   void writeTo(const std::filesystem::path& directory) const;
 };
 
-// The order file `vellumo sort NAME <order>` writes beside the index of these bytes: three
-// lines, the second the index's digest (FNV-1a of 64 bits, worked out here), the third `order`
-// ("CITY:8 A"); the end-of-file byte, zero bytes to whole blocks.
-std::string orderFileBytes(const std::string& order, const std::string& indexBytes);
-
 // A hand-off file as the main module writes it.
 std::string handoffBytes(const std::string& name, int dataRecordLength, int indexRecordLength,
                          int screenWidth);

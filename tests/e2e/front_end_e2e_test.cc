@@ -96,7 +96,7 @@ TEST(FrontEndEndToEnd, ImportSortCheckAndExportGiveTheOrderWorkedOutByHand) {
   EXPECT_EQ(copy, readFile(dirs.db / "COPY.DTA"));
   EXPECT_EQ(readFile(dirs.db / "CLUB.HDR"), readFile(dirs.db / "COPY.HDR"));
   // The order sorted by, recorded beside the index it made.
-  EXPECT_EQ(orderFileBytes("SCORE#:4 NAME:5 D", readFile(dirs.db / "CLUB.INX").value_or("")),
+  EXPECT_EQ(fakes::modelOrderFile("SCORE#:4 NAME:5 D", readFile(dirs.db / "CLUB.INX").value_or("")),
             readFile(dirs.db / "CLUB.ORD"));
   EXPECT_EQ((std::vector<std::string>{"CLUB.DTA", "CLUB.HDR", "CLUB.INX", "CLUB.ORD", "COPY.DTA",
                                       "COPY.HDR", "COPY.INX"}),

@@ -173,7 +173,7 @@ TEST(OrderEndToEnd, AfterTheDialogueTheFirstChangeAsksAndKeepsTheAnswer) {
   const TestDatabase changed = groups({"bAnna", "bBob ", "aCarl", "bAmy "});
   EXPECT_EQ("", firstDifference(changed.expectedIndex({{0, 1}, {1, 4}}, true, 8),
                                 readFile(dirs.db / "T.INX")));
-  EXPECT_EQ(orderFileBytes("GRP:1 NAME:4 A", readFile(dirs.db / "T.INX").value_or("")),
+  EXPECT_EQ(fakes::modelOrderFile("GRP:1 NAME:4 A", readFile(dirs.db / "T.INX").value_or("")),
             readFile(dirs.db / "T.ORD"));
 }
 

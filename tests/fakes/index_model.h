@@ -1,10 +1,13 @@
 // The index file a sort must leave, worked out here independently of the module's code: ranks
-// from a stable sort of the sort slices, then the entries laid out in record-file blocks. The
-// unit and the end-to-end tests both expect indexes from it.
+// from a stable sort of the sort slices, then the entries laid out in record-file blocks; and
+// the order file that records the order beside it. The unit and the end-to-end tests both
+// expect indexes and order files from it.
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <cstdio>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -79,6 +82,18 @@ inline std::string modelIndex(const std::vector<ModelField>& fields,
     bytes += leftAligned(entry + std::string(4 - number.size(), '0') + number, length);
   }
   return blockOf(bytes + leftAligned("\\", length));
+}
+
+// The order file `vellumo sort NAME <order>` writes beside the index of these bytes: three
+// lines, the second the index's digest (FNV-1a of 64 bits, from the algorithm's two constants),
+// the third `order` ("CITY:8 A"); the end-of-file byte, zero bytes to whole blocks.
+inline std::string modelOrderFile(const std::string& order, const std::string& indexBytes) {
+  uint64_t digest = 0xcbf29ce484222325ULL;
+  for (const char c : indexBytes)
+    digest = (digest ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(digest));
+  return textBlock("vellumo order\r\nindex " + std::string(hex) + "\r\nsort " + order + "\r\n");
 }
 
 }  // namespace vellumo::fakes
