@@ -314,12 +314,15 @@ ChangeOutcome changeDatabase(platform::Disk& disk, BrowsedDatabase& database,
       indexOrder = orderOfIndex(db.fields, db.dataRecordLength, indexRecordLength, index, indexed);
     }
   }
+  // An index the change leaves as it was (a record past the index's reach, a field no key or
+  // entry takes), in the order recorded for it, stays with its order file as they are.
+  const bool indexAsItWas = rebuild && !order && database.indexBytes == index;
   try {
     // The data file, the index of its new records and the order file that records the order
     // kept go into place as one replacement.
     frontend::NewFiles files(disk);
     files.add(dataName, data.parts());
-    if (rebuild) {
+    if (rebuild && !indexAsItWas) {
       files.add(indexName, index);
       files.add(frontend::databaseFile(name, ORDER_EXTENSION),
                 frontend::orderFileBytes(*kept, index));

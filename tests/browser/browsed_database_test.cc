@@ -273,6 +273,37 @@ TEST(BrowsedDatabase, AChangeReadsOnlyTheHeaderAndTheIndexAgain) {
   EXPECT_EQ((std::vector<std::string>{"P.HDR", "P.INX"}), disk.readNames);
 }
 
+// A change that leaves the index as it was replaces the data file alone: the index and the
+// order file that records its order stay the very files they were. Sorted by age, a name's
+// third letter is in no key and no entry; the index reaches the first 2000 records.
+TEST(BrowsedDatabase, AChangeThatLeavesTheIndexAsItWasReplacesTheDataFileAlone) {
+  const struct {
+    const char* what;
+    int records;
+    RecordChange change;
+    bool indexChanges;
+  } cases[] = {
+      // Record 4 is "Bxp  2".
+      {"a letter in no key or entry", 30, {ChangeKind::edit, 4, "Bxq  2"}, false},
+      {"a record past the index's reach", 2001, {ChangeKind::edit, 2001, "Zz  12"}, false},
+      {"a record added past it", 2000, {ChangeKind::add, 2001, "Zz  12"}, false},
+      {"the age, a key", 30, {ChangeKind::edit, 4, "Bxp 12"}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fakes::FakeDisk disk = madeDatabase(c.records, {"AGE#:2", "A"});
+    const std::string before = disk.files["P.INX"];
+    BrowsedDatabase database = loadDatabase(disk, "P");
+    ASSERT_TRUE(changeDatabase(disk, database, c.change).made);
+    // Made as they are (the data file) or by the sort (the index, the order file), then the
+    // change's own replacements.
+    EXPECT_EQ(1, disk.versionOf("P.DTA"));
+    EXPECT_EQ(c.indexChanges ? 2 : 1, disk.versionOf("P.INX"));
+    EXPECT_EQ(c.indexChanges ? 2 : 1, disk.versionOf("P.ORD"));
+    EXPECT_EQ(c.indexChanges, before != disk.files["P.INX"]);
+  }
+}
+
 // What another program did between the browser's reading and its change is found, the data
 // file by its identity alone (an edit in place of the same size, or the same bytes put in
 // its place), and the browser reads the files again instead of writing over them.

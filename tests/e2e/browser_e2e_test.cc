@@ -324,7 +324,11 @@ TEST(BrowserEndToEnd, ASaveWhoseRenameFailsSaysWhatItLeft) {
       command += "'" + word + "' ";
     TmuxSession session(dirs.db, command, dirs.side / "status", 80, ROWS);
     ASSERT_NO_FATAL_FAILURE(openTheFormOnRecord3(session));
-    session.type("y");
+    // Cy becomes Zed: its index entry changes, so the save replaces all three files (a
+    // change the index does not show replaces the data file alone).
+    session.press("BSpace");
+    session.press("BSpace");
+    session.type("Zed");
     for (int i = 0; i < 3; ++i) session.press("Enter");
     std::vector<std::string> screen;
     EXPECT_TRUE(waitUntil([&] {
