@@ -232,6 +232,14 @@ TEST(BrowserEndToEnd, AFullDiskLeavesTheOldDataFileSaysSoAndKeepsTheBrowserOpen)
   EXPECT_EQ(0, session.waitForExit()) << shown(session.screenWithHistory());
 }
 
+// The lines of `text`, each ended by a line feed.
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  for (size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
+    lines.push_back(text.substr(at, end - at));
+  return lines;
+}
+
 // A deletion killed at each rename it makes: the record of the replacement (from its name
 // aside), the data file, the index, the order file. Each point's outcome is fixed: killed before
 // the record stands, the replacement is nobody's and the next command finds the old records;
@@ -253,9 +261,7 @@ TEST(BrowserEndToEnd, AChangeKilledAtEachRenameLeavesTheOldPairOrTheNew) {
     const Outcome before = run(dirs.db, dirs.side, {mainModule(), "export", "CLUB"});
     ASSERT_EQ(0, before.status) << before.err;
     // The cursor starts on the first record in index order: the one deleted.
-    std::vector<std::string> oldRows;
-    for (size_t at = 0, end; (end = before.out.find('\n', at)) != std::string::npos; at = end + 1)
-      oldRows.push_back(before.out.substr(at, end - at));
+    const std::vector<std::string> oldRows = linesOf(before.out);
     std::vector<std::string> newRows = oldRows;
     newRows.erase(newRows.begin() + 1);
     std::string command;
@@ -271,10 +277,7 @@ TEST(BrowserEndToEnd, AChangeKilledAtEachRenameLeavesTheOldPairOrTheNew) {
     const Outcome check = run(dirs.db, dirs.side, {mainModule(), "check", "CLUB"});
     EXPECT_EQ(0, check.status) << check.out << check.err;
     const Outcome after = run(dirs.db, dirs.side, {mainModule(), "export", "CLUB"});
-    std::vector<std::string> rows;
-    for (size_t at = 0, end; (end = after.out.find('\n', at)) != std::string::npos; at = end + 1)
-      rows.push_back(after.out.substr(at, end - at));
-    EXPECT_EQ(c.newRecords ? newRows : oldRows, rows);
+    EXPECT_EQ(c.newRecords ? newRows : oldRows, linesOf(after.out));
     EXPECT_EQ(names, directoryNames(dirs.db));
   }
 }
