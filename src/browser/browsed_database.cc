@@ -308,7 +308,12 @@ ChangeOutcome changeDatabase(platform::Disk& disk, BrowsedDatabase& database,
     if (std::optional<std::vector<int>> moved =
             orderAfterChange(spec, db.records, database.check.order, change, known)) {
       indexOrder = std::move(*moved);
-      index = indexOfOrder(db.fields, after, indexOrder, db.dataRecordLength, indexRecordLength);
+      // A change past the index's reach leaves the index of the first records, which the order
+      // recorded for these very bytes gives, as it is.
+      if (change.record > MAX_RECORDS && !order && database.indexBytes)
+        index = *database.indexBytes;
+      else
+        index = indexOfOrder(db.fields, after, indexOrder, db.dataRecordLength, indexRecordLength);
     } else {
       index = frontend::indexInOrder(db, after, *kept).bytes;
       indexOrder = orderOfIndex(db.fields, db.dataRecordLength, indexRecordLength, index, indexed);
