@@ -105,10 +105,19 @@ std::string returnedHandoffBytes(const std::string& name, int dataRecordLength) 
   return fakes::textBlock("\"" + name + "\"," + std::to_string(-dataRecordLength) + "\r\n");
 }
 
+TestDatabase sampleDatabase(const std::filesystem::path& directory) {
+  TestDatabase db{"PEOPLE", {{"NAME", 20}, {"CITY", 15}, {"AGE#", 3}, {"ZIP", 5}}, {}};
+  const std::string data = readFile(directory / "PEOPLE.DTA").value_or("");
+  const size_t length = static_cast<size_t>(db.dataRecordLength()) + 1;
+  for (size_t at = 0; at + length <= data.size() && data[at] != '\\'; at += length)
+    db.records.push_back(data.substr(at, length - 1));
+  return db;
+}
+
 TestDatabase peopleDatabase(int count) {
   static const char* const given[] = {"Ada", "Bram", "Cleo", "Dov", "Esme", "Fitz", "Gala"};
-  static const char* const family[] = {"Quarrel", "Rusk", "Sallow", "Thorne", "Umber",
-                                       "Vell", "Wick", "Yarrow", "Zell", "Ombry", "Pike"};
+  static const char* const family[] = {"Quarrel", "Rusk",   "Sallow", "Thorne", "Umber", "Vell",
+                                       "Wick",    "Yarrow", "Zell",   "Ombry",  "Pike"};
   static const char* const cities[] = {"Ashby", "Brume", "Corran", "Delft Hollow", "Eskar"};
   TestDatabase db{"PEOPLE", {{"NAME", 20}, {"CITY", 15}, {"AGE#", 3}, {"ZIP", 5}}, {}};
   for (int i = 0; i < count; ++i) {
@@ -116,8 +125,8 @@ TestDatabase peopleDatabase(int count) {
         std::string(given[i % 7]) + " " + family[(i / 7) % 11] + " " + std::to_string(i);
     const int age = 1 + (i * 37) % 120;
     db.records.push_back(leftAligned(name, 20) + leftAligned(cities[(i / 3) % 5], 15) +
-                         leftAligned(std::to_string(age), 3) +
-                         fourDigits((i * 7) % 10000) + std::to_string(i % 10));
+                         leftAligned(std::to_string(age), 3) + fourDigits((i * 7) % 10000) +
+                         std::to_string(i % 10));
   }
   return db;
 }

@@ -74,6 +74,10 @@ struct Files {
   std::string oldIndex;
 };
 
+// The sample database of examples/ as `directory` holds a copy of it: PEOPLE with NAME 20,
+// CITY 15, AGE# 3 and ZIP 5, its records read from PEOPLE.DTA up to the end marker.
+TestDatabase sampleDatabase(const std::filesystem::path& directory);
+
 // The field texts of `count` invented records, NAME 20, CITY 15, AGE# 3 (left-aligned), ZIP 5:
 // few cities and ages, so many records share their sort slices.
 TestDatabase peopleDatabase(int count);

@@ -16,17 +16,6 @@
 namespace vellumo::e2e {
 namespace {
 
-// The sample database as checked in: records read from PEOPLE.DTA up to its end marker.
-TestDatabase sampleDatabase(const std::filesystem::path& directory) {
-  TestDatabase db{"PEOPLE", {{"NAME", 20}, {"CITY", 15}, {"AGE#", 3}, {"ZIP", 5}}, {}};
-  const std::string data = readFile(directory / "PEOPLE.DTA").value_or("");
-  const size_t length = static_cast<size_t>(db.dataRecordLength()) + 1;
-  for (size_t at = 0; at + length <= data.size() && data[at] != '\\'; at += length) {
-    db.records.push_back(data.substr(at, length - 1));
-  }
-  return db;
-}
-
 TEST(DemoEndToEnd, StandInChainsToTheModuleAndFindsTheIndexInOrder) {
   SKIP_WITHOUT_TMUX();
   RunDirectories dirs;
@@ -80,7 +69,8 @@ TEST(DemoEndToEnd, StandInChainsToTheModuleAndFindsTheIndexInOrder) {
     expected.push_back(line);
   }
   expected.push_back("the sort rebuilt the index: the records are in its new order");
-  expected.push_back("Enter edit  a add  d delete  / find  n next  g go to  s sort  ? keys  q quit");
+  expected.push_back(
+      "Enter edit  a add  d delete  / find  n next  g go to  s sort  ? keys  q quit");
   ASSERT_LT(std::find(byName.begin(), byName.end(), 6) - byName.begin(), 21)
       << "record 6 is on the first window";
   EXPECT_TRUE(session.waitForScreen(expected)) << shown(session.screenWithHistory());
@@ -90,8 +80,8 @@ TEST(DemoEndToEnd, StandInChainsToTheModuleAndFindsTheIndexInOrder) {
   EXPECT_FALSE(session.alternateOn());
 
   EXPECT_EQ(returnedHandoffBytes("PEOPLE", 43), readFile(dirs.db / "CHAIN.EZ"));
-  EXPECT_EQ("", firstDifference(db.expectedIndex({{0, 20}}, true, 12),
-                                readFile(dirs.db / "PEOPLE.INX")));
+  EXPECT_EQ(
+      "", firstDifference(db.expectedIndex({{0, 20}}, true, 12), readFile(dirs.db / "PEOPLE.INX")));
 }
 
 // The demo script measures the window before it builds or installs anything.
