@@ -20,9 +20,10 @@ package_packages=(dpkg-dev file)
 # at a tiny size, to see that it works.
 bench_packages=(hyperfine sqlite3 time python3 tmux)
 # scripts/test.sh checks the code's layout with clang-format (Debian 12's, 14; another
-# version is skipped), and makes the Debian package and checks it with lintian.
+# version is skipped), the man pages with groff and man, and makes the Debian package and
+# checks it with lintian.
 test_packages=(libgtest-dev libbenchmark-dev tmux strace hyperfine sqlite3 time python3
-               clang-format "${package_packages[@]}" lintian)
+               clang-format groff-base man-db "${package_packages[@]}" lintian)
 case "${1:-}" in
   build) packages=("${build_packages[@]}") ;;
   package) packages=("${build_packages[@]}" "${package_packages[@]}") ;;
