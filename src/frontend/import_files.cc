@@ -39,7 +39,7 @@ constexpr unsigned char SPELLED_OUT = 255;
 
 }  // namespace
 
-size_t DataImage::openRecord(size_t length) {
+size_t ImportImage::openRecord(size_t length) {
   const size_t start = data_.size();
   makeRoom(data_, length);
   data_.append(length, ' ');
@@ -52,7 +52,7 @@ size_t DataImage::openRecord(size_t length) {
 // of a # field, its leading zeros out of a decimal form): a number's leading blanks and zeros
 // are counted instead, in `lengths_` beside each value's length. So the records can be laid
 // out in place.
-void DataImage::keep(std::string_view kept) {
+void ImportImage::keep(std::string_view kept) {
   size_t blanks = 0;
   while (blanks < kept.size() && kept[blanks] == ' ') ++blanks;
   size_t zeros = 0;
@@ -82,7 +82,7 @@ void DataImage::keep(std::string_view kept) {
 
 // The value kept last of those before `end` in `lengths_`, into `value_`; moves `end` and
 // `from` (the end of the kept values) before it.
-void DataImage::takeValue(size_t& end, size_t& from) {
+void ImportImage::takeValue(size_t& end, size_t& from) {
   const auto last = static_cast<unsigned char>(lengths_[end - 1]);
   uint32_t length = last;
   uint32_t blanks = 0;
@@ -109,7 +109,7 @@ void DataImage::takeValue(size_t& end, size_t& from) {
 // The records laid out in place from the last value back: each value was kept in no more
 // bytes than its field takes, so the values not yet moved all lie before the field a value
 // goes to.
-void DataImage::layOut(const std::vector<FieldPlan>& plans, const FieldTable& table, int rows,
+void ImportImage::layOut(const std::vector<FieldPlan>& plans, const FieldTable& table, int rows,
                        int recordLength, const std::vector<KeptWidth>& widths) {
   const auto length = static_cast<size_t>(recordLength);
   size_t from = data_.size();
@@ -145,7 +145,7 @@ void DataImage::layOut(const std::vector<FieldPlan>& plans, const FieldTable& ta
   std::string().swap(lengths_);
 }
 
-DatabaseFiles DataImage::files(const std::vector<FieldPlan>& plans, const FieldTable& table,
+DatabaseFiles ImportImage::files(const std::vector<FieldPlan>& plans, const FieldTable& table,
                                int rows, int recordLength, const std::vector<KeptWidth>* widths) {
   DatabaseFiles files;
   std::string lines;

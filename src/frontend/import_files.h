@@ -28,7 +28,7 @@ struct KeptWidth {
   int values = 0;
 };
 
-class DataImage {
+class ImportImage {
  public:
   // A blank record of `length` bytes after the others, for the row whose values arrive;
   // returns where it begins.

@@ -56,7 +56,7 @@ struct ImportWork {
   InputText text;
   const CsvReader* reader = nullptr;
   ImportFaults faults;
-  DataImage image;
+  ImportImage image;
   std::vector<std::string> warnings;
   int replaced = 0;  // characters stored as their near form
   int rows = 0;
@@ -155,7 +155,7 @@ class FoundRows {
   const std::vector<std::string>& renames() const { return renames_; }
   const FieldTable& table() const { return table_; }
   int recordLength() const { return recordLength_; }
-  // The row from which each number of values was kept (see DataImage::files).
+  // The row from which each number of values was kept (see ImportImage::files).
   const std::vector<KeptWidth>& keptWidths() const { return keptWidths_; }
   // The name found for the column, or before the end its base name.
   std::string fieldName(size_t k) const;
