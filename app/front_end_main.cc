@@ -76,16 +76,15 @@ bool isOptionForName(const std::string& argument) {
 void catchStopSignals() { platform::installStopSignals(); }
 
 std::string programBeside(const platform::PosixExec& exec, const std::string& name) {
-  const std::vector<std::string> directories = exec.programDirectories();
-  if (directories.empty()) throw FrontEndError{"cannot find this program's own file"};
-  std::string program;
-  for (const std::string& directory : directories) {
-    program = directory + "/" + name;
-    if (access(program.c_str(), F_OK) == 0) break;
-  }
-  if (access(program.c_str(), X_OK) != 0)
-    throw FrontEndError{program + " cannot be started: " + std::strerror(errno)};
-  return program;
+  const std::vector<std::string> paths = platform::programPaths(exec.programDirectories(), name);
+  if (paths.empty()) throw FrontEndError{"cannot find this program's own file"};
+  // Only a missing file sends the search on; the last path tried is the one refused.
+  size_t i = 0;
+  int error = exec.cannotStart(paths[i]);
+  while ((error == ENOENT || error == ENOTDIR) && i + 1 < paths.size())
+    error = exec.cannotStart(paths[++i]);
+  if (error != 0) throw FrontEndError{paths[i] + " cannot be started: " + std::strerror(error)};
+  return paths[i];
 }
 
 std::vector<std::string> filesHere() {

@@ -106,10 +106,7 @@ ChildEnd PosixExec::runChild(const std::string& path, const std::function<void()
     return end;
   }
   std::string program = path;
-  std::vector<char*> argv;
-  argv.push_back(program.data());
-  for (std::string& arg : arguments_) argv.push_back(arg.data());
-  argv.push_back(nullptr);
+  std::vector<char*> argv = commandLine(program);
   std::fflush(nullptr);
   const pid_t child = ::fork();
   if (child == 0) {
@@ -149,12 +146,22 @@ ChildEnd PosixExec::runChild(const std::string& path, const std::function<void()
   return end;
 }
 
-ExecResult PosixExec::replaceWith(const std::string& path) {
-  std::string program = path;
+std::vector<char*> PosixExec::commandLine(std::string& program) {
   std::vector<char*> argv;
   argv.push_back(program.data());
   for (std::string& arg : arguments_) argv.push_back(arg.data());
   argv.push_back(nullptr);
+  return argv;
+}
+
+int PosixExec::cannotStart(const std::string& path) const {
+  if (::access(path.c_str(), F_OK) != 0 || ::access(path.c_str(), X_OK) != 0) return errno;
+  return 0;
+}
+
+ExecResult PosixExec::replaceWith(const std::string& path) {
+  std::string program = path;
+  std::vector<char*> argv = commandLine(program);
   // What stdio still holds would otherwise be lost with this process image.
   std::fflush(nullptr);
   ::execv(program.c_str(), argv.data());

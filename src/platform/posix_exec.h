@@ -12,28 +12,23 @@
 
 namespace vellumo::platform {
 
-// How a program run in a child process (PosixExec::runChild) ended.
-struct ChildEnd {
-  int startError = 0;       // errno of the exec when the program could not be started, else 0
-  int status = 0;           // its exit status, or 128 + the number of the signal that ended it
-  std::string errorOutput;  // what it wrote on standard error, its first 4 KiB
-};
-
 class PosixExec : public Exec {
  public:
   // argv: this process's command line, ended by a null pointer as main() receives it.
   explicit PosixExec(char** argv);
   std::vector<std::string> programDirectories() const override;
+  int cannotStart(const std::string& path) const override;
   ExecResult replaceWith(const std::string& path) override;
-  // Starts the program file at `path` as replaceWith would, but in a child process, and waits
-  // for it (and whatever it is replaced with in turn) to end. `inChild` runs in the child just
-  // before the exec (to set its environment, to pass a hold on), `inParent` here at once after
-  // the child is made (to give up what only the child is to keep). The child's standard error
-  // goes to a pipe that is read here; its other descriptors are this process's.
+  // The child's standard error goes to a pipe that is read here; its other descriptors are
+  // this process's.
   ChildEnd runChild(const std::string& path, const std::function<void()>& inChild,
-                    const std::function<void()>& inParent);
+                    const std::function<void()>& inParent) override;
 
  private:
+  // The command line for the program at `path`: `path`, then this one's arguments; the
+  // pointers lead into `program` and arguments_.
+  std::vector<char*> commandLine(std::string& program);
+
   std::vector<std::string> arguments_;  // argv[1] onwards
 };
 

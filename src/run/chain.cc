@@ -8,16 +8,6 @@
 
 namespace vellumo {
 
-std::vector<std::string> mainModulePaths(const std::vector<std::string>& programDirectories) {
-  std::vector<std::string> paths;
-  // Every path has a '/' ("./vellumo" for the current directory), so none is looked up
-  // through PATH.
-  for (const std::string& directory : programDirectories)
-    if (!directory.empty())
-      paths.push_back(directory + (directory.back() == '/' ? "" : "/") + MAIN_MODULE);
-  return paths;
-}
-
 void chainToMain(int startWidth, OpenFiles& files, TextScreen& screen,
                  platform::Terminal& terminal, platform::Exec& exec) {
   assert(files.empty());
@@ -29,7 +19,7 @@ void chainToMain(int startWidth, OpenFiles& files, TextScreen& screen,
   // Only a missing file sends the search on: a main module that stands in the first of the
   // directories but cannot be loaded is reported, never passed over for another.
   platform::ExecResult result = platform::ExecResult::notFound;
-  for (const std::string& path : mainModulePaths(exec.programDirectories())) {
+  for (const std::string& path : platform::programPaths(exec.programDirectories(), MAIN_MODULE)) {
     result = exec.replaceWith(path);
     if (result != platform::ExecResult::notFound) break;
   }

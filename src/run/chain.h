@@ -1,12 +1,10 @@
 // Passing control back to the main module, the program file `vellumo`, in the same process and
-// with the same command line. It is looked for only in this module's own directories: that of
-// the path it was started through, then that of its program file. The current directory is
-// one of them only when it is one of those: a data directory's own `vellumo` never runs.
+// with the same command line. It is looked for as every program of the system looks for
+// another (platform::programPaths): only in this module's own directories, that of the path it
+// was started through, then that of its program file. The current directory is one of them
+// only when it is one of those: a data directory's own `vellumo` never runs.
 // Stops: "File not found", "Out of memory".
 #pragma once
-
-#include <string>
-#include <vector>
 
 #include "dbfiles/open_files.h"
 #include "platform/exec.h"
@@ -16,9 +14,6 @@
 namespace vellumo {
 
 inline constexpr const char* MAIN_MODULE = "vellumo";
-
-// The paths tried for the main module, in order: `vellumo` in each of `programDirectories`.
-std::vector<std::string> mainModulePaths(const std::vector<std::string>& programDirectories);
 
 // Switches a changed width back to `startWidth`, hands the terminal back and starts the main
 // module from the first of its paths where a file of that name stands. Returns only when that

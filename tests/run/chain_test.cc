@@ -15,26 +15,6 @@ namespace {
 
 using platform::ExecResult;
 
-TEST(MainModulePaths, OnlyInTheModulesOwnDirectories) {
-  const struct {
-    std::vector<std::string> directories;
-    std::vector<std::string> paths;
-  } cases[] = {
-      {{"/usr/bin"}, {"/usr/bin/vellumo"}},
-      // Started through a link in bin to the file in pkg: bin first, then pkg.
-      {{"/opt/bin", "/opt/pkg"}, {"/opt/bin/vellumo", "/opt/pkg/vellumo"}},
-      // Started as ./vellumo-sort or bin/vellumo-sort: relative to where it started.
-      {{".", "/srv/data"}, {"./vellumo", "/srv/data/vellumo"}},
-      {{"bin"}, {"bin/vellumo"}},
-      {{"/"}, {"/vellumo"}},
-      // Its own directories unknown: the current directory is not tried in their place.
-      {{}, {}},
-      {{""}, {}},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(c.paths, mainModulePaths(c.directories)) << testing::PrintToString(c.directories);
-}
-
 // How the search for the main module ends: which paths were tried, and the program started
 // or the stop line or the loader's line.
 TEST(ChainToMain, StartsTheFirstMainModuleThatStands) {
