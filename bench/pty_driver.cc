@@ -60,6 +60,7 @@
 #include <vector>
 
 #include "bench/terminal_model.h"
+#include "platform/process.h"
 #include "platform/standard_output.h"
 
 namespace {

@@ -14,8 +14,7 @@
 #                  its main): it builds an index through dbfiles, never through the module's
 #                  driver or its screens
 #   src/browser    frontend, and what frontend may include (the main module's own screen)
-#   app            every folder of src/, and what the mains share in app/; bench every one
-#                  but frontend, and its own headers;
+#   app            every folder of src/; bench every one but frontend, and its own headers;
 #                  fuzz as src/run, and its own support, the test fakes and the front end
 #                  (whose import it fuzzes)
 # Usage: check_layers.sh [source root]
@@ -33,7 +32,7 @@ may_include() {
     bench) echo "platform base screen sort dbfiles run bench" ;;
     src/frontend) echo "platform base sort dbfiles frontend" ;;
     src/browser) echo "platform base sort dbfiles frontend browser" ;;
-    app) echo "platform base screen sort dbfiles run frontend browser app" ;;
+    app) echo "platform base screen sort dbfiles run frontend browser" ;;
     fuzz) echo "platform base screen sort dbfiles run frontend fuzz fakes" ;;
     *) echo "" ;;
   esac
@@ -42,7 +41,7 @@ may_include() {
 # The platform's interfaces; the adapters behind them are for the mains (and the front end,
 # bench and fuzz, which stand beside them) to choose. The browser draws through the
 # interfaces only: the main chooses its terminal.
-platform_interfaces=" terminal.h keyboard.h speaker.h clock.h disk.h exec.h platform.h "
+platform_interfaces=" terminal.h keyboard.h speaker.h clock.h disk.h exec.h process.h platform.h "
 
 failures=0
 fail() {

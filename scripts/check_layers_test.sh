@@ -22,7 +22,7 @@ put src/frontend/glyphs.cc '#include "platform/cp437.h"'
 put src/run/driver.cc $'#include "dbfiles/keys.h"\n#include "screen/lines.h"\n#include "sort/sort.h"'
 put app/main.cc $'#include <fcntl.h>\n#include <unistd.h>\n#include "run/driver.h"'
 put src/frontend/import.cc $'#include "dbfiles/keys.h"\n#include "sort/sort.h"'
-put app/front.cc $'#include "frontend/import.h"\n#include "browser/browser.h"\n#include "app/shared.h"'
+put app/front.cc $'#include "frontend/import.h"\n#include "browser/browser.h"'
 put src/browser/browser.cc $'#include "frontend/database.h"\n#include "platform/terminal.h"'
 put fuzz/one_fuzz.cc $'#include "fakes/fake_disk.h"\n#include "fuzz/fuzz_support.h"'
 put bench/paint.cc $'#include <curses.h>\n#include "platform/ncurses_terminal.h"\nint main() {}'
@@ -48,14 +48,13 @@ put src/browser/driver.cc '#include "run/batch_answers.h"'
 put src/browser/screen.cc '#include "screen/text_screen.h"'
 put src/browser/adapter.cc '#include "platform/ncurses_terminal.h"'
 put src/browser/term.cc '#include <curses.h>'
-put src/browser/main.cc '#include "app/front_end_main.h"'
 put tests/ignored.cc '#include <unistd.h>'
 if report=$("$check" "$tree" 2>&1); then
   echo "check_layers.sh passed a tree with wrong includes" >&2
   exit 1
 fi
 named=$(echo "$report" | grep ': ' | cut -d: -f1 | sort -u | tr '\n' ' ')
-expected="bench/bench.cc src/base/adapter.h src/base/up.cc src/browser/adapter.cc src/browser/driver.cc src/browser/main.cc src/browser/screen.cc src/browser/term.cc src/dbfiles/draws.h src/frontend/driver.cc src/frontend/lines.cc src/frontend/up.cc src/platform/term.h src/platform/up.h src/run/adapter.cc src/run/near.cc src/run/up.cc src/screen/posix.cc src/screen/side.cc src/sort/draws.cc "
+expected="bench/bench.cc src/base/adapter.h src/base/up.cc src/browser/adapter.cc src/browser/driver.cc src/browser/screen.cc src/browser/term.cc src/dbfiles/draws.h src/frontend/driver.cc src/frontend/lines.cc src/frontend/up.cc src/platform/term.h src/platform/up.h src/run/adapter.cc src/run/near.cc src/run/up.cc src/screen/posix.cc src/screen/side.cc src/sort/draws.cc "
 if [ "$named" != "$expected" ]; then
   echo "check_layers.sh named: $named" >&2
   echo "expected:              $expected" >&2

@@ -16,40 +16,11 @@ namespace {
 
 constexpr const char* LIST_KEY_LINE = "Up Down PgUp PgDn Home End move  Enter open  q quit";
 
-std::string folded(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
-}
-
 std::string rightAligned(const std::string& text, size_t width) {
   return std::string(width - std::min(width, text.size()), ' ') + text;
 }
 
 }  // namespace
-
-std::vector<std::string> databaseNames(const std::vector<std::string>& fileNames) {
-  std::vector<std::string> sorted = fileNames;
-  std::sort(sorted.begin(), sorted.end());
-  std::vector<std::string> names;
-  std::vector<std::string> seen;
-  const std::string extension = HEADER_EXTENSION;
-  for (const std::string& file : sorted) {
-    if (file.size() <= extension.size() ||
-        folded(file.substr(file.size() - extension.size())) != extension)
-      continue;
-    const std::string name = file.substr(0, file.size() - extension.size());
-    try {
-      frontend::databaseFile(name, HEADER_EXTENSION);
-    } catch (const frontend::FrontEndError&) {
-      continue;
-    }
-    if (std::find(seen.begin(), seen.end(), folded(name)) != seen.end()) continue;
-    seen.push_back(folded(name));
-    names.push_back(name);
-  }
-  return names;
-}
 
 std::vector<ListedDatabase> listDatabases(platform::Disk& disk,
                                           const std::vector<std::string>& names) {

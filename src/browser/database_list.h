@@ -22,12 +22,8 @@ struct ListedDatabase {
   std::string problem;  // why it cannot be read, or empty
 };
 
-// The names of the databases whose header files are among `fileNames`: each file name ending
-// in ".HDR" (in any case) whose base name can name a database, once each whatever its case,
-// in byte order.
-std::vector<std::string> databaseNames(const std::vector<std::string>& fileNames);
-
-// What the list shows of each database, read under the directory hold.
+// What the list shows of each database (frontend::databaseNames gives their names), read under
+// the directory hold.
 std::vector<ListedDatabase> listDatabases(platform::Disk& disk,
                                           const std::vector<std::string>& names);
 

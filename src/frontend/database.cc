@@ -61,16 +61,54 @@ int Database::indexedCount() const {
   return std::min(static_cast<int>(records.size()), static_cast<int>(MAX_RECORDS));
 }
 
-std::string databaseFile(const std::string& name, const char* extension) {
+bool canNameDatabase(const std::string& name) {
   // The hand-off file carries the name as one quoted item, which a quotation mark ends; a
   // comma is refused too, as every reading of the items without quotes splits there.
   const bool plain = name.find_first_of(".\",") == std::string::npos;
-  const std::optional<std::string> file = diskFileName(name + extension);
-  if (!plain || !file || *file != name + extension)
+  const std::string file = name + HEADER_EXTENSION;
+  return plain && diskFileName(file) == file;
+}
+
+std::string databaseFile(const std::string& name, const char* extension) {
+  if (!canNameDatabase(name))
     throw FrontEndError{"\"" + name +
                         "\" cannot name a database: 1 to 8 characters, without a point, slash, "
                         "colon, quotation mark, comma or control character"};
-  return *file;
+  return name + extension;
+}
+
+void checkDatabaseName(const std::string& name) {
+  try {
+    databaseFile(name, HEADER_EXTENSION);
+  } catch (FrontEndError& error) {
+    error.status = EXIT_BAD_ARGUMENTS;
+    throw;
+  }
+}
+
+bool sameName(std::string_view a, std::string_view b) {
+  const auto folded = [](char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; };
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [&](char x, char y) { return folded(x) == folded(y); });
+}
+
+std::vector<std::string> databaseNames(const std::vector<std::string>& fileNames) {
+  std::vector<std::string> sorted = fileNames;
+  std::sort(sorted.begin(), sorted.end());
+  std::vector<std::string> names;
+  const std::string_view extension = HEADER_EXTENSION;
+  for (const std::string& file : sorted) {
+    if (file.size() <= extension.size() ||
+        !sameName(std::string_view(file).substr(file.size() - extension.size()), extension))
+      continue;
+    const std::string name = file.substr(0, file.size() - extension.size());
+    if (!canNameDatabase(name)) continue;
+    if (std::any_of(names.begin(), names.end(),
+                    [&](const std::string& seen) { return sameName(seen, name); }))
+      continue;
+    names.push_back(name);
+  }
+  return names;
 }
 
 std::string shownName(platform::Disk& disk, const std::string& file) {
@@ -90,7 +128,7 @@ FieldTable readFields(platform::Disk& disk, const std::string& name) {
   try {
     fields = readHeader(handoff, disk, store);
   } catch (const FatalStop& stop) {
-    throw FrontEndError{shownName(disk, header) + " cannot be read: " + stop.line()};
+    throw stopError(stop, shownName(disk, header) + " cannot be read");
   }
   // The module reads such a header without a word, but not as its author meant it.
   if (hasBareLineFeed(disk, header)) {
@@ -141,7 +179,7 @@ Database readDatabase(platform::Disk& disk, const std::string& name) {
     if (!data) throw FrontEndError{dataName + " not found"};
     db.records = std::move(*data);
   } catch (const FatalStop& stop) {
-    throw FrontEndError{shownName(disk, dataName) + " cannot be read: " + stop.line()};
+    throw stopError(stop, shownName(disk, dataName) + " cannot be read");
   }
   return db;
 }
@@ -234,7 +272,7 @@ IndexCheck checkIndex(const Database& db, platform::Disk& disk) {
     }
     index->close();
   } catch (const FatalStop& stop) {
-    check.fault = shownName(disk, indexName) + " cannot be read: " + stop.line();
+    check.fault = stopError(stop, shownName(disk, indexName) + " cannot be read").line;
     check.order.clear();
   }
   return check;

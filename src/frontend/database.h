@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/run_tables.h"
@@ -25,10 +26,24 @@ struct Database {
   int indexedCount() const;
 };
 
-// NAME + extension, when NAME can name a database's files (1 to 8 characters, none of them a
-// point, slash, colon, quotation mark, comma or control character: the hand-off file could not
-// carry it whole). Throws FrontEndError otherwise.
+// Whether NAME can name a database's files: 1 to 8 characters, none of them a point, slash,
+// colon, quotation mark, comma or control character (the hand-off file could not carry it
+// whole).
+bool canNameDatabase(const std::string& name);
+// NAME + extension, when canNameDatabase(NAME). Throws FrontEndError otherwise.
 std::string databaseFile(const std::string& name, const char* extension);
+// For a NAME given on a command line: throws FrontEndError, status EXIT_BAD_ARGUMENTS, with
+// databaseFile's line, unless canNameDatabase(NAME).
+void checkDatabaseName(const std::string& name);
+
+// Whether two names name the same file, as the disk finds files: whatever the case of their
+// letters (a to z).
+bool sameName(std::string_view a, std::string_view b);
+
+// The names of the databases whose header files are among `fileNames`: each file name ending
+// in ".HDR" (in any case) whose base name can name a database, once each whatever its case,
+// in byte order.
+std::vector<std::string> databaseNames(const std::vector<std::string>& fileNames);
 
 // A file's name for a message: the name it has on disk when it is there ("PEOPLE.HDR" for
 // "people.HDR"), else `file` as given.

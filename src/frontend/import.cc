@@ -237,19 +237,10 @@ void refuseExisting(platform::Disk& disk, const std::string& name) {
 
 }  // namespace
 
-void checkImportName(const std::string& name) {
-  try {
-    databaseFile(name, HEADER_EXTENSION);
-  } catch (FrontEndError& error) {
-    error.status = EXIT_BAD_ARGUMENTS;
-    throw;
-  }
-}
-
 ImportPlan planImport(platform::Disk& disk, const std::string& name,
                       const std::vector<std::string>& fieldArguments, InputBlocks& input,
                       const ImportOptions& options) {
-  checkImportName(name);
+  checkDatabaseName(name);
   return planImport(disk, name, parseFieldArguments(fieldArguments), input, options);
 }
 

@@ -40,9 +40,6 @@ class InputBlocks {
   virtual std::string_view next() = 0;
 };
 
-// Throws FrontEndError (status EXIT_BAD_ARGUMENTS) for a NAME that cannot name a database.
-void checkImportName(const std::string& name);
-
 struct ImportPlan {
   FieldTable fields;
   DatabaseFiles files;
@@ -57,7 +54,7 @@ struct ImportPlan {
 ImportPlan planImport(platform::Disk& disk, const std::string& name,
                       const std::vector<FieldChoice>& choices, InputBlocks& input,
                       const ImportOptions& options);
-// The same from the command line's NAME and FIELD arguments, refused first as checkImportName
+// The same from the command line's NAME and FIELD arguments, refused first as checkDatabaseName
 // and parseFieldArguments refuse them.
 ImportPlan planImport(platform::Disk& disk, const std::string& name,
                       const std::vector<std::string>& fieldArguments, InputBlocks& input,

@@ -102,10 +102,9 @@ BuiltIndex indexInOrder(const Database& db, const DataRecords& records, const Ba
     return buildIndexInProcess(db.fields, sortSpecOf(order, db.fields), records,
                                indexRecordLengthOf(db.fields), progress);
   } catch (const FatalStop& stop) {
-    throw FrontEndError{stop.line()};
+    throw stopError(stop);
   } catch (const std::bad_alloc&) {
-    throw FrontEndError{
-        FatalStop(StopMessage::outOfMemory, site::FRONT_END_SORT_OUT_OF_MEMORY).line()};
+    throw stopError(FatalStop(StopMessage::outOfMemory, site::FRONT_END_SORT_OUT_OF_MEMORY));
   }
 }
 

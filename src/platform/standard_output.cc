@@ -5,11 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
-namespace vellumo::platform {
+#include "platform/process.h"
 
-std::string standardOutputProblem(int error) {
-  return std::string("standard output cannot be written: ") + std::strerror(error);
-}
+namespace vellumo::platform {
 
 int answerOnStandardOutput(const char* program, const std::string& text) {
   std::signal(SIGXFSZ, SIG_IGN);

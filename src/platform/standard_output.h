@@ -13,7 +13,4 @@ namespace vellumo::platform {
 // is ignored from here on); a reader that has gone ends it by SIGPIPE, as a filter ends.
 int answerOnStandardOutput(const char* program, const std::string& text);
 
-// "standard output cannot be written: " and the cause that `error` (an errno value) names.
-std::string standardOutputProblem(int error);
-
 }  // namespace vellumo::platform

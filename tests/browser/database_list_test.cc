@@ -21,14 +21,6 @@ std::string trimmed(std::string row) {
   return row;
 }
 
-TEST(DatabaseList, TheHeaderFilesNameTheDatabasesOnceEachInByteOrder) {
-  const std::vector<std::string> files = {"P.DTA",     "club.hdr", "CLUB.HDR", "P.HDR",
-                                          "CHAIN.EZ",  "A.B.HDR",  ".HDR",     "TOOLONGNAME.HDR",
-                                          "notes.txt", "Z.hdr.tmp"};
-  EXPECT_EQ((std::vector<std::string>{"CLUB", "P"}), databaseNames(files));
-  EXPECT_EQ(std::vector<std::string>{}, databaseNames({}));
-}
-
 // P: two fields, three records, an index in record order; Q: one field, no index entries;
 // R: a header without its data file.
 fakes::FakeDisk threeDatabases() {

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -263,20 +264,47 @@ TEST(Database, LinesNameTheFilesAsTheyAreOnDisk) {
   }
 }
 
+// Read by readDatabase (status 1: a database the front end was handed) and given on a
+// command line (status 2), with the same line.
 TEST(Database, NamesThatCannotNameADatabaseAreRefused) {
-  for (const char* name :
-       {"", "NINECHARS", "A.B", "../X", "A/B", "A:B", "X\x01", "A\",,8,80", "A\"B", "A,B"}) {
-    fakes::FakeDisk disk;
-    try {
-      readDatabase(disk, name);
-      ADD_FAILURE() << name;
-    } catch (const FrontEndError& error) {
-      EXPECT_EQ("\"" + std::string(name) +
-                    "\" cannot name a database: 1 to 8 characters, without a point, slash, "
-                    "colon, quotation mark, comma or control character",
-                error.line);
+  const struct {
+    const char* name;
+    bool can;
+  } cases[] = {{"P", true},       {"EIGHTCHR", true},   {"people", true},     {"A-B_C", true},
+               {"MY NAME", true}, {"", false},          {"NINECHARS", false}, {"A.B", false},
+               {"../X", false},   {"A/B", false},       {"A:B", false},       {"B:X", false},
+               {"X\x01", false},  {"A\",,8,80", false}, {"A\"B", false},      {"A,B", false},
+               {"A\\B", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.can, canNameDatabase(c.name));
+    const std::string refusal = "\"" + std::string(c.name) +
+                                "\" cannot name a database: 1 to 8 characters, without a point, "
+                                "slash, colon, quotation mark, comma or control character";
+    const auto refused = [&](const std::function<void()>& step, int status) {
+      try {
+        step();
+        return !c.can;
+      } catch (const FrontEndError& error) {
+        EXPECT_EQ(refusal, error.line);
+        EXPECT_EQ(status, error.status);
+        return c.can;
+      }
+    };
+    EXPECT_FALSE(refused([&] { checkDatabaseName(c.name); }, EXIT_BAD_ARGUMENTS));
+    if (!c.can) {
+      fakes::FakeDisk disk;
+      EXPECT_FALSE(refused([&] { readDatabase(disk, c.name); }, EXIT_FAILED));
     }
   }
+}
+
+TEST(Database, TheHeaderFilesNameTheDatabasesOnceEachInByteOrder) {
+  const std::vector<std::string> files = {"P.DTA",     "club.hdr", "CLUB.HDR", "P.HDR",
+                                          "CHAIN.EZ",  "A.B.HDR",  ".HDR",     "TOOLONGNAME.HDR",
+                                          "notes.txt", "Z.hdr.tmp"};
+  EXPECT_EQ((std::vector<std::string>{"CLUB", "P"}), databaseNames(files));
+  EXPECT_EQ(std::vector<std::string>{}, databaseNames({}));
 }
 
 }  // namespace
