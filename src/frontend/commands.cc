@@ -35,6 +35,7 @@ bool isOptionForName(const std::string& argument) {
 // The one NAME of check, list, export and browse.
 const std::string& onlyName(const std::vector<std::string>& arguments) {
   if (arguments.size() != 1 || isOptionForName(arguments[0])) throw BadArguments();
+  checkDatabaseName(arguments[0]);
   return arguments[0];
 }
 
@@ -161,6 +162,7 @@ int importCommand(const std::vector<std::string>& arguments, CommandWorld& world
 int sortCommand(const std::vector<std::string>& arguments, CommandWorld& world) {
   if (arguments.empty() || isOptionForName(arguments[0])) throw BadArguments();
   const std::string& name = arguments[0];
+  checkDatabaseName(name);
   const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
   // With the dialogue: in the terminal, which the module takes.
   if (rest.empty() || isOption(rest[0])) {

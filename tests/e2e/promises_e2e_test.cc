@@ -56,13 +56,13 @@ TEST(PromisesEndToEnd, NamesTheHandOffCannotCarryAreRefusedBeforeAnythingIsWritt
     const std::string name = std::string("'") + c.name + "'";
     for (const std::string& command :
          {"import " + name + " A:5 B:3 < '" + (dirs.side / "b.csv").string() + "'",
-          "sort " + name + " B:3 A", "sort " + name, "check " + name, "export " + name}) {
-      // The dialogue's form keeps the terminal on standard input and output.
-      const bool dialogue = command == "sort " + name;
-      // Import takes the name as an argument it refuses; the others as a database not there.
-      const int status = command.starts_with("import") ? 2 : 1;
-      EXPECT_EQ(status, runCommand(dirs, vellumoLine(command) + (dialogue ? "" : " > /dev/null") +
-                                             " 2> '" + (dirs.side / "out").string() + "'"))
+          "sort " + name + " B:3 A", "sort " + name, "check " + name, "list " + name,
+          "export " + name, "browse " + name}) {
+      // The dialogue's form and the browser keep the terminal on standard input and output.
+      const bool draws = command == "sort " + name || command.starts_with("browse");
+      // Every command refuses it as a command line it does not take.
+      EXPECT_EQ(2, runCommand(dirs, vellumoLine(command) + (draws ? "" : " > /dev/null") + " 2> '" +
+                                        (dirs.side / "out").string() + "'"))
           << command;
       EXPECT_EQ(std::string("vellumo: ") + c.shown + " " + refusal + "\n",
                 readFile(dirs.side / "out"))

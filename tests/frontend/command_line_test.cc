@@ -237,6 +237,34 @@ TEST(CommandLine, VellumoBrowserDrawsTheCommandsThatDraw) {
   }
 }
 
+// Every command refuses a NAME that cannot name a database alike, as a command line it does
+// not take, before anything is read, written or started.
+TEST(CommandLine, ANameThatCannotNameADatabaseIsRefusedByEveryCommand) {
+  const std::string line =
+      "vellumo: \"A,B\" cannot name a database: 1 to 8 characters, without a point, slash, "
+      "colon, quotation mark, comma or control character\n";
+  const std::vector<std::vector<std::string>> commandLines = {
+      {"import", "A,B", "X:3"}, {"sort", "A,B", "X:3", "A"},
+      {"sort", "A,B"},          {"sort", "A,B", "--width", "40"},
+      {"check", "A,B"},         {"list", "A,B"},
+      {"export", "A,B"},        {"browse", "A,B"}};
+  for (const bool drawing : {false, true}) {
+    for (const auto& arguments : commandLines) {
+      SCOPED_TRACE(testing::PrintToString(arguments) + (drawing ? " in vellumo-browser" : ""));
+      Session run;
+      run.process.stdinText = "x\r\n";
+      const auto before = run.disk.files;
+      run(arguments, drawing);
+      EXPECT_EQ(2, run.status);
+      EXPECT_EQ(line, run.process.err);
+      EXPECT_EQ("", run.started);
+      EXPECT_TRUE(run.screens.shown.empty());
+      EXPECT_EQ(before, run.disk.files);
+      EXPECT_TRUE(run.disk.events.empty());
+    }
+  }
+}
+
 TEST(CommandLine, AMissingVellumoBrowserIsNamed) {
   Session run;
   run.self.missing = {"/usr/bin/vellumo-browser"};
