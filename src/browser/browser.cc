@@ -44,7 +44,8 @@ class Browser {
         keyboard_(keyboard),
         disk_(disk),
         sorter_(sorter),
-        database_(std::move(database)) {
+        database_(std::move(database)),
+        shownName_(frontend::shownDatabaseName(disk, database_.db.name)) {
     fitView();
     message_ = startNote();
   }
@@ -96,8 +97,7 @@ class Browser {
   }
 
   platform::ScreenImage screen() {
-    if (form_)
-      return formImage(size(), database_.db.name, form_->record, form_->adding, form_->form);
+    if (form_) return formImage(size(), shownName_, form_->record, form_->adding, form_->form);
     if (keysShown_) return keysImage(size(), keyRoomText(true));
     if (line_) {
       const PromptLine::Shown shown = line_->shown(size().columns);
@@ -346,7 +346,7 @@ class Browser {
     const int total = static_cast<int>(database_.db.records.size());
     if (total > MAX_RECORDS) return "* " + frontend::unindexedNote(total);
     if (database_.check.noEntries || database_.check.missing)
-      return database_.db.name + " is not sorted yet: the records are in record order (s sorts)";
+      return shownName_ + " is not sorted yet: the records are in record order (s sorts)";
     if (!database_.sorted()) return database_.check.fault + ": record order (s sorts)";
     // Where no order file says anything, the status line alone says that the order shown is
     // worked out; an order file refused, or one for another index, is said.
@@ -359,9 +359,8 @@ class Browser {
   // shows.
   std::string statusLine(int columns) const {
     const int total = static_cast<int>(database_.db.records.size());
-    const std::string counts = database_.db.name + ": " +
-                               frontend::counted(total, "record", "records") + ", " +
-                               std::to_string(database_.check.entries) + " in the index; ";
+    const std::string counts = shownName_ + ": " + frontend::counted(total, "record", "records") +
+                               ", " + std::to_string(database_.check.entries) + " in the index; ";
     const std::string state = "; " + database_.indexText();
     const size_t used = counts.size() + state.size();
     const size_t width = static_cast<size_t>(columns);
@@ -481,6 +480,8 @@ class Browser {
   platform::Disk& disk_;
   SortModule& sorter_;
   BrowsedDatabase database_;
+  // The database as its header is named on disk, for the lines that name it.
+  const std::string shownName_;
   ListView view_;
   std::string message_;
   std::string findText_;

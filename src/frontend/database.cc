@@ -116,6 +116,12 @@ std::string shownName(platform::Disk& disk, const std::string& file) {
   return real.empty() ? file : real;
 }
 
+std::string shownDatabaseName(platform::Disk& disk, const std::string& name) {
+  const std::string header = disk.nameOnDisk(databaseFile(name, HEADER_EXTENSION));
+  const size_t extension = std::string(HEADER_EXTENSION).size();
+  return header.size() > extension ? header.substr(0, header.size() - extension) : name;
+}
+
 FieldTable readFields(platform::Disk& disk, const std::string& name) {
   const std::string header = databaseFile(name, HEADER_EXTENSION);
   if (!disk.exists(header))

@@ -49,6 +49,10 @@ std::vector<std::string> databaseNames(const std::vector<std::string>& fileNames
 // "people.HDR"), else `file` as given.
 std::string shownName(platform::Disk& disk, const std::string& file);
 
+// A database's name for a line that names it: as its header's file is named on disk ("LIST"
+// for "list" where the header is LIST.HDR), else `name` as given.
+std::string shownDatabaseName(platform::Disk& disk, const std::string& name);
+
 // The header's fields as the module reads them. Throws FrontEndError for a missing header or
 // one the module stops on.
 FieldTable readFields(platform::Disk& disk, const std::string& name);

@@ -78,6 +78,24 @@ TEST(BrowserScreens, TheBrowserTakesTheTerminalAndGivesItBack) {
   EXPECT_EQ("no dialogue here", s.screens.dialogueProblem());
 }
 
+// The lines that name the database name it as its header is named on disk, however it was
+// typed: the status line, the form's title, the note of a database not sorted yet.
+TEST(BrowserScreens, TheDatabaseIsNamedAsItsHeaderIsOnDisk) {
+  for (const char* typed : {"p", "P"}) {
+    SCOPED_TRACE(typed);
+    Screens s;
+    s.terminal.keys.type("\r\x1bq");
+    s.screens.browse(typed);
+    ASSERT_EQ(3u, s.terminal.keys.screens.size());
+    EXPECT_EQ((std::vector<std::string>{
+                  "P: 2 records, 0 in the index; record order; not sorted yet", "Record 1 of P",
+                  "P: 2 records, 0 in the index; record order; not sorted yet"}),
+              s.statusRows());
+    EXPECT_EQ("P is not sorted yet: the records are in record order (s sorts)",
+              trimmed(s.terminal.keys.screens[0].rows[22]));
+  }
+}
+
 // Said whether or not there is a terminal: the database is read before it is taken.
 TEST(BrowserScreens, ADatabaseThatCannotBeReadIsSaidSoFirst) {
   Screens s;

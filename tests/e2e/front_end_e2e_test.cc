@@ -144,8 +144,9 @@ TEST(FrontEndEndToEnd, AFirstWordIsACommandOrADatabaseHere) {
     EXPECT_EQ(c.out, readFile(out));
     EXPECT_EQ(c.err, readFile(err));
   }
+  // Named on the status line as its header is named on disk.
   TmuxSession session(dirs.db, vellumoLine("browse list"), dirs.side / "status");
-  ASSERT_TRUE(session.waitForText("list: 2 records")) << shown(session.screen());
+  ASSERT_TRUE(session.waitForText("LIST: 2 records")) << shown(session.screen());
   session.type("q");
   EXPECT_EQ(0, session.waitForExit());
   EXPECT_EQ(before, directoryNames(dirs.db));
