@@ -115,7 +115,7 @@ BrowsedDatabase afterChange(platform::Disk& disk, BrowsedDatabase before, size_t
   std::optional<DataImage> records;
   try {
     records = DataImage::read(disk, frontend::databaseFile(name, DATA_EXTENSION),
-                              after.db.dataRecordLength, total);
+                              after.db.dataRecordLength, RecordUse::shown, total);
   } catch (const FatalStop&) {
   }
   if (!records) return readUnderHold(disk, name);

@@ -11,7 +11,8 @@
 namespace vellumo {
 
 std::optional<DataImage> DataImage::read(platform::Disk& disk, const std::string& name,
-                                         int textWidth, std::optional<size_t> written) {
+                                         int textWidth, RecordUse use,
+                                         std::optional<size_t> written) {
   assert(textWidth >= 1);
   std::unique_ptr<platform::DiskFile> file = RecordFile::openFile(disk, name);
   if (!file) return std::nullopt;
@@ -20,9 +21,9 @@ std::optional<DataImage> DataImage::read(platform::Disk& disk, const std::string
   // Taken before anything is read: a change made while the file is read shows as a change.
   if (platform::FileIdentity id; file->identity(id) == platform::DiskResult::ok)
     image.identity_ = id;
-  // The pages are mapped as they are looked at: those of records past the index's reach
-  // perhaps never (see countRecords).
-  if (file->mapWhole(image.mapped_)) {
+  // The pages of a file whose every record is looked at are mapped at once; otherwise as they
+  // are looked at, those of records past the index's reach perhaps never (see countRecords).
+  if (file->mapWhole(image.mapped_, use == RecordUse::every && !written)) {
     image.file_ = std::move(file);
   } else {
     uint64_t size = 0;
@@ -36,7 +37,7 @@ std::optional<DataImage> DataImage::read(platform::Disk& disk, const std::string
   if (written)
     image.count_ = *written;
   else
-    image.countRecords();
+    image.countRecords(use);
   return image;
 }
 
@@ -45,11 +46,11 @@ DataImage DataImage::ofBytes(std::string bytes, int textWidth) {
   DataImage image;
   image.copy_ = std::move(bytes);
   image.width_ = static_cast<size_t>(textWidth);
-  image.countRecords();
+  image.countRecords(RecordUse::every);
   return image;
 }
 
-void DataImage::countRecords() {
+void DataImage::countRecords(RecordUse use) {
   const size_t length = width_ + 1;
   const std::string_view all = bytes();
   const size_t size = all.size();
@@ -58,8 +59,9 @@ void DataImage::countRecords() {
   // takes are looked at where they lie; past them the records of a mapped file are only
   // counted, through a read of the file in pieces, which costs less here than mapping in every
   // page of it (most never shown).
-  const uint64_t inPlace =
-      file_ ? std::min<uint64_t>(reach, uint64_t{MAX_RECORDS} * length) : reach;
+  const uint64_t inPlace = file_ && use == RecordUse::shown
+                               ? std::min<uint64_t>(reach, uint64_t{MAX_RECORDS} * length)
+                               : reach;
   uint64_t offset = 0;
   while (offset < inPlace &&
          !endsData(offset < size, all.substr(std::min<uint64_t>(offset, size), 1))) {

@@ -19,6 +19,12 @@
 
 namespace vellumo {
 
+// How a reader looks at the records, which decides how the data end is found: `shown`, some
+// of them as they are shown (past the first MAX_RECORDS they are counted through reads of the
+// file in pieces, and their pages mapped only when looked at); `every`, each in turn (counted
+// where they lie, every page mapped at once).
+enum class RecordUse { shown, every };
+
 class DataImage final : public DataRecords {
  public:
   // No records.
@@ -29,6 +35,7 @@ class DataImage final : public DataRecords {
   // are mapped as they are looked at, not all at once. Requires: textWidth >= 1; `name` as
   // diskFileName gives it.
   static std::optional<DataImage> read(platform::Disk& disk, const std::string& name, int textWidth,
+                                       RecordUse use = RecordUse::shown,
                                        std::optional<size_t> written = {});
   // The records that `bytes`, a data file's bytes, holds.
   static DataImage ofBytes(std::string bytes, int textWidth);
@@ -59,7 +66,7 @@ class DataImage final : public DataRecords {
 
  private:
   // Finds the data end.
-  void countRecords();
+  void countRecords(RecordUse use);
   // The records from the one at `offset` on counted, the mapped file read in pieces.
   void countFrom(uint64_t offset);
   static constexpr size_t COUNTING_PIECE = 256 * 1024;

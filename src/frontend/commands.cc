@@ -71,7 +71,7 @@ int listOrExport(const std::string& name, bool exporting, CommandWorld& world) {
   std::vector<int> order;
   {
     const platform::DirectoryHold hold(world.disk);
-    db = readDatabase(world.disk, name);
+    db = readDatabase(world.disk, name, RecordUse::every);
     order = listingOrder(db, world.disk, notes);
   }
   sayErrors(world, notes);

@@ -168,7 +168,7 @@ int recordLengthOf(const FieldTable& fields, const std::string& name) {
   return total;
 }
 
-Database readDatabase(platform::Disk& disk, const std::string& name) {
+Database readDatabase(platform::Disk& disk, const std::string& name, RecordUse use) {
   Database db;
   db.name = name;
   databaseFile(name, HEADER_EXTENSION);
@@ -181,7 +181,7 @@ Database readDatabase(platform::Disk& disk, const std::string& name) {
   db.dataRecordLength = recordLengthOf(db.fields, name);
   const std::string dataName = databaseFile(name, DATA_EXTENSION);
   try {
-    std::optional<DataImage> data = DataImage::read(disk, dataName, db.dataRecordLength);
+    std::optional<DataImage> data = DataImage::read(disk, dataName, db.dataRecordLength, use);
     if (!data) throw FrontEndError{dataName + " not found"};
     db.records = std::move(*data);
   } catch (const FatalStop& stop) {

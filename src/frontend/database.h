@@ -65,7 +65,9 @@ int recordLengthOf(const FieldTable& fields, const std::string& name);
 // them, for the order file and for CHAIN.EZ are removed. Throws FrontEndError for a missing or
 // unreadable file. Requires: the directory is held (see platform::DirectoryHold), so that the three
 // files are one set: none half replaced, none replaced while they are read.
-Database readDatabase(platform::Disk& disk, const std::string& name);
+// `use`: how the records will be looked at (see RecordUse).
+Database readDatabase(platform::Disk& disk, const std::string& name,
+                      RecordUse use = RecordUse::shown);
 
 struct IndexCheck {
   int entries = 0;          // index records before the first end marker, at most MAX_RECORDS + 1

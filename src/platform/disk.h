@@ -57,13 +57,14 @@ class DiskFile {
     return false;
   }
   // The whole file as it stands, in memory that is the file's own pages mapped (each as it is
-  // first looked at), so that nothing is copied: valid while the file is open, at most once
-  // per file. Where the file is
+  // first looked at; `allPages`, all at once, for a caller that looks at every one), so that
+  // nothing is copied: valid while the file is open, at most once per file. Where the file is
   // cut short by another program meanwhile, what it no longer holds reads as zero bytes (never
   // a fault); another program's write in place shows. False for a file that cannot be mapped:
   // nothing is mapped, and the caller reads it with readAt.
-  virtual bool mapWhole(std::string_view& bytes) {
+  virtual bool mapWhole(std::string_view& bytes, bool allPages) {
     (void)bytes;
+    (void)allPages;
     return false;
   }
   // Only an aside file (see Disk::createAside) is written.

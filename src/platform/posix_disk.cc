@@ -109,7 +109,7 @@ class PosixFile : public DiskFile {
     ::close(fd_);
   }
 
-  bool mapWhole(std::string_view& bytes) override {
+  bool mapWhole(std::string_view& bytes, bool allPages) override {
     struct stat st;
     if (mapped_ != nullptr || ::fstat(fd_, &st) < 0 || st.st_size < 0 ||
         static_cast<uint64_t>(st.st_size) > std::numeric_limits<size_t>::max())
@@ -119,7 +119,8 @@ class PosixFile : public DiskFile {
       bytes = {};
       return true;
     }
-    void* at = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fd_, 0);
+    void* at =
+        ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE | (allPages ? MAP_POPULATE : 0), fd_, 0);
     if (at == MAP_FAILED) return false;
     const int slot = guardMapping(at, length);
     if (slot < 0) {

@@ -27,8 +27,9 @@ TEST(DataImage, TakesTheRecordsThatBeginWithinTheReachOfARecordFile) {
   EXPECT_EQ(300u * 32767, image->bytes().size());
 }
 
-// Past the records an index takes, a mapped file's records are counted by reading it in
-// pieces: the data ends where it does when every record is looked at in place. Records of 3
+// Past the records an index takes, a mapped file's records whose every one is not looked at
+// are counted by reading it in pieces: the data ends where it does when every record is
+// looked at in place. Records of 3
 // bytes ("AB" and one more); the cases end the data inside the index's reach, just after it,
 // far after it (across pieces of the count), with the file's end inside a record, and at the
 // 8 MiB reach.
@@ -51,15 +52,18 @@ TEST(DataImage, TheDataEndsInTheSamePlaceWhetherTheFileIsMappedOrRead) {
   };
   for (const auto& c : cases) {
     for (const bool maps : {false, true}) {
-      SCOPED_TRACE(std::string(c.what) + (maps ? ", mapped" : ", read"));
-      fakes::FakeDisk disk;
-      disk.maps = maps;
-      disk.files["T.DTA"] = c.bytes;
-      const std::optional<DataImage> image = DataImage::read(disk, "T.DTA", 2);
-      ASSERT_TRUE(image);
-      EXPECT_EQ(c.count, image->size());
-      EXPECT_EQ(std::string(1, 'A') + (c.bytes.size() % 3 == 1 ? '\0' : 'B'),
-                (*image)[c.count - 1]);
+      for (const RecordUse use : {RecordUse::shown, RecordUse::every}) {
+        SCOPED_TRACE(std::string(c.what) + (maps ? ", mapped" : ", read") +
+                     (use == RecordUse::every ? ", every record" : ", some shown"));
+        fakes::FakeDisk disk;
+        disk.maps = maps;
+        disk.files["T.DTA"] = c.bytes;
+        const std::optional<DataImage> image = DataImage::read(disk, "T.DTA", 2, use);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(c.count, image->size());
+        EXPECT_EQ(std::string(1, 'A') + (c.bytes.size() % 3 == 1 ? '\0' : 'B'),
+                  (*image)[c.count - 1]);
+      }
     }
   }
 }

@@ -60,7 +60,7 @@ class FakeFile : public platform::DiskFile {
     return DiskResult::ok;
   }
 
-  bool mapWhole(std::string_view& bytes) override {
+  bool mapWhole(std::string_view& bytes, bool) override {
     if (!disk_.maps || mapped_) return false;
     mapped_ = data();
     bytes = *mapped_;

@@ -1066,9 +1066,9 @@ TEST_F(PosixDiskTest, AMappedFileCutShortReadsAsZeroBytesWhereItEnds) {
   std::unique_ptr<DiskFile> file;
   ASSERT_EQ(DiskResult::ok, disk.open("P.DTA", file));
   std::string_view bytes;
-  ASSERT_TRUE(file->mapWhole(bytes));
+  ASSERT_TRUE(file->mapWhole(bytes, false));
   EXPECT_EQ(std::string(3 * page + 10, 'A'), bytes);
-  EXPECT_FALSE(file->mapWhole(bytes)) << "a file is mapped once";
+  EXPECT_FALSE(file->mapWhole(bytes, false)) << "a file is mapped once";
   fs::resize_file(dir_ / "P.DTA", 100);
   std::string seen;
   for (const size_t at : {size_t{50}, size_t{100}, page + 1, 3 * page + 9}) seen += bytes[at];
@@ -1077,7 +1077,7 @@ TEST_F(PosixDiskTest, AMappedFileCutShortReadsAsZeroBytesWhereItEnds) {
   std::unique_ptr<DiskFile> empty;
   ASSERT_EQ(DiskResult::ok, disk.open("E.DTA", empty));
   std::string_view none = "x";
-  ASSERT_TRUE(empty->mapWhole(none));
+  ASSERT_TRUE(empty->mapWhole(none, true));
   EXPECT_TRUE(none.empty());
 }
 
@@ -1093,7 +1093,7 @@ TEST_F(PosixDiskTest, ABusErrorOutsideAMappedFileStillEndsTheProcess) {
         PosixDisk disk(dir_.string());
         std::unique_ptr<DiskFile> file;
         std::string_view bytes;
-        if (disk.open("P.DTA", file) == DiskResult::ok && file->mapWhole(bytes)) {
+        if (disk.open("P.DTA", file) == DiskResult::ok && file->mapWhole(bytes, false)) {
           raise(SIGBUS);
         }
         _exit(0);
