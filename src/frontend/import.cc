@@ -13,6 +13,7 @@
 #include "frontend/import_rows.h"
 #include "frontend/key_room.h"
 #include "frontend/new_files.h"
+#include "frontend/order_file.h"
 
 namespace vellumo::frontend {
 
@@ -292,6 +293,10 @@ void writeImport(platform::Disk& disk, const std::string& name, const DatabaseFi
   written.add(index, files.index);
   written.add(data, files.data);
   written.add(header, files.header);
+  // An order file there describes an index that the replacement takes away: it is replaced
+  // with the others by one that records no order, so that no stale one stays.
+  const std::string order = databaseFile(name, ORDER_EXTENSION);
+  if (disk.exists(order)) written.add(order, noOrderFileBytes());
   written.commitAll();
 }
 

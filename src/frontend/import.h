@@ -61,8 +61,9 @@ ImportPlan planImport(platform::Disk& disk, const std::string& name,
                       const ImportOptions& options);
 
 // Writes NAME.HDR, NAME.DTA and NAME.INX under the directory hold, each aside and renamed into
-// place; an existing database is refused there too unless `replace`, so that of two imports
-// of one new name only the first is written. Throws FrontEndError.
+// place as one replacement, with NAME.ORD made to record no order where there is one (see
+// frontend/order_file.h); an existing database is refused there too unless `replace`, so that
+// of two imports of one new name only the first is written. Throws FrontEndError.
 void writeImport(platform::Disk& disk, const std::string& name, const DatabaseFiles& files,
                  bool replace);
 

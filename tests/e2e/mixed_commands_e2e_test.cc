@@ -128,10 +128,12 @@ struct Directory {
 };
 
 // The replacement by another layout, killed at each of its steps: the aside files flushed
-// (fsync 1 to 3), the record of the replacement written beside its name (its one write),
-// flushed (fsync 4), put under its name (rename 1) and that flushed (fsync 5), the three
-// renames of the files (2 to 4), the directory flushed after them (6). The next command finds
-// the old set until the record stands under its name, and the new one from then on.
+// (fsync 1 to 4: the index, the data file, the header and the order file that the sort left,
+// which the replacement makes record no order), the record of the replacement written beside
+// its name (its one write), flushed (fsync 5), put under its name (rename 1) and that flushed
+// (fsync 6), the four renames of the files (2 to 5), the directory flushed after them (7). The
+// next command finds the old set until the record stands under its name, and the new one from
+// then on.
 TEST(MixedCommandsEndToEnd, AReplacementKilledAtEachStepLeavesOneWholeSet) {
   SKIP_WITHOUT_STRACE();
   const struct {
@@ -139,11 +141,12 @@ TEST(MixedCommandsEndToEnd, AReplacementKilledAtEachStepLeavesOneWholeSet) {
     const char* set;  // what every command after the kill sees
   } cases[] = {
       {"pwrite64:signal=SIGKILL:when=2", "old"}, {"fsync:signal=SIGKILL:when=1", "old"},
-      {"fsync:signal=SIGKILL:when=3", "old"},    {"write:signal=SIGKILL:when=1", "old"},
-      {"fsync:signal=SIGKILL:when=4", "old"},    {"rename:signal=SIGKILL:when=1", "old"},
-      {"fsync:signal=SIGKILL:when=5", "new"},    {"rename:signal=SIGKILL:when=2", "new"},
-      {"rename:signal=SIGKILL:when=3", "new"},   {"rename:signal=SIGKILL:when=4", "new"},
-      {"fsync:signal=SIGKILL:when=6", "new"},
+      {"fsync:signal=SIGKILL:when=3", "old"},    {"fsync:signal=SIGKILL:when=4", "old"},
+      {"write:signal=SIGKILL:when=1", "old"},    {"fsync:signal=SIGKILL:when=5", "old"},
+      {"rename:signal=SIGKILL:when=1", "old"},   {"fsync:signal=SIGKILL:when=6", "new"},
+      {"rename:signal=SIGKILL:when=2", "new"},   {"rename:signal=SIGKILL:when=3", "new"},
+      {"rename:signal=SIGKILL:when=4", "new"},   {"rename:signal=SIGKILL:when=5", "new"},
+      {"fsync:signal=SIGKILL:when=7", "new"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.injection);
@@ -163,16 +166,16 @@ TEST(MixedCommandsEndToEnd, AReplacementKilledAtEachStepLeavesOneWholeSet) {
 
 // The replacement by another layout with a system call of it failing, as a full or failing disk
 // makes it fail: each flush before the renames (the aside files, the record, the directory
-// after the record's rename), the record's rename, each file's rename, and the directory's
-// flushes after them. Up to the first file's rename nothing is decided; a later rename that
-// fails is taken back (renames 5 and 6 put the old files back) and the import says nothing
-// changed; after the renames the import is done. A disk that refuses every rename from the
-// data file's on can neither take it back nor complete it: the line says which files are new,
-// and the next command completes the replacement. Never a mixed set once a command has run,
-// and no aside file or record left.
+// after the record's rename), the record's rename, each file's rename (the order file that the
+// sort left goes with the three), and the directory's flushes after them. Up to the first
+// file's rename nothing is decided; a later rename that fails is taken back (renames after it
+// put the old files back) and the import says nothing changed; after the renames the import is
+// done. A disk that refuses every rename from the data file's on can neither take it back nor
+// complete it: the line says which files are new, and the next command completes the
+// replacement. Never a mixed set once a command has run, and no aside file or record left.
 TEST(MixedCommandsEndToEnd, AReplacementThatFailsAtEachStepSaysWhatItLeft) {
   SKIP_WITHOUT_STRACE();
-  const std::string unchanged = "vellumo: P.INX, P.DTA, P.HDR cannot be written: ";
+  const std::string unchanged = "vellumo: P.INX, P.DTA, P.HDR, P.ORD cannot be written: ";
   const std::string noRoom = "the disk is full; nothing was changed\n";
   const std::string failing = "the disk reports an error; nothing was changed\n";
   const struct {
@@ -183,18 +186,20 @@ TEST(MixedCommandsEndToEnd, AReplacementThatFailsAtEachStepSaysWhatItLeft) {
   } cases[] = {
       {"fsync:error=EIO:when=1", 1, unchanged + failing, "old"},
       {"fsync:error=EIO:when=3", 1, unchanged + failing, "old"},
-      {"fsync:error=ENOSPC:when=4", 1, unchanged + noRoom, "old"},
-      {"fsync:error=EIO:when=5", 1, unchanged + failing, "old"},
+      {"fsync:error=EIO:when=4", 1, unchanged + failing, "old"},
+      {"fsync:error=ENOSPC:when=5", 1, unchanged + noRoom, "old"},
+      {"fsync:error=EIO:when=6", 1, unchanged + failing, "old"},
       {"rename:error=EIO:when=1", 1, unchanged + failing, "old"},
       {"rename:error=ENOSPC:when=2", 1, unchanged + noRoom, "old"},
       {"rename:error=EIO:when=3", 1, unchanged + failing, "old"},
       {"rename:error=ENOSPC:when=4", 1, unchanged + noRoom, "old"},
-      {"fsync:error=EIO:when=6", 0, "", "new"},
-      {"fsync:error=ENOSPC:when=7", 0, "", "new"},
+      {"rename:error=EIO:when=5", 1, unchanged + failing, "old"},
+      {"fsync:error=EIO:when=7", 0, "", "new"},
+      {"fsync:error=ENOSPC:when=8", 0, "", "new"},
       {"rename:error=EIO:when=3+", 1,
-       "vellumo: P.INX, P.DTA, P.HDR could be neither replaced nor put back: the disk reports an "
-       "error; now P.INX is new and P.DTA, P.HDR are old, and the next vellumo command here "
-       "completes the replacement\n",
+       "vellumo: P.INX, P.DTA, P.HDR, P.ORD could be neither replaced nor put back: the disk "
+       "reports an error; now P.INX is new and P.DTA, P.HDR, P.ORD are old, and the next vellumo "
+       "command here completes the replacement\n",
        "new"},
   };
   for (const auto& c : cases) {

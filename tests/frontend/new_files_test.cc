@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "fakes/fake_disk.h"
+#include "fakes/fixture_bytes.h"
 #include "fakes/replacement_failures.h"
 #include "frontend/front_end_error.h"
 #include "frontend/import.h"
@@ -73,6 +75,45 @@ TEST(NewFiles, AReplacementThatFailsSaysWhatIsOnDisk) {
       EXPECT_EQ(c.allOld() ? OLD_SET : NEW_SET, disk.files);
     }
   }
+}
+
+// The order file of the database replaced describes an index that is gone: it is made to
+// record none in the same replacement, so that after any failure and the next command's
+// completion it is the old one with the old set and the new one with the new.
+TEST(NewFiles, AReplacementTakesTheOldOrderFileAlong) {
+  const std::string recorded =
+      fakes::textBlock("vellumo order\r\nindex 0123456789abcdef\r\nsort NAME:4 A\r\n");
+  const std::string none = fakes::textBlock("vellumo order\r\nnone\r\n");
+  Files oldSet = OLD_SET;
+  oldSet["P.ORD"] = recorded;
+  Files newSet = NEW_SET;
+  newSet["P.ORD"] = none;
+  {
+    fakes::FakeDisk disk;
+    disk.files = oldSet;
+    writeImport(disk, "P", DatabaseFiles{"new h", "new d", "new i", 1}, true);
+    EXPECT_EQ(newSet, disk.files);
+    EXPECT_EQ(1, std::count(disk.events.begin(), disk.events.end(),
+                            "commitAsides P.INX P.DTA P.HDR P.ORD"));
+  }
+  for (const fakes::FailedReplacement& c : fakes::failedReplacements(4)) {
+    SCOPED_TRACE(c.what);
+    fakes::FakeDisk disk;
+    disk.files = oldSet;
+    c.arm(disk, DiskResult::ioError);
+    try {
+      writeImport(disk, "P", DatabaseFiles{"new h", "new d", "new i", 1}, true);
+    } catch (const FrontEndError&) {
+    }
+    disk.completeResult = DiskResult::ok;
+    disk.lockDirectory();
+    EXPECT_EQ(c.allOld() ? oldSet : newSet, disk.files);
+  }
+  // No order file, none made.
+  fakes::FakeDisk disk;
+  disk.files = OLD_SET;
+  writeImport(disk, "P", DatabaseFiles{"new h", "new d", "new i", 1}, true);
+  EXPECT_EQ(NEW_SET, disk.files);
 }
 
 // A file that cannot be written aside is refused before the replacement begins.
