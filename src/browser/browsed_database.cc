@@ -308,10 +308,17 @@ ChangeOutcome changeDatabase(platform::Disk& disk, BrowsedDatabase& database,
     if (std::optional<std::vector<int>> moved =
             orderAfterChange(spec, db.records, database.check.order, change, known)) {
       indexOrder = std::move(*moved);
-      // A change past the index's reach leaves the index of the first records, which the order
-      // recorded for these very bytes gives, as it is.
-      if (change.record > MAX_RECORDS && !order && database.indexBytes)
+      // Where the index read is the one the order recorded for it gives (no order given for
+      // this change, and laid out as a build lays it out), a change past its reach leaves it
+      // as it is, and an edit moves one entry in it.
+      const bool asRecorded =
+          !order && database.indexBytes &&
+          endsAsBuilt(*database.indexBytes, database.check.order.size(), indexRecordLength);
+      if (asRecorded && change.record > MAX_RECORDS)
         index = *database.indexBytes;
+      else if (asRecorded && change.kind == ChangeKind::edit)
+        index = editedIndex(*database.indexBytes, db.fields, db.dataRecordLength, indexRecordLength,
+                            database.check.order, indexOrder, change.record, change.text);
       else
         index = indexOfOrder(db.fields, after, indexOrder, db.dataRecordLength, indexRecordLength);
     } else {

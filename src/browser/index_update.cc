@@ -1,7 +1,9 @@
 #include "browser/index_update.h"
 
 #include <algorithm>
+#include <cassert>
 #include <climits>
+#include <cstring>
 #include <string_view>
 
 #include "base/code_order.h"
@@ -111,6 +113,41 @@ std::string indexOfOrder(const FieldTable& fields, const DataRecords& records,
   }
   index.writeRecord(count + 1, endMarkerRecord(index.recordLength()));
   return index.takeBytes();
+}
+
+bool endsAsBuilt(std::string_view index, size_t entries, int indexRecordLength) {
+  const size_t length =
+      indexRecordLength == 0 ? DEFAULT_RECORD_LENGTH : static_cast<size_t>(indexRecordLength);
+  const size_t end = (entries + 1) * length;
+  return index.size() == wholeBlocks(end) &&
+         index.substr(end - length, length) == endMarkerRecord(length) &&
+         index.find_first_not_of('\0', end) == std::string_view::npos;
+}
+
+std::string editedIndex(std::string_view index, const FieldTable& fields, int textWidth,
+                        int indexRecordLength, const std::vector<int>& before,
+                        const std::vector<int>& after, int record, std::string_view text) {
+  const size_t length =
+      indexRecordLength == 0 ? DEFAULT_RECORD_LENGTH : static_cast<size_t>(indexRecordLength);
+  const auto rankIn = [record](const std::vector<int>& order) {
+    return static_cast<size_t>(std::find(order.begin(), order.end(), record) - order.begin());
+  };
+  const size_t from = rankIn(before);
+  const size_t to = rankIn(after);
+  assert(from < before.size() && to < after.size() && (to + 1) * length <= index.size());
+  // The entry as an index record holds it: left-aligned, blank-filled or cut.
+  const EntryLayout layout(fields, static_cast<size_t>(textWidth));
+  std::string entry(std::max(layout.entryLength(), length), ' ');
+  layout.put(entry.data(), text, record);
+  entry.resize(length);
+  std::string bytes(index);
+  char* const at = bytes.data();
+  if (to < from)
+    std::memmove(at + (to + 1) * length, at + to * length, (from - to) * length);
+  else if (to > from)
+    std::memmove(at + from * length, at + (from + 1) * length, (to - from) * length);
+  std::memcpy(at + to * length, entry.data(), length);
+  return bytes;
 }
 
 std::vector<int> orderOfIndex(const FieldTable& fields, int textWidth, int indexRecordLength,

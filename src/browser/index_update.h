@@ -33,6 +33,19 @@ std::optional<std::vector<int>> orderAfterChange(const SortSpec& spec, const Dat
 std::string indexOfOrder(const FieldTable& fields, const DataRecords& records,
                          const std::vector<int>& order, int textWidth, int indexRecordLength);
 
+// Whether an index file of `entries` entries ends as every build lays it out: the end-marker
+// record after the entries, zero bytes to the end of its block, nothing more. (The entries
+// themselves are what checkIndex compares.)
+bool endsAsBuilt(std::string_view index, size_t entries, int indexRecordLength);
+
+// The index after an edit of `record` (within the index's reach) to `text`, made from the
+// index file before it by moving that one entry from its rank in `before` to its rank in
+// `after` (orderAfterChange's), the entries between moving up or down by one.
+// Requires: `index` is indexOfOrder's file of the records before the edit in `before`.
+std::string editedIndex(std::string_view index, const FieldTable& fields, int textWidth,
+                        int indexRecordLength, const std::vector<int>& before,
+                        const std::vector<int>& after, int record, std::string_view text);
+
 // The record numbers by rank of the first `count` entries of an index file laid out so.
 // Requires: `index` holds that many entries of db's fields, with their record numbers.
 std::vector<int> orderOfIndex(const FieldTable& fields, int textWidth, int indexRecordLength,

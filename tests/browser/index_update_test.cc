@@ -74,7 +74,8 @@ SortSpec spec(const std::vector<std::pair<int, int>>& slices, bool ascending) {
 
 // Every change, in sorts of one field, several, a right-justified key and descending, on
 // databases of 1, 2, 30 and 2001 records (the index holds 2000), gives the index a build of
-// the changed records gives.
+// the changed records gives: laid out again from the order, and for an edit moved in the
+// index file before it.
 TEST(IndexUpdate, EachChangeGivesTheIndexABuildOfTheChangedRecordsGives) {
   const SortSpec sorts[] = {
       spec({{1, 1}, {2, 4}}, true),   // GRP:1 NAME:4 A
@@ -107,7 +108,12 @@ TEST(IndexUpdate, EachChangeGivesTheIndexABuildOfTheChangedRecordsGives) {
         const ChangedRecords after(before, change);
         const std::optional<std::vector<int>> moved = orderAfterChange(sort, before, order, change);
         ASSERT_TRUE(moved);
-        EXPECT_EQ(built(sort, after), indexOfOrder(FIELDS, after, *moved, WIDTH, INDEX_RECORD));
+        const std::string expected = built(sort, after);
+        EXPECT_EQ(expected, indexOfOrder(FIELDS, after, *moved, WIDTH, INDEX_RECORD));
+        if (change.kind == ChangeKind::edit && change.record <= MAX_RECORDS) {
+          EXPECT_EQ(expected, editedIndex(built(sort, before), FIELDS, WIDTH, INDEX_RECORD, order,
+                                          *moved, change.record, change.text));
+        }
       }
     }
   }
@@ -128,6 +134,26 @@ TEST(IndexUpdate, AnIndexNotInTheGivenOrderIsNotMovedInto) {
   changed[static_cast<size_t>(stale[0] - 1)] = "bBBBB 3";
   changed[static_cast<size_t>(stale[1] - 1)] = "a     1";
   EXPECT_FALSE(orderAfterChange(byName, fakes::recordsOf(changed), stale, change));
+}
+
+// An index file ends as a build lays it out only with the end marker after its entries and
+// zero bytes to the end of that block: the index of 30 records of 10 bytes, 310 bytes in three
+// blocks, and the same cut to its records, grown by a block, with a byte after the marker.
+TEST(IndexUpdate, AnIndexEndsAsBuiltOnlyWithItsMarkerAndZeroBytes) {
+  const std::string index = built(spec({{1, 1}}, true), fakes::recordsOf(records(30)));
+  ASSERT_EQ(384u, index.size());
+  std::string byte = index;
+  byte[320] = 'x';
+  const struct {
+    const char* what;
+    std::string bytes;
+    bool asBuilt;
+  } cases[] = {{"as built", index, true},
+               {"cut to its records", index.substr(0, 310), false},
+               {"a block more", index + std::string(128, '\0'), false},
+               {"a byte after the marker", byte, false}};
+  for (const auto& c : cases)
+    EXPECT_EQ(c.asBuilt, endsAsBuilt(c.bytes, 30, INDEX_RECORD)) << c.what;
 }
 
 }  // namespace
