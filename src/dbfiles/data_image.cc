@@ -34,10 +34,13 @@ std::optional<DataImage> DataImage::read(platform::Disk& disk, const std::string
     // A file that another program cut short meanwhile ends where the read ended.
     image.copy_.resize(got);
   }
-  if (written)
-    image.count_ = *written;
-  else
+  if (written) {
+    // Never past what the file holds now, whatever happened to it since it was written.
+    const size_t length = image.width_ + 1;
+    image.count_ = std::min(*written, (image.bytes().size() + length - 1) / length);
+  } else {
     image.countRecords(use);
+  }
   return image;
 }
 
@@ -68,7 +71,7 @@ void DataImage::countRecords(RecordUse use) {
     ++count_;
     offset += length;
   }
-  if (offset >= inPlace && offset < reach) countFrom(offset);
+  if (offset >= inPlace && offset < reach) countFrom(offset, size);
   if (count_ == 0) return;
   const size_t last = (count_ - 1) * length;
   if (last + width_ > size) {
@@ -77,7 +80,7 @@ void DataImage::countRecords(RecordUse use) {
   }
 }
 
-void DataImage::countFrom(uint64_t offset) {
+void DataImage::countFrom(uint64_t offset, size_t size) {
   const size_t length = width_ + 1;
   const size_t perPiece = std::max<size_t>(1, COUNTING_PIECE / length);
   const size_t pieceBytes = perPiece * length;
@@ -88,7 +91,8 @@ void DataImage::countFrom(uint64_t offset) {
     size_t got = 0;
     RecordFile::stopUnlessReadOk(file_->readAt(offset, piece.get(), pieceBytes, got));
     for (size_t at = 0; at < pieceBytes; at += length) {
-      const bool begins = at < got;
+      // A record the file holds now but did not when it was mapped is none of the image's.
+      const bool begins = at < got && offset + at < size;
       if (offset + at >= reach || endsData(begins, std::string_view(piece.get() + at, begins)))
         return;
       ++count_;

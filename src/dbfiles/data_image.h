@@ -67,8 +67,9 @@ class DataImage final : public DataRecords {
  private:
   // Finds the data end.
   void countRecords(RecordUse use);
-  // The records from the one at `offset` on counted, the mapped file read in pieces.
-  void countFrom(uint64_t offset);
+  // The records from the one at `offset` on counted, the mapped file (`size` bytes when it
+  // was mapped) read in pieces.
+  void countFrom(uint64_t offset, size_t size);
   static constexpr size_t COUNTING_PIECE = 256 * 1024;
 
   std::unique_ptr<platform::DiskFile> file_;  // while its pages are mapped

@@ -68,6 +68,21 @@ TEST(DataImage, TheDataEndsInTheSamePlaceWhetherTheFileIsMappedOrRead) {
   }
 }
 
+// Records another program adds to a mapped file while it is read are none of the image's:
+// the count stops where the file ended when it was mapped.
+TEST(DataImage, RecordsAddedAfterTheMappingAreNotCounted) {
+  std::string bytes;
+  for (int i = 0; i < 2500; ++i) bytes += "AB ";
+  fakes::FakeDisk disk;
+  disk.maps = true;
+  disk.files["T.DTA"] = bytes;
+  disk.afterMap = [&] { disk.files["T.DTA"] += "CD CD CD "; };
+  const std::optional<DataImage> image = DataImage::read(disk, "T.DTA", 2);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(2500u, image->size());
+  EXPECT_EQ("AB", (*image)[2499]);
+}
+
 TEST(DataImage, AFailingReadStopsAsARecordFileDoes) {
   fakes::FakeDisk disk;
   disk.files["T.DTA"] = "AB CD \\  ";

@@ -64,6 +64,7 @@ class FakeFile : public platform::DiskFile {
     if (!disk_.maps || mapped_) return false;
     mapped_ = data();
     bytes = *mapped_;
+    if (disk_.afterMap) disk_.afterMap();
     return true;
   }
 

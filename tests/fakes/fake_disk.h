@@ -27,6 +27,8 @@ class FakeDisk : public platform::Disk {
   // Files opened for reading may be mapped (DiskFile::mapWhole): a mapping shows the bytes as
   // they were when it was made. Off, as a disk that cannot map: the files are read.
   bool maps = false;
+  // Called once a file has been mapped: what another program does to it meanwhile.
+  std::function<void()> afterMap;
   int commits = 0;  // commitAside calls so far
 
   // The n-th writeAt (1-based, counted from now on) fails with `result`, and so does every
