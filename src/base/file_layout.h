@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace vellumo {
 
@@ -31,6 +32,15 @@ inline std::string blockPadded(std::string bytes) {
   bytes.resize(wholeBlocks(bytes.size()), '\0');
   return bytes;
 }
+
+// A record whose text begins with the end marker ends the data there (see endsData), so no
+// writer of records may write one: the import, the browser's form and every other refuse it,
+// with END_MARKER_REFUSAL.
+inline bool beginsWithEndMarker(std::string_view recordText) {
+  return !recordText.empty() && recordText.front() == END_MARKER;
+}
+inline constexpr const char* END_MARKER_REFUSAL =
+    "a record cannot begin with \\, which ends the data";
 
 // The record that ends the data of a data file or the entries of an index: the end marker,
 // then blanks to `length` bytes. Requires: length >= 1.

@@ -160,9 +160,8 @@ FormResult RecordForm::handle(const platform::Key& key) {
       if (current_ < last) {
         goToField(current_ + 1);
       } else {
-        const std::string text = recordText();
-        if (!text.empty() && text.front() == END_MARKER) {
-          say("a record cannot begin with \\, which ends the data");
+        if (beginsWithEndMarker(recordText())) {
+          say(END_MARKER_REFUSAL);
           return FormResult::editing;
         }
         return FormResult::save;

@@ -87,7 +87,7 @@ int16_t extractKeys(const SortSpec& spec, RecordFile& data, TextStore& store, Ke
 }
 
 bool endsData(bool recordBegins, std::string_view recordText) {
-  return !recordBegins || (!recordText.empty() && recordText.front() == END_MARKER);
+  return !recordBegins || beginsWithEndMarker(recordText);
 }
 
 KeyLayout::KeyLayout(const SortSpec& spec, size_t textWidth) : count_(spec.count) {

@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "base/field_rules.h"
+#include "base/file_layout.h"
 #include "frontend/counted.h"
 #include "frontend/csv.h"
 #include "frontend/text_codes.h"
@@ -156,7 +157,7 @@ std::vector<std::string> ImportFaults::lines(bool headerRow, const FieldNames& n
             " more than " + counted(f.limit, "decimal", "decimals") + ", which the field holds");
         break;
       case FaultKind::endMarker:
-        lines.push_back(place + ": a record cannot begin with \\, which ends the data");
+        lines.push_back(place + ": " + END_MARKER_REFUSAL);
         break;
     }
   }

@@ -123,7 +123,9 @@ void GivenRows::putField(size_t k, std::string_view text, bool cut, int line) {
   if (cut || kept.size() > length)
     return fault(FaultKind::tooLong, cut ? MAX_RECORD_LENGTH + 1 : static_cast<int>(kept.size()),
                  field.choice.length, "");
-  if (k == 0 && (field.justified ? kept.size() == length : !kept.empty()) && kept[0] == END_MARKER)
+  // The record's text begins with the first field's value, but for a right-justified one
+  // shorter than its field, which blanks come before.
+  if (k == 0 && (!field.justified || kept.size() == length) && beginsWithEndMarker(kept))
     return fault(FaultKind::endMarker, 0, 0, "");
   if (!work_.keeping()) return;
   char* slot = work_.image.at(rowStart_) + (table_.fields[k + 1].startColumn - 1);
@@ -237,7 +239,7 @@ void FoundRows::measureRow(int values, bool taken) {
     const std::string_view kept = unpadded(codes, false);
     stats_[k].add(kept, result.missingCount, cell.cut);
     if (!taken) continue;
-    if (k == 0 && !kept.empty() && kept[0] == END_MARKER)
+    if (k == 0 && beginsWithEndMarker(kept))
       work_.faults.add(RowFault{FaultKind::endMarker, cell.line, 0, 0, 0, ""});
     if (!work_.keeping()) continue;
     work_.image.keep(kept);

@@ -25,5 +25,16 @@ TEST(FileLayout, EndMarkerRecordAndEmptyIndex) {
   EXPECT_EQ("\\" + std::string(128, ' ') + std::string(127, '\0'), emptyIndex(129));
 }
 
+// The one rule every writer of records refuses a record by, and its line.
+TEST(FileLayout, ARecordMayNotBeginWithTheEndMarker) {
+  const struct {
+    const char* text;
+    bool begins;
+  } cases[] = {{"", false},      {"\\", true},    {"\\ANN 42", true}, {" \\", false},
+               {"ANN\\", false}, {"/ANN", false}, {"|", false},       {"\x1c", false}};
+  for (const auto& c : cases) EXPECT_EQ(c.begins, beginsWithEndMarker(c.text)) << c.text;
+  EXPECT_EQ(std::string("a record cannot begin with \\, which ends the data"), END_MARKER_REFUSAL);
+}
+
 }  // namespace
 }  // namespace vellumo
