@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdlib>
+#include <string>
 
 #include "base/file_layout.h"
 
@@ -35,6 +36,11 @@ int longestKeyLength(const FieldEntry& field) {
 SortField sortFieldOf(const FieldEntry& field, int keyLength) {
   return SortField{field.startColumn,
                    static_cast<int16_t>(rightJustified(field.name) ? -keyLength : keyLength)};
+}
+
+std::string tooLongForARecord(const std::string& what, int total) {
+  return what + " add up to " + std::to_string(total) + " characters; a record holds at most " +
+         std::to_string(MAX_RECORD_LENGTH);
 }
 
 int indexRecordLengthOf(const FieldTable& fields) { return 2 * fields.fieldCount + FOUR_DIGITS; }

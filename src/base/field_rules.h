@@ -25,6 +25,12 @@ inline constexpr int MAX_KEY_LENGTH = 99;
 // The fields of a record add up to at most this many characters.
 inline constexpr int MAX_RECORD_LENGTH = 32767;
 
+// Whether fields whose lengths add up to `total` make a record: at most MAX_RECORD_LENGTH.
+inline bool fitsInARecord(int total) { return total <= MAX_RECORD_LENGTH; }
+// The line for `what` (fields, columns) whose lengths add up to `total`, more than a record
+// holds: "the fields of P add up to 32768 characters; a record holds at most 32767".
+std::string tooLongForARecord(const std::string& what, int total);
+
 // The name ends in RIGHT_JUSTIFY_SUFFIX.
 bool rightJustified(std::string_view fieldName);
 

@@ -162,9 +162,7 @@ int recordLengthOf(const FieldTable& fields, const std::string& name) {
                           std::to_string(field.length) + "; a field is at least 1 long"};
     total += field.length;
   }
-  if (total > MAX_RECORD_LENGTH)
-    throw FrontEndError{"the fields of " + name + " add up to " + std::to_string(total) +
-                        " characters; a record holds at most 32767"};
+  if (!fitsInARecord(total)) throw FrontEndError{tooLongForARecord("the fields of " + name, total)};
   return total;
 }
 

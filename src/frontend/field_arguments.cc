@@ -115,7 +115,8 @@ std::vector<FieldChoice> parseFieldArguments(const std::vector<std::string>& arg
     const size_t point = size.find('.');
     if (!parseNumber(size.substr(0, point), choice.length) || choice.length < 1 ||
         choice.length > MAX_RECORD_LENGTH)
-      refuseArgument(place + ": the length is a whole number from 1 to 32767");
+      refuseArgument(place + ": the length is a whole number from 1 to " +
+                     std::to_string(MAX_RECORD_LENGTH));
     if (point != std::string::npos) {
       if (!rightJustified(choice.name))
         refuseArgument(place + ": only a field whose name ends in # holds decimals (NAME#:8.2)");
@@ -133,9 +134,8 @@ std::vector<FieldChoice> parseFieldArguments(const std::vector<std::string>& arg
         refuseArgument(place + ": columns are counted from 1");
     }
     total += choice.length;
-    if (total > MAX_RECORD_LENGTH)
-      refuseArgument(place + ": the fields add up to " + std::to_string(total) +
-                     " characters; a record holds at most 32767");
+    if (!fitsInARecord(total))
+      refuseArgument(place + ": " + tooLongForARecord("the fields", total));
     choices.push_back(choice);
   }
   return choices;

@@ -105,7 +105,8 @@ void ImportFaults::gather(Encoding encoding, bool transliterate, const FieldName
 namespace {
 
 std::string characters(int n) {
-  return n > MAX_RECORD_LENGTH ? std::string("more than 32767") : std::to_string(n);
+  return n > MAX_RECORD_LENGTH ? "more than " + std::to_string(MAX_RECORD_LENGTH)
+                               : std::to_string(n);
 }
 
 }  // namespace

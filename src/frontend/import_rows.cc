@@ -271,10 +271,9 @@ void FoundRows::settle() {
     total += field.choice.length;
     plans_.push_back(field);
   }
-  if (total > MAX_RECORD_LENGTH) {
-    work_.faults.add(0, "the longest values of the columns add up to " + std::to_string(total) +
-                            " characters; a record holds at most 32767: choose fewer columns "
-                            "(FIELD:LENGTH=COLUMN)");
+  if (!fitsInARecord(total)) {
+    work_.faults.add(0, tooLongForARecord("the longest values of the columns", total) +
+                            ": choose fewer columns (FIELD:LENGTH=COLUMN)");
     return;
   }
   recordLength_ = buildFieldTable(plans_, table_);

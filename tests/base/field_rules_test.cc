@@ -17,6 +17,23 @@ TEST(FieldRules, OnlyANameEndingInHashIsRightJustified) {
   for (const auto& c : cases) EXPECT_EQ(c.right, rightJustified(c.name)) << c.name;
 }
 
+// The one rule a record's length keeps to, and the one line for lengths past it, whoever adds
+// them up (a header read, import's arguments, the columns import found).
+TEST(FieldRules, FieldsAddUpToAtMost32767Characters) {
+  const struct {
+    int total;
+    bool fits;
+  } cases[] = {{1, true},     {128, true},    {32766, true},
+               {32767, true}, {32768, false}, {42 * 32767, false}};
+  for (const auto& c : cases) EXPECT_EQ(c.fits, fitsInARecord(c.total)) << c.total;
+  EXPECT_EQ("the fields of P add up to 32768 characters; a record holds at most 32767",
+            tooLongForARecord("the fields of P", 32768));
+  EXPECT_EQ(
+      "the longest values of the columns add up to 1376214 characters; a record holds at "
+      "most 32767",
+      tooLongForARecord("the longest values of the columns", 42 * 32767));
+}
+
 // The sort-field question takes 1 to 12 characters from ' ' to 'z'.
 TEST(FieldRules, NamesTheDialogueCanTake) {
   const struct {
