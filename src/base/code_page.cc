@@ -4,6 +4,7 @@
 #include <array>
 #include <cassert>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -126,6 +127,12 @@ std::string utf8Of(char32_t c) {
   std::string out;
   appendUtf8(out, c);
   return out;
+}
+
+std::string codePointName(char32_t c) {
+  char name[16];
+  std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(c));
+  return name;
 }
 
 char32_t nextUtf8(std::string_view bytes, size_t& i) {

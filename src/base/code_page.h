@@ -28,6 +28,10 @@ void appendUtf8(std::string& out, char32_t c);
 // One code point as UTF-8.
 std::string utf8Of(char32_t c);
 
+// A code point as every message names it: "U+" and its hexadecimal digits in capitals, at least
+// four ("U+00E9", "U+1F600").
+std::string codePointName(char32_t c);
+
 // What nextUtf8 gives for bytes that begin no well-formed character.
 inline constexpr char32_t NO_CHARACTER = 0xFFFFFFFF;
 

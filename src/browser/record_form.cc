@@ -1,7 +1,6 @@
 #include "browser/record_form.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "base/code_page.h"
 #include "base/field_rules.h"
@@ -48,13 +47,12 @@ std::optional<char> typedByte(const platform::Key& key, std::string& refusal,
   if (const std::optional<unsigned char> code = cp437Code((*text)[0]))
     return static_cast<char>(*code);
   const char32_t character = (*text)[0];
-  char number[16];
-  std::snprintf(number, sizeof number, "U+%04X", static_cast<unsigned>(character));
+  const std::string number = codePointName(character);
   if (shownAsItself != nullptr && showsAsItself(character)) {
     *shownAsItself = character;
-    refusal = std::string("? (") + number + ") has no code in code page 437";
+    refusal = "? (" + number + ") has no code in code page 437";
   } else {
-    refusal = std::string("the character ") + number + " has no code in code page 437";
+    refusal = "the character " + number + " has no code in code page 437";
   }
   return std::nullopt;
 }

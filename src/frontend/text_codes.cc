@@ -56,9 +56,7 @@ std::string visibleText(std::string_view text) {
     }
     const size_t length = next - i;
     if (actsInsteadOfShowing(c)) {
-      char code[16];
-      std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
-      out += code;
+      out += codePointName(c);
     } else {
       out += text.substr(i, length);
     }
@@ -79,9 +77,7 @@ std::optional<std::u32string> decodeUtf8(std::string_view text) {
 }
 
 std::string shownCharacter(char32_t c) {
-  char code[16];
-  std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
-  const std::string hex = code;
+  const std::string hex = codePointName(c);
   const bool hidden = c < 0x20 || (c >= 0x7F && c < 0xA0) || (c >= 0x200B && c <= 0x200F) ||
                       (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF;
   if (c == U'\n' || c == U'\r') return "(" + hex + ", a line break)";

@@ -45,6 +45,19 @@ TEST(CodePage, EveryOtherCodeHasAGlyphOfItsOwn) {
   }
 }
 
+// The one form every message names a code point in: the form's refusal, the prompt line's,
+// import's faults, the visible text of a line.
+TEST(CodePage, ACodePointIsNamedUPlusAtLeastFourCapitalHexDigits) {
+  const struct {
+    char32_t c;
+    const char* name;
+  } cases[] = {{0, "U+0000"},          {U'\n', "U+000A"},    {U'A', "U+0041"},
+               {0xE9, "U+00E9"},       {0x202E, "U+202E"},   {0xFEFF, "U+FEFF"},
+               {0xFFFF, "U+FFFF"},     {0x10000, "U+10000"}, {0x1F600, "U+1F600"},
+               {0x10FFFF, "U+10FFFF"}, {0xabcde, "U+ABCDE"}};
+  for (const auto& c : cases) EXPECT_EQ(c.name, codePointName(c.c)) << c.name;
+}
+
 TEST(CodePage, UnicodeCharactersAndTheirCodes) {
   const struct {
     char32_t c;
