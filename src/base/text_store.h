@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cassert>
+#include <climits>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -15,6 +16,10 @@
 namespace vellumo {
 
 inline constexpr int TEXT_STORE_BYTES = 49903;
+// The store of a reading that keeps no run's texts, only its files' buffers and names (the
+// front end, the module's second reading of a header): no database's files fill it, and what
+// it holds with a taking of as much again added stays an int.
+inline constexpr int UNLIMITED_STORE = INT_MAX / 2;
 
 class TextStore {
  public:

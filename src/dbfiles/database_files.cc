@@ -1,6 +1,5 @@
 #include "dbfiles/database_files.h"
 
-#include <climits>
 #include <optional>
 
 #include "base/fatal_stop.h"
@@ -39,7 +38,7 @@ void confirmFilesUnchanged(const HandoffRecord& handoff, const FieldTable& field
   if (unchanged) {
     // Read again into a store of its own: the run's store holds the keys, with no room to
     // spare. A header that cannot be read now stops the run as at its first reading.
-    TextStore store(INT_MAX / 2);
+    TextStore store(UNLIMITED_STORE);
     unchanged = sameFields(fields, readHeader(handoff, disk, store));
   }
   if (!unchanged) fatalStop(StopMessage::databaseChanged, site::BUILD_DATABASE_CHANGED);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <climits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,10 +24,6 @@
 namespace vellumo::frontend {
 
 namespace {
-
-// The front end keeps no run's texts in the store: only the record buffers are taken from it,
-// and a record may be as long as a record length allows.
-constexpr int FRONT_END_STORE = INT_MAX / 2;
 
 // Whether the text file holds a line feed that no carriage return comes before, in the part
 // the module reads (up to the end-of-file byte; a header is small, so 64 KiB are looked at).
@@ -127,7 +122,7 @@ FieldTable readFields(platform::Disk& disk, const std::string& name) {
   if (!disk.exists(header))
     throw FrontEndError{header + " not found: no database " + name +
                         " here (vellumo import makes one)"};
-  TextStore store(FRONT_END_STORE);
+  TextStore store(UNLIMITED_STORE);
   HandoffRecord handoff;
   handoff.databaseName = name;
   FieldTable fields;
@@ -196,7 +191,7 @@ IndexCheck checkIndex(const Database& db, platform::Disk& disk) {
   const EntryLayout layout(db.fields, static_cast<size_t>(db.dataRecordLength));
   const size_t entryLength = layout.entryLength();
   const std::string marker = endMarkerRecord(static_cast<size_t>(length));
-  TextStore store(FRONT_END_STORE);
+  TextStore store(UNLIMITED_STORE);
   try {
     const std::unique_ptr<RecordFile> index =
         RecordFile::open(disk, indexName, length, length, store);

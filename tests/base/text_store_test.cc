@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <string>
 
 #include "base/fatal_stop.h"
@@ -94,6 +95,37 @@ TEST(TextStore, FileBuffersThatDoNotFitStopWithOutOfMemory) {
   EXPECT_EQ(260, store.used());
   store.releaseBuffer(128);
   EXPECT_EQ(130, store.used());
+}
+
+// What the readings that keep no run's texts take from the unlimited store, each without a
+// stop and counted exactly: the buffers of the longest records and index records, every name
+// a header can hold, and far more than any database needs.
+TEST(TextStore, TheUnlimitedStoreTakesWhatAnyDatabaseNeeds) {
+  const struct {
+    const char* what;
+    size_t bytes;
+    int count;
+    bool buffer;  // else a text
+  } cases[] = {
+      {"the longest record's buffer, in each of three files", 32768, 3, true},
+      {"the longest index record's", 2 * 42 + 4, 1, true},
+      {"42 names of 255 characters", 255, 42, false},
+      {"a gigabyte of buffers", 1000000, 1000, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TextStore store(UNLIMITED_STORE);
+    for (int i = 0; i < c.count; ++i) {
+      if (c.buffer) {
+        store.takeBuffer(c.bytes);
+      } else {
+        store.takeText(c.bytes);
+      }
+    }
+    EXPECT_EQ(static_cast<long long>(c.count) * TextStore::cost(c.bytes), store.used());
+  }
+  // Full, and a taking of as much again added to it, the sum is still an int.
+  EXPECT_LE(2LL * UNLIMITED_STORE, static_cast<long long>(INT_MAX));
 }
 
 }  // namespace
