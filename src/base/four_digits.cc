@@ -9,9 +9,7 @@ std::string fourDigitNumber(int n) {
 }
 
 std::optional<int> readFourDigits(std::string_view digits) {
-  if (digits.size() != FOUR_DIGITS ||
-      !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
-    return std::nullopt;
+  if (digits.size() != FOUR_DIGITS || !isDigits(digits)) return std::nullopt;
   return fourDigitValue(digits);
 }
 

@@ -3,7 +3,6 @@
 // entry of an index batch, and read back by the index build and by whoever checks an index.
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <cassert>
 #include <cstddef>
@@ -12,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/digits.h"
 #include "base/file_layout.h"
 
 namespace vellumo {
@@ -43,7 +43,7 @@ inline char* putFourDigits(char* out, int n) {
 // digit by digit. Requires: four decimal digits.
 inline int fourDigitValue(std::string_view digits) {
   assert(digits.size() == FOUR_DIGITS);
-  assert(std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }));
+  assert(isDigits(digits));
   return (digits[0] - '0') * 1000 + (digits[1] - '0') * 100 + (digits[2] - '0') * 10 +
          (digits[3] - '0');
 }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdlib>
 
+#include "base/digits.h"
 #include "base/field_rules.h"
 
 namespace vellumo {
@@ -11,12 +12,6 @@ namespace vellumo {
 namespace {
 
 [[noreturn]] void refuse(const std::string& line) { throw BatchRefusal{line}; }
-
-bool allDigits(const std::string& text) {
-  for (char c : text)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
 
 char folded(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -59,8 +54,7 @@ BatchAnswers parseBatchAnswers(const std::vector<std::string>& arguments,
     BatchAnswer answer{argument.substr(0, colon), argument.substr(colon + 1)};
     if (!dialogueCanTake(answer.name))
       refuse("sort field \"" + argument + "\": a name is 1 to 12 characters from ' ' to 'z'");
-    if (answer.keyLength.empty() || answer.keyLength.size() > MAX_KEY_LENGTH_DIGITS ||
-        !allDigits(answer.keyLength))
+    if (!isDigits(answer.keyLength) || answer.keyLength.size() > MAX_KEY_LENGTH_DIGITS)
       refuse("sort field \"" + argument + "\": the key length is one or two digits");
     answers.fields.push_back(answer);
   }

@@ -6,12 +6,6 @@
 
 namespace vellumo::frontend {
 
-namespace {
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-}  // namespace
-
 DecimalForm decimalForm(std::string_view text, int decimals) {
   DecimalForm form;
   std::string_view rest = text;
@@ -23,8 +17,7 @@ DecimalForm decimalForm(std::string_view text, int decimals) {
   std::string_view whole = rest.substr(0, point);
   const std::string_view fraction =
       point == std::string_view::npos ? std::string_view() : rest.substr(point + 1);
-  const bool digits =
-      (whole.empty() || allDigits(whole)) && (fraction.empty() || allDigits(fraction));
+  const bool digits = isDigitsOrEmpty(whole) && isDigitsOrEmpty(fraction);
   if (!digits || (whole.empty() && fraction.empty())) return form;
   form.number = true;
   if (fraction.size() > static_cast<size_t>(decimals)) {
@@ -39,7 +32,7 @@ DecimalForm decimalForm(std::string_view text, int decimals) {
 }
 
 bool numberOutOfOrder(std::string_view text) {
-  if (text.empty() || allDigits(text)) return false;
+  if (isDigitsOrEmpty(text)) return false;
   bool digit = false;
   for (char c : text) {
     if (isDigit(c))
@@ -59,10 +52,10 @@ void ColumnStats::add(std::string_view kept, int missing, bool valueCut) {
   if (number.empty()) return;
   values = true;
   if (leadingZero(number)) zeroLed = true;
-  if (!allDigits(number)) whole = false;
+  if (!isDigits(number)) whole = false;
   const size_t point = number.find('.');
   if (point == std::string_view::npos) {
-    if (!allDigits(number))
+    if (!isDigits(number))
       decimal = false;
     else
       wholeDigits = std::max(wholeDigits, static_cast<int>(number.size()));
@@ -71,8 +64,7 @@ void ColumnStats::add(std::string_view kept, int missing, bool valueCut) {
   // As decimalForm takes them: ".5" and "5." are numbers, "." is not.
   const std::string_view before = number.substr(0, point);
   const std::string_view after = number.substr(point + 1);
-  if ((!before.empty() && !allDigits(before)) || (!after.empty() && !allDigits(after)) ||
-      (before.empty() && after.empty())) {
+  if (!isDigitsOrEmpty(before) || !isDigitsOrEmpty(after) || (before.empty() && after.empty())) {
     decimal = false;
     return;
   }

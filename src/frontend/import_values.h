@@ -6,15 +6,9 @@
 #include <string>
 #include <string_view>
 
-namespace vellumo::frontend {
+#include "base/digits.h"
 
-// Digits, at least one. (Inline, as plainNumber: they are asked of every value.)
-inline bool allDigits(std::string_view text) {
-  if (text.empty()) return false;
-  for (char c : text)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
+namespace vellumo::frontend {
 
 // Digits with at most one point among or after them, as a number's value stands.
 inline bool plainNumber(std::string_view text) {
@@ -49,7 +43,7 @@ bool numberOutOfOrder(std::string_view text);
 // A whole number with a leading zero, other than 0 itself ("007", "00"): an identifier or a
 // code such as a ZIP code, which keeps its form and does not sort by size.
 inline bool leadingZero(std::string_view text) {
-  return text.size() > 1 && text[0] == '0' && allDigits(text);
+  return text.size() > 1 && text[0] == '0' && isDigits(text);
 }
 
 // What a column's values are, for a field found from the data.
