@@ -237,13 +237,11 @@ std::string keepRefusal(const BrowsedDatabase& database, const std::optional<Bat
     return "the index does not check, so it could not be kept: sort (s) first";
   }
   if (!kept) return "no order is recorded for the index, so it could not be kept: sort (s) first";
-  try {
-    frontend::takeOrder(*kept, database.db, indexed);
-  } catch (const frontend::FrontEndError&) {
+  // Kept as the header names its fields (a recorded order, or one taken when typed).
+  if (frontend::keysDoNotFit(database.db, sortSpecOf(*kept, database.db.fields), indexed))
     return "the keys of the order " + frontend::orderText(*kept) + " do not fit the " +
            "sort's text store for " + frontend::counted(indexed, "record", "records") +
            ": sort (s) with shorter keys first";
-  }
   return "";
 }
 

@@ -29,26 +29,25 @@ class UnseenProgress final : public IndexBuildProgress {
   void sortEnds() override {}
 };
 
-// Refuses keys that the module's text store could not hold for `indexed` records, before
-// anything is changed, with how many characters fit.
-void checkKeysFit(const Database& db, const SortSpec& spec, int indexed) {
+}  // namespace
+
+std::optional<FrontEndError> keysDoNotFit(const Database& db, const SortSpec& spec, int indexed) {
   const KeyRoom room =
       keyRoom(db.fields, db.dataRecordLength, indexRecordLengthOf(db.fields), indexed);
   if (!room.entriesFit)
-    throw FrontEndError{"the index entries of " + counted(indexed, "record", "records") + " of " +
-                        counted(db.fields.fieldCount, "field", "fields") +
-                        " do not fit in the sort's text store"};
+    return FrontEndError{"the index entries of " + counted(indexed, "record", "records") + " of " +
+                         counted(db.fields.fieldCount, "field", "fields") +
+                         " do not fit in the sort's text store"};
   const KeyLayout layout(spec, static_cast<size_t>(db.dataRecordLength));
   const int slices = static_cast<int>(layout.keyLength()) - FOUR_DIGITS;
   if (slices > room.sliceCharacters())
-    throw FrontEndError{"the key lengths add up to " + std::to_string(slices) + "; for " +
-                            counted(indexed, "record", "records") + " at most " +
-                            std::to_string(std::max(0, room.sliceCharacters())) +
-                            " fit in the sort's text store",
-                        EXIT_BAD_ARGUMENTS};
+    return FrontEndError{"the key lengths add up to " + std::to_string(slices) + "; for " +
+                             counted(indexed, "record", "records") + " at most " +
+                             std::to_string(std::max(0, room.sliceCharacters())) +
+                             " fit in the sort's text store",
+                         EXIT_BAD_ARGUMENTS};
+  return std::nullopt;
 }
-
-}  // namespace
 
 int prepareHandoff(platform::Disk& disk, const std::string& name, int screenWidth) {
   const Database db = readDatabase(disk, name);
@@ -88,7 +87,9 @@ BatchAnswers takeOrder(const BatchAnswers& order, const Database& db, int indexe
   } catch (const BatchRefusal& refusal) {
     throw FrontEndError{refusal.line, EXIT_BAD_ARGUMENTS};
   }
-  checkKeysFit(db, sortSpecOf(taken, db.fields), indexed);
+  if (const std::optional<FrontEndError> refusal =
+          keysDoNotFit(db, sortSpecOf(taken, db.fields), indexed))
+    throw *refusal;
   return taken;
 }
 

@@ -4,6 +4,7 @@
 // with the order file that records the order (frontend/order_file.h).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "dbfiles/built_index.h"
 #include "dbfiles/sort_answers.h"
 #include "frontend/database.h"
+#include "frontend/front_end_error.h"
 #include "platform/disk.h"
 
 namespace vellumo::frontend {
@@ -44,6 +46,11 @@ BatchAnswers parseOrder(const std::vector<std::string>& words, const std::string
 // records. Throws FrontEndError with the line that says why not: status 2, or 1 when the
 // index entries themselves do not fit.
 BatchAnswers takeOrder(const BatchAnswers& order, const Database& db, int indexed);
+
+// Why the keys of `spec` could not be held in the module's text store for `indexed` records of
+// db, with how many characters fit (status 2; 1 when the index entries themselves do not fit);
+// nothing when they fit.
+std::optional<FrontEndError> keysDoNotFit(const Database& db, const SortSpec& spec, int indexed);
 
 // The index of db's records in `order`, as the module builds it. For an order takeOrder took.
 // Throws FrontEndError with the line of a stop.
