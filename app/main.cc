@@ -3,9 +3,9 @@
 // It takes no arguments; --help and --version answer on standard output without a terminal
 // and without touching a file (status 1 when standard output cannot be written).
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "base/code_page.h"
@@ -42,11 +42,10 @@ constexpr const char* HELP =
 
 // The answer to a command line with arguments: the module itself is never started with any.
 int answerArguments(int argc, char** argv) {
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
-    return vellumo::platform::answerOnStandardOutput("vellumo-sort", std::string(USAGE) + HELP);
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0)
-    return vellumo::platform::answerOnStandardOutput(
-        "vellumo-sort", std::string("vellumo-sort ") + VELLUMO_VERSION + "\n");
+  if (argc == 2)
+    if (const std::optional<int> status = vellumo::platform::answerHelpOrVersion(
+            "vellumo-sort", argv[1], std::string(USAGE) + HELP))
+      return *status;
   std::fputs(USAGE, stderr);
   return vellumo::EXIT_BAD_ARGUMENTS;
 }

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,13 +66,10 @@ int refused(const BatchRefusal& refusal) {
 // --help and --version wherever they stand; any other argument that begins with "-" and has
 // no colon is an unknown option, since no sort field or direction can be written so.
 void answerOptions(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0)
-      std::exit(platform::answerOnStandardOutput("vellumo-batch", std::string(USAGE) + HELP));
-    if (std::strcmp(argv[i], "--version") == 0)
-      std::exit(platform::answerOnStandardOutput(
-          "vellumo-batch", std::string("vellumo-batch ") + VELLUMO_VERSION + "\n"));
-  }
+  for (int i = 1; i < argc; ++i)
+    if (const std::optional<int> status =
+            platform::answerHelpOrVersion("vellumo-batch", argv[i], std::string(USAGE) + HELP))
+      std::exit(*status);
   for (int i = 1; i < argc; ++i) {
     if (argv[i][0] == '-' && argv[i][1] != '\0' && std::strchr(argv[i], ':') == nullptr) {
       std::fprintf(stderr, "vellumo-batch: unknown option \"%s\"\n", argv[i]);

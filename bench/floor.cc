@@ -34,6 +34,7 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -240,11 +241,10 @@ class SortAsTheModule {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
-    return vellumo::platform::answerOnStandardOutput("vellumo-floor", std::string(USAGE) + HELP);
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0)
-    return vellumo::platform::answerOnStandardOutput(
-        "vellumo-floor", std::string("vellumo-floor ") + VELLUMO_VERSION + "\n");
+  if (argc == 2)
+    if (const std::optional<int> status = vellumo::platform::answerHelpOrVersion(
+            "vellumo-floor", argv[1], std::string(USAGE) + HELP))
+      return *status;
   // A name never begins with '-', and the lengths are digits alone.
   const auto digits = [](const char* text) {
     return text[0] != '\0' && std::strspn(text, "0123456789") == std::strlen(text);

@@ -454,11 +454,10 @@ bool readSize(const char* text, int& columns, int& rows) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
-    return vellumo::platform::answerOnStandardOutput("vellumo-pty", std::string(USAGE) + HELP);
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0)
-    return vellumo::platform::answerOnStandardOutput(
-        "vellumo-pty", std::string("vellumo-pty ") + VELLUMO_VERSION + "\n");
+  if (argc == 2)
+    if (const std::optional<int> status = vellumo::platform::answerHelpOrVersion(
+            "vellumo-pty", argv[1], std::string(USAGE) + HELP))
+      return *status;
   int columns = 80;
   int rows = 24;
   long limitSeconds = 60;

@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "base/code_page.h"
@@ -119,11 +120,10 @@ bool useTerminal(const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
-    return vellumo::platform::answerOnStandardOutput("vellumo-paint", std::string(USAGE) + HELP);
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0)
-    return vellumo::platform::answerOnStandardOutput(
-        "vellumo-paint", std::string("vellumo-paint ") + VELLUMO_VERSION + "\n");
+  if (argc == 2)
+    if (const std::optional<int> status = vellumo::platform::answerHelpOrVersion(
+            "vellumo-paint", argv[1], std::string(USAGE) + HELP))
+      return *status;
   const bool known = (argc == 2 || argc == 3) &&
                      (std::strcmp(argv[1], "module") == 0 || std::strcmp(argv[1], "bare") == 0);
   if (!known) {

@@ -21,4 +21,12 @@ int answerOnStandardOutput(const char* program, const std::string& text) {
   return 1;
 }
 
+std::optional<int> answerHelpOrVersion(const char* program, std::string_view argument,
+                                       const std::string& help) {
+  if (argument == "--help") return answerOnStandardOutput(program, help);
+  if (argument == "--version")
+    return answerOnStandardOutput(program, std::string(program) + " " + VELLUMO_VERSION + "\n");
+  return std::nullopt;
+}
+
 }  // namespace vellumo::platform

@@ -4,7 +4,9 @@
 // be written, never status 0 with the answer lost.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace vellumo::platform {
 
@@ -12,5 +14,11 @@ namespace vellumo::platform {
 // past the file-size limit fails with "File too large" instead of ending the process (SIGXFSZ
 // is ignored from here on); a reader that has gone ends it by SIGPIPE, as a filter ends.
 int answerOnStandardOutput(const char* program, const std::string& text);
+
+// Every program's answer to --help (`help`) and to --version ("PROGRAM VERSION", the project's
+// version), by answerOnStandardOutput: its exit status when `argument` is one of them, nothing
+// for any other argument.
+std::optional<int> answerHelpOrVersion(const char* program, std::string_view argument,
+                                       const std::string& help);
 
 }  // namespace vellumo::platform
