@@ -121,13 +121,14 @@ BrowsedDatabase afterChange(platform::Disk& disk, BrowsedDatabase before, size_t
   if (!records) return readUnderHold(disk, name);
   after.db.records = std::move(*records);
   after.headerBytes = std::move(before.headerBytes);
+  after.rows.reserve(total);
   if (rebuilt) {
     after.check.entries = static_cast<int>(order.size());
     after.check.order = std::move(order);
     after.indexBytes = std::move(index);
     after.recorded = kept;
     after.madeInRecordedOrder = true;
-    after.rows = after.check.order;
+    after.rows.assign(after.check.order.begin(), after.check.order.end());
   } else {
     // An index without entries, or none, is left as it was.
     after.check = std::move(before.check);
