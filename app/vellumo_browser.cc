@@ -52,10 +52,7 @@ int main(int argc, char** argv) {
   platform::PosixProcess process;
   platform::PosixDisk disk;
   platform::PosixExec self(argv);
-  // The module takes no arguments: it gets a command line of its own name alone.
-  char moduleName[] = "vellumo-sort";
-  char* moduleLine[] = {moduleName, nullptr};
-  platform::PosixExec module(moduleLine);
+  platform::PosixExec module;  // the module takes no arguments
   RealScreenTerminal terminal;
   browser::ModuleInChildProcess sorter(disk, process, module);
   browser::BrowserScreens screens(terminal, disk, sorter);

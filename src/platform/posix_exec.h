@@ -16,6 +16,8 @@ class PosixExec : public Exec {
  public:
   // argv: this process's command line, ended by a null pointer as main() receives it.
   explicit PosixExec(char** argv);
+  // No arguments: a program started so gets its own path alone as its command line.
+  PosixExec() = default;
   std::vector<std::string> programDirectories() const override;
   int cannotStart(const std::string& path) const override;
   ExecResult replaceWith(const std::string& path) override;
