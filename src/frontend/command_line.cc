@@ -168,7 +168,7 @@ int runCommand(const std::vector<std::string>& arguments, CommandWorld& world) {
                         VELLUMO_VERSION + "\n");
     return EXIT_DONE;
   }
-  if (first.starts_with("-")) throw BadArguments();
+  if (isOptionForName(first)) throw BadArguments();
   for (const Command& command : COMMANDS)
     if (command.word != nullptr && first == command.word) return command.run(rest, world);
   if (!databaseHere(world, first)) throw unknownCommand(first, world);

@@ -46,6 +46,16 @@ struct CommandWorld {
 };
 
 inline constexpr const char* SORT_MODULE = "vellumo-sort";
+
+// An option of a command: "--" and its name.
+inline bool isOption(const std::string& argument) {
+  return argument.size() > 1 && argument[0] == '-' && argument[1] == '-';
+}
+// Where a command or a database name is expected, an argument that begins with '-' is an
+// option (and none is taken there): `vellumo -h` asks for help, not for the database "-h".
+inline bool isOptionForName(const std::string& argument) {
+  return !argument.empty() && argument[0] == '-';
+}
 inline constexpr const char* BROWSER_PROGRAM = "vellumo-browser";
 
 // Writes `text` to standard output. Throws ReaderGone when its reader has gone, FrontEndError

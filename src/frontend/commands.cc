@@ -22,16 +22,6 @@ namespace vellumo::frontend {
 
 namespace {
 
-bool isOption(const std::string& argument) {
-  return argument.size() > 1 && argument[0] == '-' && argument[1] == '-';
-}
-
-// Where a database name is expected, an argument that begins with '-' is an option (and none
-// is taken there): `vellumo -h` asks for help, not for a sort of the database "-h".
-bool isOptionForName(const std::string& argument) {
-  return !argument.empty() && argument[0] == '-';
-}
-
 // The one NAME of check, list, export and browse.
 const std::string& onlyName(const std::vector<std::string>& arguments) {
   if (arguments.size() != 1 || isOptionForName(arguments[0])) throw BadArguments();
