@@ -90,13 +90,19 @@ void DataImage::countFrom(uint64_t offset, size_t size) {
   for (;;) {
     size_t got = 0;
     RecordFile::stopUnlessReadOk(file_->readAt(offset, piece.get(), pieceBytes, got));
-    for (size_t at = 0; at < pieceBytes; at += length) {
-      // A record the file holds now but did not when it was mapped is none of the image's.
-      const bool begins = at < got && offset + at < size;
-      if (offset + at >= reach || endsData(begins, std::string_view(piece.get() + at, begins)))
-        return;
+    // The records that begin in this piece: in what was read, within the file as it was
+    // mapped (a record the file holds now but did not then is none of the image's) and within
+    // reach. Each is looked at by its first byte alone, in a loop of a few instructions: with
+    // a hundred thousand records this loop is most of a command's work.
+    const uint64_t ends = std::min({offset + got, static_cast<uint64_t>(size), reach});
+    const size_t begun = ends > offset ? static_cast<size_t>(ends - offset) : 0;
+    size_t at = 0;
+    for (; at < begun; at += length) {
+      if (beginsWithEndMarker(std::string_view(piece.get() + at, 1))) return;
       ++count_;
     }
+    // The data ends in this piece, at the end of the file or of the reach.
+    if (at < pieceBytes) return;
     offset += pieceBytes;
   }
 }
