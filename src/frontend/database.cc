@@ -50,6 +50,13 @@ uint64_t fileSize(platform::Disk& disk, const std::string& name) {
   return bytes;
 }
 
+FrontEndError cannotName(const std::string& name, int status) {
+  return FrontEndError{"\"" + name +
+                           "\" cannot name a database: 1 to 8 characters, without a point, "
+                           "slash, colon, quotation mark, comma or control character",
+                       status};
+}
+
 }  // namespace
 
 int Database::indexedCount() const {
@@ -65,20 +72,12 @@ bool canNameDatabase(const std::string& name) {
 }
 
 std::string databaseFile(const std::string& name, const char* extension) {
-  if (!canNameDatabase(name))
-    throw FrontEndError{"\"" + name +
-                        "\" cannot name a database: 1 to 8 characters, without a point, slash, "
-                        "colon, quotation mark, comma or control character"};
+  if (!canNameDatabase(name)) throw cannotName(name, EXIT_FAILED);
   return name + extension;
 }
 
 void checkDatabaseName(const std::string& name) {
-  try {
-    databaseFile(name, HEADER_EXTENSION);
-  } catch (FrontEndError& error) {
-    error.status = EXIT_BAD_ARGUMENTS;
-    throw;
-  }
+  if (!canNameDatabase(name)) throw cannotName(name, EXIT_BAD_ARGUMENTS);
 }
 
 bool sameName(std::string_view a, std::string_view b) {
