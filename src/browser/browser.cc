@@ -451,9 +451,10 @@ class Browser {
   // The module's dialogue while the browser waits; after a stop its last screen, the stop
   // line, stays until a key; then the files are read again.
   void runSort() {
-    StoppedSort sort{{}, cursorRecord(), database_.indexBytes};
+    const int record = cursorRecord();
+    std::optional<std::string> indexBefore = database_.indexBytes;
     terminal_.release();
-    sort.run = sorter_.run(database_.db.name);
+    StoppedSort sort{sorter_.run(database_.db.name), record, std::move(indexBefore)};
     if (sort.run.ended == SortRun::Ended::stopped) {
       terminal_.takeKeysOnly();
       stopped_ = std::move(sort);

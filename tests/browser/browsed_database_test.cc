@@ -208,21 +208,23 @@ TEST(BrowsedDatabase, AChangeLeavesWhatAReadingOfTheFilesGives) {
     const char* what;
     int records;
     std::vector<std::string> sorted;  // empty: not sorted
-    RecordChange change;
+    ChangeKind kind;                  // the change: its kind, record and text
+    int record;
+    const char* text;
     std::vector<std::string> given;  // an order given for the change, else the one recorded
   } cases[] = {
-      {"an edit", 30, byAge, {ChangeKind::edit, 4, "Zz   3"}, {}},
-      {"an edit, descending", 30, byNameDown, {ChangeKind::edit, 30, "Aa  12"}, {}},
-      {"an addition", 30, byNameDown, {ChangeKind::add, 31, "Bxp  6"}, {}},
-      {"a deletion", 30, byAge, {ChangeKind::remove, 1, ""}, {}},
-      {"the one record deleted", 1, byAge, {ChangeKind::remove, 1, ""}, {}},
-      {"an addition to one record", 1, byNameDown, {ChangeKind::add, 2, "Ab   1"}, {}},
-      {"an edit in another order given", 30, byAge, {ChangeKind::edit, 2, "Cc   4"}, byNameDown},
-      {"a deletion that brings record 2001 in", 2001, byAge, {ChangeKind::remove, 5, ""}, {}},
-      {"an edit of record 2001", 2001, byAge, {ChangeKind::edit, 2001, "Aa   1"}, {}},
-      {"an addition past the index", 2000, byNameDown, {ChangeKind::add, 2001, "Aa   1"}, {}},
-      {"an edit, not sorted", 30, {}, {ChangeKind::edit, 3, "Zz   3"}, {}},
-      {"a deletion, not sorted", 30, {}, {ChangeKind::remove, 3, ""}, {}},
+      {"an edit", 30, byAge, ChangeKind::edit, 4, "Zz   3", {}},
+      {"an edit, descending", 30, byNameDown, ChangeKind::edit, 30, "Aa  12", {}},
+      {"an addition", 30, byNameDown, ChangeKind::add, 31, "Bxp  6", {}},
+      {"a deletion", 30, byAge, ChangeKind::remove, 1, "", {}},
+      {"the one record deleted", 1, byAge, ChangeKind::remove, 1, "", {}},
+      {"an addition to one record", 1, byNameDown, ChangeKind::add, 2, "Ab   1", {}},
+      {"an edit in another order given", 30, byAge, ChangeKind::edit, 2, "Cc   4", byNameDown},
+      {"a deletion that brings record 2001 in", 2001, byAge, ChangeKind::remove, 5, "", {}},
+      {"an edit of record 2001", 2001, byAge, ChangeKind::edit, 2001, "Aa   1", {}},
+      {"an addition past the index", 2000, byNameDown, ChangeKind::add, 2001, "Aa   1", {}},
+      {"an edit, not sorted", 30, {}, ChangeKind::edit, 3, "Zz   3", {}},
+      {"a deletion, not sorted", 30, {}, ChangeKind::remove, 3, "", {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -234,7 +236,8 @@ TEST(BrowsedDatabase, AChangeLeavesWhatAReadingOfTheFilesGives) {
       for (const std::string& word : c.given) line += (line.empty() ? "" : " ") + word;
       given = database.takeTypedOrder(line, 2000);
     }
-    const ChangeOutcome outcome = changeDatabase(disk, database, c.change, given);
+    const ChangeOutcome outcome =
+        changeDatabase(disk, database, RecordChange{c.kind, c.record, c.text}, given);
     ASSERT_TRUE(outcome.made) << outcome.message;
     // A second change, of a record the first may have moved, builds on what the first left.
     if (!database.db.records.empty()) {

@@ -602,53 +602,35 @@ TEST(Browser, SortRunsTheModuleAndGoesOnInTheIndexItLeft) {
   using Ended = SortRun::Ended;
   const struct {
     const char* what;
-    SortRun run;
+    Ended ended;  // how the module's run ends, its status and its line
+    int status;
+    const char* line;
     bool newIndex;     // the run writes the index by name
     bool waitsForKey;  // a key is awaited over the module's last screen
-    std::string message;
+    const char* message;
   } cases[] = {
-      {"handed back",
-       {Ended::handedBack, 0, ""},
-       true,
-       false,
+      {"handed back", Ended::handedBack, 0, "", true, false,
        "the sort rebuilt the index: the records are in its new order"},
-      {"handed back, the same order",
-       {Ended::handedBack, 0, ""},
-       false,
-       false,
+      {"handed back, the same order", Ended::handedBack, 0, "", false, false,
        "the sort rebuilt the index as it was"},
-      {"a stop",
-       {Ended::stopped, 1, ""},
-       false,
-       true,
+      {"a stop", Ended::stopped, 1, "", false, true,
        "the sort stopped (on the stop line it showed); the index is as it was"},
-      {"a stop with a line on standard error",
-       {Ended::stopped, 1, "vellumo-sort: cannot use the terminal type \"dumb\"\nmore"},
-       false,
-       true,
+      {"a stop with a line on standard error", Ended::stopped, 1,
+       "vellumo-sort: cannot use the terminal type \"dumb\"\nmore", false, true,
        "the sort stopped (vellumo-sort: cannot use the terminal type \"dumb\"); the index is "
        "as it was"},
-      {"a signal",
-       {Ended::stopped, 128 + 15, ""},
-       false,
-       true,
+      {"a signal", Ended::stopped, 128 + 15, "", false, true,
        "the sort stopped (ended by signal 15); the index is as it was"},
-      {"a stop after the index",
-       {Ended::stopped, 1, ""},
-       true,
-       true,
+      {"a stop after the index", Ended::stopped, 1, "", true, true,
        "the sort stopped (on the stop line it showed) after rebuilding the index: the records "
        "are in its new order"},
-      {"not started",
-       {Ended::notStarted, 0, "./vellumo-sort cannot be started: gone"},
-       false,
-       false,
+      {"not started", Ended::notStarted, 0, "./vellumo-sort cannot be started: gone", false, false,
        "./vellumo-sort cannot be started: gone"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Visit visit;
-    visit.sorter.endWith(c.run, [&] {
+    visit.sorter.endWith(SortRun{c.ended, c.status, c.line}, [&] {
       if (c.newIndex) visit.disk.replace("P.INX", BY_NAME);
     });
     visit.keyboard.press({DOWN, DOWN});

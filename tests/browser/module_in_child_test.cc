@@ -65,41 +65,28 @@ TEST(ModuleInChildProcess, TheModuleRunsWithCHAINEZAndTheHoldPassedOn) {
 TEST(ModuleInChildProcess, TheEndOfTheRunIsTold) {
   const struct {
     const char* what;
-    platform::ChildEnd end;
+    int startError;  // how the child ends: platform::ChildEnd's three values
+    int exitStatus;
+    const char* errorOutput;
     bool missing;
     SortRun::Ended ended;
     int status;
-    std::string line;
+    const char* line;
     bool chainWritten;
   } cases[] = {
-      {"a stop", {0, 1, ""}, false, SortRun::Ended::stopped, 1, "", true},
-      {"a line on standard error",
-       {0, 1, "vellumo-sort: TERM \x1b[31mx\nmore\n"},
-       false,
-       SortRun::Ended::stopped,
-       1,
-       "vellumo-sort: TERM \\x1b[31mx",
-       true},
-      {"a signal", {0, 128 + 15, ""}, false, SortRun::Ended::stopped, 143, "", true},
-      {"not loadable",
-       {ENOEXEC, 0, ""},
-       false,
-       SortRun::Ended::notStarted,
-       0,
-       "/usr/bin/vellumo-sort cannot be started: Exec format error; the index is as it was",
-       true},
-      {"not there",
-       {},
-       true,
-       SortRun::Ended::notStarted,
-       0,
-       "/usr/bin/vellumo-sort cannot be started: No such file or directory",
-       false},
+      {"a stop", 0, 1, "", false, SortRun::Ended::stopped, 1, "", true},
+      {"a line on standard error", 0, 1, "vellumo-sort: TERM \x1b[31mx\nmore\n", false,
+       SortRun::Ended::stopped, 1, "vellumo-sort: TERM \\x1b[31mx", true},
+      {"a signal", 0, 128 + 15, "", false, SortRun::Ended::stopped, 143, "", true},
+      {"not loadable", ENOEXEC, 0, "", false, SortRun::Ended::notStarted, 0,
+       "/usr/bin/vellumo-sort cannot be started: Exec format error; the index is as it was", true},
+      {"not there", 0, 0, "", true, SortRun::Ended::notStarted, 0,
+       "/usr/bin/vellumo-sort cannot be started: No such file or directory", false},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.what);
     Child c;
-    c.module.childEnd = k.end;
+    c.module.childEnd = platform::ChildEnd{k.startError, k.exitStatus, k.errorOutput};
     if (k.missing) c.module.missing = {"/usr/bin/vellumo-sort"};
     const SortRun run = c.sorter.run("P");
     EXPECT_EQ(k.ended, run.ended);
