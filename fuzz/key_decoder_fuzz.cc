@@ -27,8 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto drain = [&] {
       while (std::optional<platform::Key> key = decoder.nextKey()) {
         ++keys;
-        const bool character = key->size() == 1 && (*key)[0] != '\0' &&
-                               static_cast<unsigned char>((*key)[0]) < 128;
+        const bool character =
+            key->size() == 1 && (*key)[0] != '\0' && static_cast<unsigned char>((*key)[0]) < 128;
         const bool extended = key->size() == 2 && (*key)[0] == '\0';
         bool text = characters && key->size() >= 2 && key->size() <= 4 &&
                     static_cast<unsigned char>((*key)[0]) >= 0xC2 &&

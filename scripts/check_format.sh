@@ -6,13 +6,13 @@
 #   scripts/check_format.sh --fix [ROOT]                    format the same files in place
 #
 # It is pinned to clang-format 14, Debian 12's: other major versions lay some lines out
-# otherwise, so with another version, or none, it says so in one line and passes. Until the
-# tree is formatted the check reports the files that differ and passes; ENFORCED below
-# turns the report into a failure (--enforce and --report choose for one run).
+# otherwise, so with another version, or none, it says so in one line and passes. The tree is
+# formatted, so a file that differs fails the check (ENFORCED below; --report only reports,
+# --enforce fails, for one run).
 set -euo pipefail
 
 PINNED_MAJOR=14
-ENFORCED=0
+ENFORCED=1
 
 mode=default
 case "${1:-}" in
@@ -77,4 +77,4 @@ if [ "$mode" = enforce ]; then
   exit 1
 fi
 echo "format: ${#differing[@]} of ${#files[@]} files differ from clang-format $PINNED_MAJOR's" \
-  "layout (above); not enforced until the tree is formatted"
+  "layout (above); reported only (--report)"

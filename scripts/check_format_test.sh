@@ -69,8 +69,12 @@ expected=$'  fuzz/bad.c\n  src/bad.cc\n  tests/bad.h'
 report=$("$check" --report "$tree" 2>&1) || fail "--report failed on differing files" "$report"
 [ "$(grep '^  ' <<<"$report")" = "$expected" ] ||
   fail "--report did not name exactly the three differing files" "$report"
-grep -qx "format: 3 of 6 files differ from clang-format 14's layout (above); not enforced until \
-the tree is formatted" <<<"$report" || fail "--report did not count them" "$report"
+grep -qx "format: 3 of 6 files differ from clang-format 14's layout (above); reported only \
+(--report)" <<<"$report" || fail "--report did not count them" "$report"
+# The tree here is formatted, so the check as scripts/test.sh runs it, with no option, fails.
+if report=$("$check" "$tree" 2>&1); then
+  fail "the check without an option passed differing files" "$report"
+fi
 if report=$("$check" --enforce "$tree" 2>&1); then
   fail "--enforce passed differing files" "$report"
 fi

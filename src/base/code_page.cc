@@ -47,7 +47,6 @@ constexpr std::array<char32_t, 256> CP437 = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // 248-255
 };
 
-
 // The codes whose glyph is not the ASCII character of the same number, by glyph: 1 to 31 and
 // 127 to 255 (0 shows a blank too, and a blank is stored as 32).
 using GlyphCode = std::pair<char32_t, unsigned char>;

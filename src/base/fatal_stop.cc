@@ -8,18 +8,30 @@ namespace vellumo {
 
 const char* messageText(StopMessage message) {
   switch (message) {
-    case StopMessage::illegalFunctionCall: return "Illegal function call";
-    case StopMessage::overflow: return "Overflow";
-    case StopMessage::outOfMemory: return "Out of memory";
-    case StopMessage::outOfStringSpace: return "Out of string space";
-    case StopMessage::badFileNumber: return "Bad file number";
-    case StopMessage::fileNotFound: return "File not found";
-    case StopMessage::deviceIoError: return "Device I/O Error";
-    case StopMessage::diskFull: return "Disk full";
-    case StopMessage::inputPastEnd: return "Input past end";
-    case StopMessage::tooManyFiles: return "Too many files";
-    case StopMessage::subscriptOutOfRange: return "Subscript out of range";
-    case StopMessage::databaseChanged: return "Database changed";
+    case StopMessage::illegalFunctionCall:
+      return "Illegal function call";
+    case StopMessage::overflow:
+      return "Overflow";
+    case StopMessage::outOfMemory:
+      return "Out of memory";
+    case StopMessage::outOfStringSpace:
+      return "Out of string space";
+    case StopMessage::badFileNumber:
+      return "Bad file number";
+    case StopMessage::fileNotFound:
+      return "File not found";
+    case StopMessage::deviceIoError:
+      return "Device I/O Error";
+    case StopMessage::diskFull:
+      return "Disk full";
+    case StopMessage::inputPastEnd:
+      return "Input past end";
+    case StopMessage::tooManyFiles:
+      return "Too many files";
+    case StopMessage::subscriptOutOfRange:
+      return "Subscript out of range";
+    case StopMessage::databaseChanged:
+      return "Database changed";
   }
   return "Internal error";
 }

@@ -60,8 +60,7 @@ int indexRecordLengthOf(const FieldTable& fields);
 // Puts a value into its field's `length` bytes at `field`, which hold blanks: at their start,
 // or against their end for a right-justified field. Done for every value imported, so it is
 // worked out where it is called. Requires: value.size() <= length.
-inline void placeInField(char* field, size_t length, std::string_view value,
-                         bool rightJustified) {
+inline void placeInField(char* field, size_t length, std::string_view value, bool rightJustified) {
   assert(value.size() <= length);
   std::copy(value.begin(), value.end(), rightJustified ? field + (length - value.size()) : field);
 }

@@ -4,7 +4,8 @@
 // Refused: an empty or longer name part, a leading or second point, a point with no extension
 // after it, a longer extension, a control character (codes 0 to 31 and 127), a colon anywhere
 // but after the drive letter, and '/' or '\\', so that nothing outside the current directory
-// is ever named. The header's reader turns a refusal into "Bad file number". Finding an existing file whatever the case of its name is the disk's business.
+// is ever named. The header's reader turns a refusal into "Bad file number". Finding an existing
+// file whatever the case of its name is the disk's business.
 #pragma once
 
 #include <cstddef>

@@ -8,9 +8,9 @@
 
 namespace vellumo {
 
-inline constexpr int16_t MAX_RECORDS = 2000;   // most data records taken into a run
-inline constexpr int16_t BATCH_SIZE = 500;     // most index entries waiting to be written
-inline constexpr int16_t MAX_FIELDS = 42;      // fields a header may name
+inline constexpr int16_t MAX_RECORDS = 2000;  // most data records taken into a run
+inline constexpr int16_t BATCH_SIZE = 500;    // most index entries waiting to be written
+inline constexpr int16_t MAX_FIELDS = 42;     // fields a header may name
 inline constexpr int16_t MAX_SORT_FIELDS = 10;
 
 // The four values of the hand-off file, in file order; set once, never changed.

@@ -66,8 +66,8 @@ struct ListScreen {
   ScreenSize size;
   std::string status;
   const FieldTable* fields = nullptr;
-  const DataImage* records = nullptr;                 // records[r - 1] is record r's text
-  const std::vector<int>* rows = nullptr;             // record numbers in the order listed
+  const DataImage* records = nullptr;      // records[r - 1] is record r's text
+  const std::vector<int>* rows = nullptr;  // record numbers in the order listed
   const ListView* view = nullptr;
   std::string message;
 };

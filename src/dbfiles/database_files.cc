@@ -30,10 +30,9 @@ void removeDeadAsidesOf(platform::Disk& disk, const std::string& databaseName) {
   }
 }
 
-void confirmFilesUnchanged(const HandoffRecord& handoff, const FieldTable& fields,
-                           RecordFile& data, platform::Disk& disk) {
-  const std::optional<std::string> dataName =
-      diskFileName(handoff.databaseName + DATA_EXTENSION);
+void confirmFilesUnchanged(const HandoffRecord& handoff, const FieldTable& fields, RecordFile& data,
+                           platform::Disk& disk) {
+  const std::optional<std::string> dataName = diskFileName(handoff.databaseName + DATA_EXTENSION);
   bool unchanged = dataName && disk.stillNamed(*dataName, data.diskFile());
   if (unchanged) {
     // Read again into a store of its own: the run's store holds the keys, with no room to

@@ -24,7 +24,7 @@ void removeDeadAsidesOf(platform::Disk& disk, const std::string& databaseName);
 // name still leads to `data`, the file the keys were taken from, unchanged. Nothing is
 // written before the stop: the old index stays.
 // Requires: the directory is held.
-void confirmFilesUnchanged(const HandoffRecord& handoff, const FieldTable& fields,
-                           RecordFile& data, platform::Disk& disk);
+void confirmFilesUnchanged(const HandoffRecord& handoff, const FieldTable& fields, RecordFile& data,
+                           platform::Disk& disk);
 
 }  // namespace vellumo

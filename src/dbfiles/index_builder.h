@@ -73,8 +73,7 @@ void flushBatch(KeyArray& keys, int16_t& pendingCount, IndexImage& index, SortPr
 // The first: the ranks of the sorted keys, which are then no longer needed; the keys from slot
 // BATCH_SIZE on are given back, and the batches overwrite the others, so keys and entries are
 // never held in full together. Requires: keys[1..recordCount] sorted.
-RankTable rankAndReleaseKeys(KeyArray& keys, TextStore& store, int16_t recordCount,
-                             bool ascending);
+RankTable rankAndReleaseKeys(KeyArray& keys, TextStore& store, int16_t recordCount, bool ascending);
 // The second: the entry of every data record 1 to recordCount written at its rank in batches
 // of BATCH_SIZE, reporting the passes of each batch's sort, then the end marker.
 void writeIndexEntries(const FieldTable& fields, const RankTable& ranks, int16_t recordCount,

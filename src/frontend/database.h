@@ -70,11 +70,11 @@ Database readDatabase(platform::Disk& disk, const std::string& name,
                       RecordUse use = RecordUse::shown);
 
 struct IndexCheck {
-  int entries = 0;          // index records before the first end marker, at most MAX_RECORDS + 1
-  bool noEntries = false;   // the index holds only its end marker, as import leaves it
-  bool missing = false;     // there is no index file
-  std::vector<int> order;   // the record numbers in index order, when the index checks
-  std::string fault;        // the first fault, empty when the index checks
+  int entries = 0;         // index records before the first end marker, at most MAX_RECORDS + 1
+  bool noEntries = false;  // the index holds only its end marker, as import leaves it
+  bool missing = false;    // there is no index file
+  std::vector<int> order;  // the record numbers in index order, when the index checks
+  std::string fault;       // the first fault, empty when the index checks
 };
 
 // Index record n (1 to indexedCount) must be the entry of a data record not named before, as
@@ -86,8 +86,8 @@ IndexCheck checkIndex(const Database& db, platform::Disk& disk);
 std::string unindexedNote(int total);
 
 // The records in the order the front end lists and exports them: index order when the index
-// checks, record order while it holds no entries or is missing; records past MAX_RECORDS, which no index
-// holds, follow in record order. `notes` gets a line for either exception. Throws
+// checks, record order while it holds no entries or is missing; records past MAX_RECORDS, which no
+// index holds, follow in record order. `notes` gets a line for either exception. Throws
 // FrontEndError when the index does not check.
 std::vector<int> listingOrder(const Database& db, platform::Disk& disk,
                               std::vector<std::string>& notes);

@@ -27,7 +27,7 @@ struct ImportOptions {
   char delimiter = '\0';   // '\0': found from the first row
   Encoding encoding = Encoding::utf8;
   bool transliterate = false;  // characters code page 437 lacks are stored as their near form
-  bool fill = false;  // a row with fewer values than the fields take has the missing ones empty
+  bool fill = false;    // a row with fewer values than the fields take has the missing ones empty
   char comment = '\0';  // lines beginning with it are skipped; '\0': none
 };
 

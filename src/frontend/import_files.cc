@@ -110,7 +110,7 @@ void ImportImage::takeValue(size_t& end, size_t& from) {
 // bytes than its field takes, so the values not yet moved all lie before the field a value
 // goes to.
 void ImportImage::layOut(const std::vector<FieldPlan>& plans, const FieldTable& table, int rows,
-                       int recordLength, const std::vector<KeptWidth>& widths) {
+                         int recordLength, const std::vector<KeptWidth>& widths) {
   const auto length = static_cast<size_t>(recordLength);
   size_t from = data_.size();
   size_t end = lengths_.size();
@@ -146,7 +146,7 @@ void ImportImage::layOut(const std::vector<FieldPlan>& plans, const FieldTable& 
 }
 
 DatabaseFiles ImportImage::files(const std::vector<FieldPlan>& plans, const FieldTable& table,
-                               int rows, int recordLength, const std::vector<KeptWidth>* widths) {
+                                 int rows, int recordLength, const std::vector<KeptWidth>* widths) {
   DatabaseFiles files;
   std::string lines;
   for (int k = 1; k <= table.fieldCount; ++k)

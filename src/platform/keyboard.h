@@ -34,9 +34,7 @@ inline constexpr unsigned char SCAN_WINDOW_SIZE = 255;
 // browser's) hands one over; it is never the extended key SCAN_PASTE alone.
 inline constexpr unsigned char SCAN_PASTE = 254;
 
-inline Key extendedKey(unsigned char scanCode) {
-  return Key{'\0', static_cast<char>(scanCode)};
-}
+inline Key extendedKey(unsigned char scanCode) { return Key{'\0', static_cast<char>(scanCode)}; }
 
 // The ordinary key `c`.
 inline bool isCharacter(const Key& key, char c) { return key.size() == 1 && key[0] == c; }

@@ -423,8 +423,8 @@ void NcursesTerminal::paint(bool everything) {
     // blanks are there already, and adding them would cost ncurses a cell each to compare.
     const bool blankBefore = everything || painted.empty();
     if (blankBefore)
-      while (n > 0 && glyphs_[static_cast<unsigned char>(row[static_cast<size_t>(n - 1)])]
-                              .character == U' ')
+      while (n > 0 &&
+             glyphs_[static_cast<unsigned char>(row[static_cast<size_t>(n - 1)])].character == U' ')
         --n;
     cells.assign(static_cast<size_t>(n), cchar_t{});
     for (int c = 0; c < n; ++c) {

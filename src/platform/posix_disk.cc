@@ -213,8 +213,8 @@ class ReadAheadFile : public PosixFile {
 
   bool viewAt(uint64_t offset, size_t n, std::string_view& bytes, DiskResult& result) override {
     // Most looks, one per record, fall inside the window already read.
-    if (offset >= windowStart_ && n <= windowLength_ &&
-        offset - windowStart_ <= windowLength_ - n) [[likely]] {
+    if (offset >= windowStart_ && n <= windowLength_ && offset - windowStart_ <= windowLength_ - n)
+        [[likely]] {
       bytes = std::string_view(window_.get() + (offset - windowStart_), n);
       result = DiskResult::ok;
       return true;
@@ -612,9 +612,8 @@ bool PosixDisk::stillNamed(const std::string& name, DiskFile& file) {
   const std::string real = existingName(name);
   if (real.empty() || !posix->now(now) || ::stat(pathOf(real).c_str(), &named) < 0) return false;
   const struct stat& then = posix->opened();
-  return now.st_dev == named.st_dev && now.st_ino == named.st_ino &&
-         now.st_size == then.st_size && now.st_mtim.tv_sec == then.st_mtim.tv_sec &&
-         now.st_mtim.tv_nsec == then.st_mtim.tv_nsec;
+  return now.st_dev == named.st_dev && now.st_ino == named.st_ino && now.st_size == then.st_size &&
+         now.st_mtim.tv_sec == then.st_mtim.tv_sec && now.st_mtim.tv_nsec == then.st_mtim.tv_nsec;
 }
 
 DiskResult PosixDisk::identityOf(const std::string& name, FileIdentity& id) {
@@ -755,8 +754,7 @@ namespace {
 // none named twice.
 // `folded` gives a name as the disk compares names.
 std::vector<std::pair<std::string, std::string>> renamesOfRecord(
-    const std::string& name, const std::string& record,
-    std::string (*folded)(const std::string&)) {
+    const std::string& name, const std::string& record, std::string (*folded)(const std::string&)) {
   constexpr size_t EXTENSION_LENGTH = 3;
   const std::string stem = name.substr(0, name.size() - std::strlen(RECORD_SUFFIX));
   const size_t pidPoint = stem.rfind('.');

@@ -1,11 +1,11 @@
 // SIGTERM, SIGHUP, SIGINT and SIGQUIT while the module runs: the handler puts the tty modes
 // back as they were at start, writes the bytes the terminal adapter left for it (the cursor
 // shown, and put at the start of a line below what the module showed), removes every aside
-// file still registered and ends the process with status 128 + the signal number. The keyboard cannot raise SIGINT or SIGQUIT
-// while the tty is raw, but another process can send them; left to ncurses, they would end
-// the process with the tty still raw.
-// The handler can reach only process-wide state, so what it needs is kept here in fixed
-// storage that it reads without allocating or locking.
+// file still registered and ends the process with status 128 + the signal number. The keyboard
+// cannot raise SIGINT or SIGQUIT while the tty is raw, but another process can send them; left to
+// ncurses, they would end the process with the tty still raw. The handler can reach only
+// process-wide state, so what it needs is kept here in fixed storage that it reads without
+// allocating or locking.
 #pragma once
 
 #include <string>

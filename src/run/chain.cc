@@ -8,8 +8,8 @@
 
 namespace vellumo {
 
-void chainToMain(int startWidth, OpenFiles& files, TextScreen& screen,
-                 platform::Terminal& terminal, platform::Exec& exec) {
+void chainToMain(int startWidth, OpenFiles& files, TextScreen& screen, platform::Terminal& terminal,
+                 platform::Exec& exec) {
   assert(files.empty());
   // Only a build without asserts gets here with a file open.
   files.closeAll();

@@ -21,7 +21,7 @@ inline constexpr const char* MAIN_MODULE = "vellumo";
 // process must then end.
 // Requires: every file has been closed by the phases. Starting the main module does not
 // unwind, so a file still open would never be closed; a build without asserts closes it here.
-void chainToMain(int startWidth, OpenFiles& files, TextScreen& screen,
-                 platform::Terminal& terminal, platform::Exec& exec);
+void chainToMain(int startWidth, OpenFiles& files, TextScreen& screen, platform::Terminal& terminal,
+                 platform::Exec& exec);
 
 }  // namespace vellumo

@@ -12,10 +12,10 @@ namespace vellumo {
 
 namespace {
 
-constexpr int LIST_ROWS = 22;       // field k stands in row (k mod 22) + 2
+constexpr int LIST_ROWS = 22;  // field k stands in row (k mod 22) + 2
 constexpr int LIST_COLUMN_WIDTH = 40;
-constexpr int MARK_OFFSET = 18;     // the mark stands 18 columns right of the name
-constexpr char MARK = '\x11';       // a left-pointing triangle in code page 437
+constexpr int MARK_OFFSET = 18;  // the mark stands 18 columns right of the name
+constexpr char MARK = '\x11';    // a left-pointing triangle in code page 437
 
 int listRow(int k) { return k % LIST_ROWS + 2; }
 int listColumn(int k) { return k / LIST_ROWS * LIST_COLUMN_WIDTH + 1; }

@@ -25,11 +25,15 @@ TEST(AsideFile, TargetIsOldOrNewWhicheverWayTheWriterEnds) {
     std::vector<std::string> events;
   } cases[] = {
       {"committed", Ending::committed, "new", {"createAside P.INX", "commitAside P.INX"}},
-      {"destroyed uncommitted", Ending::destroyed, "old",
+      {"destroyed uncommitted",
+       Ending::destroyed,
+       "old",
        {"createAside P.INX", "discardAside P.INX"}},
       // Discarded once only, though the destructor comes after the discard.
       {"discarded", Ending::discarded, "old", {"createAside P.INX", "discardAside P.INX"}},
-      {"commit refused", Ending::commitFails, "old",
+      {"commit refused",
+       Ending::commitFails,
+       "old",
        {"createAside P.INX", "commitAside P.INX", "discardAside P.INX"}},
       // Nothing was created, so nothing is discarded.
       {"create refused", Ending::createRefused, "old", {"createAside P.INX"}},

@@ -30,8 +30,7 @@ TEST(CodePage, GlyphsOfTheGraphicAndControlCodes) {
 
 TEST(CodePage, PrintableAsciiShowsItself) {
   for (int code = 32; code < 127; ++code)
-    EXPECT_EQ(static_cast<char32_t>(code), glyphOf(static_cast<unsigned char>(code)))
-        << code;
+    EXPECT_EQ(static_cast<char32_t>(code), glyphOf(static_cast<unsigned char>(code))) << code;
 }
 
 // Two codes sharing a glyph would make the screen ambiguous; only 0 and 32 are both blank.
@@ -39,8 +38,7 @@ TEST(CodePage, EveryOtherCodeHasAGlyphOfItsOwn) {
   std::map<char32_t, int> firstCode;
   for (int code = 1; code < 256; ++code) {
     if (code == 32) continue;
-    const auto [at, isNew] =
-        firstCode.emplace(glyphOf(static_cast<unsigned char>(code)), code);
+    const auto [at, isNew] = firstCode.emplace(glyphOf(static_cast<unsigned char>(code)), code);
     EXPECT_TRUE(isNew) << code << " shows like " << at->second;
   }
 }
@@ -62,10 +60,10 @@ TEST(CodePage, UnicodeCharactersAndTheirCodes) {
   const struct {
     char32_t c;
     int code;  // -1: no code
-  } cases[] = {{U' ', 32},        {U'A', 65},       {U'~', 126},      {U'\u00fc', 0x81},
-               {U'\u00c9', 0x90}, {U'\u263a', 1},   {U'\u25bc', 31},  {U'\u2302', 127},
-               {U'\u00a0', 255},  {U'\u03b1', 224}, {U'\u20ac', -1},  {U'\t', -1},
-               {U'\n', -1},       {U'\0', -1},      {U'\x7f', -1},    {U'\u00c3', -1},
+  } cases[] = {{U' ', 32},         {U'A', 65},       {U'~', 126},     {U'\u00fc', 0x81},
+               {U'\u00c9', 0x90},  {U'\u263a', 1},   {U'\u25bc', 31}, {U'\u2302', 127},
+               {U'\u00a0', 255},   {U'\u03b1', 224}, {U'\u20ac', -1}, {U'\t', -1},
+               {U'\n', -1},        {U'\0', -1},      {U'\x7f', -1},   {U'\u00c3', -1},
                {U'\U0001F600', -1}};
   for (const auto& c : cases) {
     const std::optional<unsigned char> code = cp437Code(c.c);
@@ -75,8 +73,7 @@ TEST(CodePage, UnicodeCharactersAndTheirCodes) {
 
 TEST(CodePage, EveryCodeButZeroComesBackFromItsGlyph) {
   for (int code = 1; code < 256; ++code)
-    EXPECT_EQ(code, cp437Code(glyphOf(static_cast<unsigned char>(code))).value_or(0))
-        << code;
+    EXPECT_EQ(code, cp437Code(glyphOf(static_cast<unsigned char>(code))).value_or(0)) << code;
 }
 
 // Both ends of each UTF-8 length, written out byte by byte.
@@ -146,8 +143,7 @@ TEST(CodePage, GlyphTableAgreesWithTheCodePage) {
   for (int code = 0; code < 256; ++code) {
     const auto byte = static_cast<unsigned char>(code);
     const platform::Glyph& glyph = glyphs[byte];
-    EXPECT_EQ(utf8Of(glyph.character), std::string(glyph.utf8.data(), glyph.utf8Length))
-        << code;
+    EXPECT_EQ(utf8Of(glyph.character), std::string(glyph.utf8.data(), glyph.utf8Length)) << code;
     EXPECT_EQ(cp437ToUtf8(std::string(1, static_cast<char>(byte))),
               std::string(glyph.utf8.data(), glyph.utf8Length))
         << code;
@@ -160,8 +156,9 @@ TEST(CodePage, OneOtherByteAnywhereInARunOfAscii) {
   const struct {
     char byte;
     const char* utf8;
-  } others[] = {{'\x1F', "\xE2\x96\xBC"}, {'\x7F', "\xE2\x8C\x82"}, {'\x81', "\xC3\xBC"},
-                {'\0', " "},              {'\xFF', "\xC2\xA0"},     {'\xA0', "\xC3\xA1"}};
+  } others[] = {{'\x1F', "\xE2\x96\xBC"}, {'\x7F', "\xE2\x8C\x82"},
+                {'\x81', "\xC3\xBC"},     {'\0', " "},
+                {'\xFF', "\xC2\xA0"},     {'\xA0', "\xC3\xA1"}};
   for (const auto& other : others) {
     for (size_t at = 0; at < 17; ++at) {
       std::string text(17, ' ');

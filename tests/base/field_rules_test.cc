@@ -111,9 +111,8 @@ TEST(FieldRules, ASortFieldIsRightJustifiedByItsNameAlone) {
     int16_t startPosition;
     int16_t signedLength;
   } cases[] = {
-      {{"NAME", 1, 20}, 20, 1, 20},  {{"AGE#", 21, 3}, 2, 21, -2},
-      {{"#", 5, 1}, 1, 5, -1},       {{"A#B", 9, 4}, 4, 9, 4},
-      {{"AGE#", 30, -5}, 5, 30, -5}, {{"NAME", 40, -8}, 3, 40, 3},
+      {{"NAME", 1, 20}, 20, 1, 20}, {{"AGE#", 21, 3}, 2, 21, -2},  {{"#", 5, 1}, 1, 5, -1},
+      {{"A#B", 9, 4}, 4, 9, 4},     {{"AGE#", 30, -5}, 5, 30, -5}, {{"NAME", 40, -8}, 3, 40, 3},
   };
   for (const auto& c : cases) {
     const SortField sort = sortFieldOf(c.field, c.keyLength);

@@ -199,9 +199,9 @@ TEST(WholeNumber, ConversionsAreChecked) {
   EXPECT_EQ(1, toWholeNumber(0.5000000000000001, TEST_SITE));
   EXPECT_EQ(32767, toWholeNumber(32766.5, TEST_SITE));
   const std::string overflow = "Overflow at address 0003:00AB";
-  for (const double value : {32767.5, -32768.5, 1e9, -1e9, 1e300,
-                             std::numeric_limits<double>::infinity(),
-                             std::numeric_limits<double>::quiet_NaN()}) {
+  for (const double value :
+       {32767.5, -32768.5, 1e9, -1e9, 1e300, std::numeric_limits<double>::infinity(),
+        std::numeric_limits<double>::quiet_NaN()}) {
     EXPECT_EQ(overflow, fakes::stopLine([&] { toWholeNumber(value, TEST_SITE); })) << value;
   }
 }

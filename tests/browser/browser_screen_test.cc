@@ -80,7 +80,7 @@ TEST(BrowserScreen, TheFormsNamesTakeTheColumnsTheLongestNeedsUpToForty) {
       {{"CUSTOMER ADDRESS LINE1", "CUSTOMER ADDRESS LINE2"},
        {"\x10"
         "CUSTOMER ADDRESS LINE1     (2) xx",
-         " CUSTOMER ADDRESS LINE2     (2) xx"},
+        " CUSTOMER ADDRESS LINE2     (2) xx"},
        35},
       {{std::string(45, 'N'), "SHORT"},
        {"\x10" + std::string(40, 'N') + "     (2) xx",

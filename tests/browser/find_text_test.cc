@@ -43,7 +43,7 @@ TEST(FindText, LettersMatchWithoutCaseOtherCharactersExactly) {
     std::u32string_view text;
     bool holds;
   } accented[] = {
-      {U"Åsa", U"åsa", true},         {U"ÄLVSJÖ", U"älvsjö", true}, {U"Müller", U"MÜLLER", true},
+      {U"Åsa", U"åsa", true},           {U"ÄLVSJÖ", U"älvsjö", true}, {U"Müller", U"MÜLLER", true},
       {U"Ça ÆNEAS", U"ça æneas", true}, {U"Señor", U"SEÑOR", true},   {U"ΣΦ", U"σφ", true},
       {U"Åsa", U"asa", false},          {U"âge", U"Age", false},      {U"ß", U"ss", false},
   };

@@ -25,7 +25,8 @@ std::string outcome(const FieldTable& table) {
   for (int k = 0; k <= MAX_FIELDS; ++k) {
     if (k >= 1 && k <= table.fieldCount) continue;
     const FieldEntry& f = table.fields[k];
-    if (!f.name.empty() || f.startColumn != 0 || f.length != 0) text += " (slot " + std::to_string(k) + " used)";
+    if (!f.name.empty() || f.startColumn != 0 || f.length != 0)
+      text += " (slot " + std::to_string(k) + " used)";
   }
   return text;
 }
@@ -72,16 +73,18 @@ TEST(HeaderFile, ReadsPairsToTheEndOfTheFile) {
       {"last line without line end", "NAME,20\r\nCITY,15\r\nZIP,5", THREE_FIELDS},
       {"nothing read after the end-of-file byte", "NAME,20\r\nCITY,15\r\nZIP,5\r\n\x1aX,9\r\n",
        THREE_FIELDS},
-      {"whole 128-byte block as written", ("NAME,20\r\nCITY,15\r\nZIP,5\r\n\x1a"s + std::string(101, '\0')),
-       THREE_FIELDS},
-      {"length 0 and negative lengths", "A,0\r\nB,10\r\nC,-4\r\nD,3\r\n", "A@1+0|B@1+10|C@11+-4|D@7+3"},
+      {"whole 128-byte block as written",
+       ("NAME,20\r\nCITY,15\r\nZIP,5\r\n\x1a"s + std::string(101, '\0')), THREE_FIELDS},
+      {"length 0 and negative lengths", "A,0\r\nB,10\r\nC,-4\r\nD,3\r\n",
+       "A@1+0|B@1+10|C@11+-4|D@7+3"},
       {"fractions round halves away from zero", "A,12.5\r\nB,-2.5\r\nC,0.49\r\nD,1\r\n",
        "A@1+13|B@14+-3|C@11+0|D@11+1"},
       {"length without a number reads 0", "A,XYZ\r\nB,2\r\n", "A@1+0|B@1+2"},
       {"unquoted name split at its comma", "A,B,3\r\nC,4\r\nD\r\n", "A@1+0|3@1+0|4@1+0"},
       {"second half of a split name beginning with a number", "CITY,7TH\r\nZIP\r\n5\r\n",
        "CITY@1+7|ZIP@8+5"},
-      {"quoted name keeps its comma", "\"LAST,FIRST\",10\r\nCITY,15\r\n", "LAST,FIRST@1+10|CITY@11+15"},
+      {"quoted name keeps its comma", "\"LAST,FIRST\",10\r\nCITY,15\r\n",
+       "LAST,FIRST@1+10|CITY@11+15"},
       {"blanks around unquoted name dropped, kept in quotes", "  NAME  ,20\r\n\"  CITY \",15\r\n",
        "NAME@1+20|  CITY @21+15"},
       {"two fields of one name both kept", "A,3\r\nA,4\r\n", "A@1+3|A@4+4"},
@@ -90,7 +93,8 @@ TEST(HeaderFile, ReadsPairsToTheEndOfTheFile) {
       {"start columns wrap in 16 bits", "A,32767\r\nB,1\r\nC,2\r\n",
        "A@1+32767|B@-32768+1|C@-32767+2"},
       {"most negative length", "A,-32768\r\nB,1\r\n", "A@1+-32768|B@-32767+1"},
-      {"forty-two fields", numberedPairs(42), [] {
+      {"forty-two fields", numberedPairs(42),
+       [] {
          std::string t;
          for (int k = 1; k <= 42; ++k)
            t += (k > 1 ? "|F" : "F") + std::to_string(k) + "@" + std::to_string(k) + "+1";

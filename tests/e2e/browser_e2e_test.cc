@@ -536,8 +536,7 @@ TEST(BrowserEndToEnd, KeysTypedAtTheSizeNoticeAreDroppedButCtrlCLeaves) {
   const pid_t pid = browserPid(dirs);
 
   std::vector<std::string> notice = {
-      "This window is 80x20; vellumo needs 80x24 or more. Make the window larger to go",
-      "on."};
+      "This window is 80x20; vellumo needs 80x24 or more. Make the window larger to go", "on."};
   notice.resize(20);
   session.resize(80, 20);
   ASSERT_TRUE(session.waitForScreen(notice)) << shown(session.screen());

@@ -60,7 +60,8 @@ TEST(CommandLineEndToEnd, HelpAndVersionAnswerWithoutATerminalOrAFile) {
       {batchRunner(), {"--version"}, std::string("vellumo-batch ") + VELLUMO_VERSION + "\n"},
       // Wherever it stands among answers that would otherwise run the batch phases.
       {batchRunner(), {"NAME:4", "--help", "A"}, BATCH_USAGE + "\n"},
-      {batchRunner(), {"NAME:4", "A", "--version"},
+      {batchRunner(),
+       {"NAME:4", "A", "--version"},
        std::string("vellumo-batch ") + VELLUMO_VERSION + "\n"},
       {browserProgram(), {"--help"}, BROWSER_USAGE + "\n"},
       {browserProgram(), {"--version"}, std::string("vellumo-browser ") + VELLUMO_VERSION + "\n"},
@@ -132,10 +133,10 @@ TEST(CommandLineEndToEnd, OtherArgumentsGetTheUsageOnStandardError) {
       {sortModule(), {"--help", "PEOPLE"}, SORT_USAGE},
       {sortModule(), {"--version", "--help"}, SORT_USAGE},
       {sortModule(), {""}, SORT_USAGE},
-      {batchRunner(), {"--width", "NAME:4", "A"},
+      {batchRunner(),
+       {"--width", "NAME:4", "A"},
        "vellumo-batch: unknown option \"--width\"\n" + BATCH_USAGE},
-      {batchRunner(), {"NAME:4", "-D"},
-       "vellumo-batch: unknown option \"-D\"\n" + BATCH_USAGE},
+      {batchRunner(), {"NAME:4", "-D"}, "vellumo-batch: unknown option \"-D\"\n" + BATCH_USAGE},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::filesystem::path(c.program).filename().string() + " '" + c.arguments[0] +
@@ -192,9 +193,8 @@ TEST(CommandLineEndToEnd, TerminalsThatCannotShowTheScreenAreRefusedBeforeAnyFil
       expected[row++] = line.substr(at, SCREEN_COLUMNS);
     expected[row] = NEXT_LINE;
     EXPECT_EQ(expected, session.screen()) << shown(session.screen());
-    std::filesystem::permissions(
-        dirs.db / "CHAIN.EZ",
-        std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::filesystem::permissions(dirs.db / "CHAIN.EZ", std::filesystem::perms::owner_read |
+                                                           std::filesystem::perms::owner_write);
     EXPECT_EQ(before, entriesOf(dirs.db));
     EXPECT_FALSE(std::filesystem::exists(dirs.side / "chain_seen"));
     const std::optional<std::string> modesBefore = readFile(dirs.side / "modes_before");

@@ -116,7 +116,9 @@ class BatchRun {
   std::string state(const fs::path& directory) const {
     const LockRole role = lockRole(pid_, directory);
     return "process " + std::to_string(pid_) + " (" + procLine(pid_, "stat") + ") " +
-           (role == LockRole::HOLDS ? "holds" : role == LockRole::WAITS ? "waits for" : "has not") +
+           (role == LockRole::HOLDS   ? "holds"
+            : role == LockRole::WAITS ? "waits for"
+                                      : "has not") +
            " the lock; ";
   }
 
@@ -182,7 +184,8 @@ void runPair(const PairCase& c) {
   ASSERT_TRUE(waitUntil([&] {
     return lockRole(first.pid(), db) == LockRole::WAITS &&
            lockRole(second.pid(), db) == LockRole::WAITS;
-  })) << first.state(db) << second.state(db);
+  })) << first.state(db)
+      << second.state(db);
   // Stopped, the second leaves the queue, so the first takes the directory once the test gives
   // it up; resumed, the second queues again behind the first.
   kill(second.pid(), SIGSTOP);
@@ -229,27 +232,77 @@ TEST(ConcurrentRunsEndToEnd, TwoRunsInOneDirectoryLeaveTheIndexOfARunThatEndedWe
   // its CHAIN.EZ's one, a flush of each aside file, the index renamed (rename 1), then
   // CHAIN.EZ (rename 2), each rename followed by a flush of the directory.
   const PairCase cases[] = {
-      {"ascending first, both end well", true, none, none, false, std::nullopt, 0, 0,
+      {"ascending first, both end well",
+       true,
+       none,
+       none,
+       false,
+       std::nullopt,
+       0,
+       0,
        {Whose::SECOND, true, nullptr}},
-      {"descending first, both end well, the second held until the first has ended", false,
-       none, none, false, Holding{Whose::FIRST, true, nullptr}, 0, 0,
+      {"descending first, both end well, the second held until the first has ended",
+       false,
+       none,
+       none,
+       false,
+       Holding{Whose::FIRST, true, nullptr},
+       0,
+       0,
        {Whose::SECOND, true, nullptr}},
-      {"the first killed with its index aside half written", true,
-       "pwrite64:signal=SIGKILL:when=8", none, false, Holding{Whose::OLD, false, "PEOPLE.INX"},
-       KILLED, 0, {Whose::SECOND, true, nullptr}},
-      {"the first killed with its index aside whole and flushed", false,
-       "rename:signal=SIGKILL:when=1", none, false, Holding{Whose::OLD, false, "PEOPLE.INX"},
-       KILLED, 0, {Whose::SECOND, true, nullptr}},
-      {"the first killed with its index in place and its CHAIN.EZ aside", true,
-       "rename:signal=SIGKILL:when=2", none, false, Holding{Whose::FIRST, false, "CHAIN.EZ"},
-       KILLED, 0, {Whose::SECOND, true, nullptr}},
-      {"the second killed while it waits", false, none, none, true, std::nullopt, 0, KILLED,
+      {"the first killed with its index aside half written",
+       true,
+       "pwrite64:signal=SIGKILL:when=8",
+       none,
+       false,
+       Holding{Whose::OLD, false, "PEOPLE.INX"},
+       KILLED,
+       0,
+       {Whose::SECOND, true, nullptr}},
+      {"the first killed with its index aside whole and flushed",
+       false,
+       "rename:signal=SIGKILL:when=1",
+       none,
+       false,
+       Holding{Whose::OLD, false, "PEOPLE.INX"},
+       KILLED,
+       0,
+       {Whose::SECOND, true, nullptr}},
+      {"the first killed with its index in place and its CHAIN.EZ aside",
+       true,
+       "rename:signal=SIGKILL:when=2",
+       none,
+       false,
+       Holding{Whose::FIRST, false, "CHAIN.EZ"},
+       KILLED,
+       0,
+       {Whose::SECOND, true, nullptr}},
+      {"the second killed while it waits",
+       false,
+       none,
+       none,
+       true,
+       std::nullopt,
+       0,
+       KILLED,
        {Whose::FIRST, true, nullptr}},
-      {"the second killed with its index aside half written", true, none,
-       "pwrite64:signal=SIGKILL:when=8", false, std::nullopt, 0, KILLED,
+      {"the second killed with its index aside half written",
+       true,
+       none,
+       "pwrite64:signal=SIGKILL:when=8",
+       false,
+       std::nullopt,
+       0,
+       KILLED,
        {Whose::FIRST, true, "PEOPLE.INX"}},
-      {"the second killed with its index in place and its CHAIN.EZ aside", false, none,
-       "rename:signal=SIGKILL:when=2", false, Holding{Whose::FIRST, true, nullptr}, 0, KILLED,
+      {"the second killed with its index in place and its CHAIN.EZ aside",
+       false,
+       none,
+       "rename:signal=SIGKILL:when=2",
+       false,
+       Holding{Whose::FIRST, true, nullptr},
+       0,
+       KILLED,
        {Whose::SECOND, true, "CHAIN.EZ"}},
   };
   int needStrace = 0;
@@ -320,7 +373,8 @@ TEST(ConcurrentRunsEndToEnd, RunsWaitSilentlyWhileAnotherHoldsTheDirectory) {
       if (commandLine(pid) == commandLineOf({sortModule()})) module = pid;
     return module > 0 && lockRole(module, dirs.db) == LockRole::WAITS &&
            lockRole(batch, dirs.db) == LockRole::WAITS;
-  })) << "the module (process " << module << ") or the batch runner did not wait\n"
+  })) << "the module (process "
+      << module << ") or the batch runner did not wait\n"
       << shown(session.screen());
   const std::vector<std::string> waiting = session.screen();
   EXPECT_EQ(oldIndex, readFile(dirs.db / "PEOPLE.INX"));

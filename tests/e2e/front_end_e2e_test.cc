@@ -86,9 +86,8 @@ TEST(FrontEndEndToEnd, ImportSortCheckAndExportGiveTheOrderWorkedOutByHand) {
   EXPECT_EQ(exported, readFile(dirs.side / "out.csv"));
 
   // Imported again, the export gives the same records in index order, byte for byte.
-  ASSERT_EQ(0, runCommand(dirs,
-                          vellumoLine("import COPY NAME:14 CITY:18 SCORE#:4 --header < ") +
-                              (dirs.side / "out.csv").string()));
+  ASSERT_EQ(0, runCommand(dirs, vellumoLine("import COPY NAME:14 CITY:18 SCORE#:4 --header < ") +
+                                    (dirs.side / "out.csv").string()));
   std::string copy;
   for (const int r : {5, 1, 3, 4, 2}) copy += data.substr(static_cast<size_t>(r - 1) * 37, 37);
   copy += "\\" + std::string(36, ' ');
@@ -376,7 +375,8 @@ TEST(FrontEndEndToEnd, TheBrowserAfterTheDialogueFitsAWindowOf80By24) {
                        text.substr(10, 8) + "  " + text.substr(18, 3));
   }
   expected.push_back("");
-  expected.push_back("Enter edit  a add  d delete  / find  n next  g go to  s sort  ? keys  q quit");
+  expected.push_back(
+      "Enter edit  a add  d delete  / find  n next  g go to  s sort  ? keys  q quit");
   EXPECT_TRUE(session.waitForScreen(expected)) << shown(session.screenWithHistory());
   EXPECT_FALSE(session.alternateOn());
   EXPECT_EQ(returnedHandoffBytes("CLUB", 21), readFile(dirs.db / "CHAIN.EZ"));
@@ -444,8 +444,7 @@ TEST(FrontEndEndToEnd, TheDialogueStartsTheModuleBesideTheFrontEnd) {
     }
     // A stand-in module that says where it stands, what it was started with and what it found.
     for (const fs::path& directory : {link, programs}) {
-      if ((where == Module::besideLink) != (directory == link) || where == Module::none)
-        continue;
+      if ((where == Module::besideLink) != (directory == link) || where == Module::none) continue;
       writeFile(directory / "vellumo-sort",
                 "#!/bin/sh\necho \"" + directory.filename().string() +
                     ": $# arguments in $(pwd)\" > '" + (dirs.side / "started").string() +

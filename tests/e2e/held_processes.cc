@@ -101,9 +101,9 @@ std::vector<std::string> tracedBy(const std::vector<std::string>& options,
 
 std::vector<std::string> underStrace(const std::string& injection, std::vector<std::string> argv,
                                      const fs::path& log) {
-  return tracedBy({"-o", log.string(), "-e", "trace=rename,fsync,write,pwrite64", "-e",
-                   "inject=" + injection},
-                  argv);
+  return tracedBy(
+      {"-o", log.string(), "-e", "trace=rename,fsync,write,pwrite64", "-e", "inject=" + injection},
+      argv);
 }
 
 bool stoppedUnderStrace(const fs::path& log) {
@@ -140,8 +140,8 @@ long long bytesRead(pid_t pid) {
 }
 
 int typedAhead(pid_t pid) {
-  const int fd = open(("/proc/" + std::to_string(pid) + "/fd/0").c_str(),
-                      O_RDONLY | O_NOCTTY | O_NONBLOCK);
+  const int fd =
+      open(("/proc/" + std::to_string(pid) + "/fd/0").c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return -1;
   int waiting = -1;
   if (ioctl(fd, FIONREAD, &waiting) != 0) waiting = -1;

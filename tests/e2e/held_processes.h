@@ -15,7 +15,7 @@
 #include "e2e/tmux_session.h"
 
 // Skips the test that calls it when strace cannot be run (see SKIP_WITHOUT_TMUX).
-#define SKIP_WITHOUT_STRACE()         \
+#define SKIP_WITHOUT_STRACE()        \
   if (!::vellumo::e2e::haveStrace()) \
   GTEST_SKIP() << "strace is not installed: it holds the runs at chosen points"
 

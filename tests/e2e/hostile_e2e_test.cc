@@ -122,8 +122,8 @@ TEST(HostileEndToEnd, OddFilesAndValuesEndInAStopLine) {
   const struct {
     const char* what;
     std::string handoff;
-    std::string header;  // empty: the database's own
-    const char* line;    // "" for any stop line
+    std::string header;          // empty: the database's own
+    const char* line;            // "" for any stop line
     bool answers = false;        // the value is used only once the dialogue has been answered
     const char* directory = "";  // a name that is a directory in place of a file
   } cases[] = {

@@ -69,10 +69,9 @@ TEST(IdleEndToEnd, WaitingForAKeyIsOneWaitWithoutATimeLimit) {
   prepareRun(dirs, peopleDatabase(40), 12, 80);
   // The shell writes its own process number and then becomes the module.
   const std::filesystem::path pidFile = dirs.side / "pid";
-  TmuxSession session(dirs.db,
-                      "sh -c 'echo $$ > \"" + pidFile.string() + "\"; exec \"" +
-                          sortModule() + "\"'",
-                      dirs.side / "status");
+  TmuxSession session(
+      dirs.db, "sh -c 'echo $$ > \"" + pidFile.string() + "\"; exec \"" + sortModule() + "\"'",
+      dirs.side / "status");
   ASSERT_TRUE(session.waitForRow(SCREEN_ROWS, "SORT FIELD # 1:____________"))
       << shown(session.screen());
   const pid_t pid = std::stoi(readFile(pidFile).value_or("0"));

@@ -58,7 +58,8 @@ TEST(InstalledEndToEnd, ModuleHandsBackToTheMainModuleBesideItself) {
     RunDirectories dirs;
     const TestDatabase db = peopleDatabase(3);
     db.writeTo(dirs.db);
-    if (c.decoy) writeScript(dirs.db / "vellumo", "touch '" + (dirs.side / "decoy").string() + "'\n");
+    if (c.decoy)
+      writeScript(dirs.db / "vellumo", "touch '" + (dirs.side / "decoy").string() + "'\n");
     TmuxSession session(dirs.db, "'" + (prefix.path() / c.program).string() + "' sort PEOPLE",
                         dirs.side / "status");
 
@@ -67,12 +68,14 @@ TEST(InstalledEndToEnd, ModuleHandsBackToTheMainModuleBesideItself) {
                                                   {"SORT FIELD # 2:____________", ""},
                                                   {"Ascending or Descending(A or D):_", "D"}}));
     // The main module's browser: control came back to it, and it found the new index good.
-    ASSERT_TRUE(session.waitForText("PEOPLE: 3 records, 3 in the index;")) << shown(session.screen());
+    ASSERT_TRUE(session.waitForText("PEOPLE: 3 records, 3 in the index;"))
+        << shown(session.screen());
     EXPECT_TRUE(session.waitForText("; index checks")) << shown(session.screen());
     session.type("q");
     ASSERT_EQ(0, session.waitForExit()) << shown(session.screenWithHistory());
     EXPECT_FALSE(fs::exists(dirs.side / "decoy"));
-    EXPECT_EQ(returnedHandoffBytes("PEOPLE", db.dataRecordLength()), readFile(dirs.db / "CHAIN.EZ"));
+    EXPECT_EQ(returnedHandoffBytes("PEOPLE", db.dataRecordLength()),
+              readFile(dirs.db / "CHAIN.EZ"));
     EXPECT_EQ("", firstDifference(db.expectedIndex({{1, 15}}, false, 12),
                                   readFile(dirs.db / "PEOPLE.INX")));
   }

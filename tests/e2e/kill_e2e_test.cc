@@ -54,8 +54,8 @@ constexpr int HANG_UPS = 5;
 // The pane's shell writes its process id beside the database and becomes the module, so the
 // test signals the module itself (and, after the hand-back, the stand-in in its place).
 std::string moduleCommand(const RunDirectories& dirs) {
-  return "sh -c 'echo $$ > \"$0/pid\"; exec \"$1\"' '" + dirs.side.string() + "' '" +
-         sortModule() + "'";
+  return "sh -c 'echo $$ > \"$0/pid\"; exec \"$1\"' '" + dirs.side.string() + "' '" + sortModule() +
+         "'";
 }
 
 bool pathExists(const std::filesystem::path& path) {
@@ -76,9 +76,12 @@ const std::string& newIndex() {
 // left to the caller, which times from it.
 void answerUpToTheDirection(TmuxSession& session) {
   answerSteps(session,
-              {{"SORT FIELD # 1:____________", "CITY"}, {" 15:LENGTH?__", "8"},
-               {"SORT FIELD # 2:____________", "AGE#"}, {" 3:LENGTH?__", "3"},
-               {"SORT FIELD # 3:____________", ""},     {"Ascending or Descending(A or D):_", "a"}},
+              {{"SORT FIELD # 1:____________", "CITY"},
+               {" 15:LENGTH?__", "8"},
+               {"SORT FIELD # 2:____________", "AGE#"},
+               {" 3:LENGTH?__", "3"},
+               {"SORT FIELD # 3:____________", ""},
+               {"Ascending or Descending(A or D):_", "a"}},
               false);
 }
 

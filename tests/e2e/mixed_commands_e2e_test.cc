@@ -5,8 +5,8 @@
 // lock, never by timing. The invariant is checked through the programs alone: whenever a
 // command exits 0, check and export find files that describe each other, and whatever
 // moment a reader comes at, it reads one whole set, the old one or the new one.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/types.h>
@@ -70,14 +70,16 @@ std::vector<std::string> lines(const std::string& text) {
 std::string setSeen(const fs::path& dir, const fs::path& side) {
   const Outcome check = run(dir, side, {mainModule(), "check", "P"});
   const Outcome exported = run(dir, side, {mainModule(), "export", "P"});
-  if (exported.status != 0) return "export: " + std::to_string(exported.status) + " " + exported.err;
+  if (exported.status != 0)
+    return "export: " + std::to_string(exported.status) + " " + exported.err;
   if (check.status != 0) return "check: " + check.out + check.err;
   std::vector<std::string> rows = lines(exported.out);
   if (rows.empty()) return "export: nothing";
   const std::string header = rows.front();
   rows.erase(rows.begin());
   std::sort(rows.begin(), rows.end());
-  for (const auto& [name, layout] : {std::pair{"old", oldLayout()}, std::pair{"new", newLayout()}}) {
+  for (const auto& [name, layout] :
+       {std::pair{"old", oldLayout()}, std::pair{"new", newLayout()}}) {
     std::vector<std::string> expected = layout.rows;
     std::sort(expected.begin(), expected.end());
     if (header == layout.headerRow && rows == expected) {
@@ -107,7 +109,8 @@ struct Directory {
   Directory() {
     oldCsv = dirs.side / "old.csv";
     newCsv = dirs.side / "new.csv";
-    for (const auto& [path, layout] : {std::pair{oldCsv, oldLayout()}, std::pair{newCsv, newLayout()}}) {
+    for (const auto& [path, layout] :
+         {std::pair{oldCsv, oldLayout()}, std::pair{newCsv, newLayout()}}) {
       std::string csv;
       for (const std::string& row : layout.rows) csv += row + "\r\n";
       writeFile(path, csv);
@@ -157,8 +160,7 @@ TEST(MixedCommandsEndToEnd, AReplacementKilledAtEachStepLeavesOneWholeSet) {
     EXPECT_EQ(c.set, d.seen());
     EXPECT_EQ(std::vector<std::string>{}, leftOver(d.dirs.db));
     // And a batch sort after it sorts that set and says so truly.
-    const Outcome sorted = run(d.dirs.db, d.dirs.side,
-                               {mainModule(), "sort", "P", "AGE#:3", "D"});
+    const Outcome sorted = run(d.dirs.db, d.dirs.side, {mainModule(), "sort", "P", "AGE#:3", "D"});
     EXPECT_EQ(0, sorted.status) << sorted.err;
     EXPECT_EQ(c.set, d.seen());
   }
@@ -276,8 +278,8 @@ TEST(MixedCommandsEndToEnd, ACommandThatComesDuringAReplacementWaitsAndReadsOneW
     ASSERT_TRUE(waitUntil([&] {
       return !fs::exists(d.dirs.db / ("P.DTA." + id + ".tmp")) &&
              fs::exists(d.dirs.db / ("P.HDR." + id + ".tmp"));
-    })) << id << " " << procLine(import, "stat") << " " << procLine(import, "syscall") << " "
-        << [&] {
+    })) << id
+        << " " << procLine(import, "stat") << " " << procLine(import, "syscall") << " " << [&] {
              std::string names;
              for (const auto& e : fs::directory_iterator(d.dirs.db))
                names += e.path().filename().string() + " ";
@@ -395,9 +397,11 @@ void importAoneAndBtwo(const RunDirectories& dirs) {
   writeFile(dirs.side / "one.csv", "b,1\r\na,2\r\n");
   writeFile(dirs.side / "two.csv", "y,9\r\nx,8\r\n");
   ASSERT_EQ(0, run(dirs.db, dirs.side, {mainModule(), "import", "AONE", "ALPHA:3", "ONE#:2"},
-                   dirs.side / "one.csv").status);
+                   dirs.side / "one.csv")
+                   .status);
   ASSERT_EQ(0, run(dirs.db, dirs.side, {mainModule(), "import", "BTWO", "BETA:3", "TWO#:2"},
-                   dirs.side / "two.csv").status);
+                   dirs.side / "two.csv")
+                   .status);
 }
 
 // Two dialogues started together on two databases of one directory. The first is held just
@@ -489,8 +493,7 @@ TEST(MixedCommandsEndToEnd, TheHoldPassesBackToTheMainModuleWithControl) {
                                                 {" 3:LENGTH?__", "3"},
                                                 {"SORT FIELD # 2:____________", ""},
                                                 {"Ascending or Descending(A or D):_", "A"}}));
-    ASSERT_TRUE(waitUntil([&] { return stoppedUnderStrace(log); }))
-        << readFile(log).value_or("");
+    ASSERT_TRUE(waitUntil([&] { return stoppedUnderStrace(log); })) << readFile(log).value_or("");
     const std::string commandOfFirst = commandLineOf({browserProgram()});
     pid_t mainAgain = -1;
     for (const pid_t pid : processIds()) {

@@ -36,8 +36,8 @@ TEST(PromisesEndToEnd, NamesTheHandOffCannotCarryAreRefusedBeforeAnythingIsWritt
   writeFile(dirs.side / "a.csv", "zz,9\r\nyy,8\r\n");
   writeFile(dirs.side / "b.csv", "bb,2\r\n");
   std::vector<std::string> rows;
-  ASSERT_EQ(0, runCommand(dirs, vellumoLine("import A A:5 B:3 < '" + (dirs.side / "a.csv").string() +
-                                        "'")));
+  ASSERT_EQ(0, runCommand(dirs, vellumoLine("import A A:5 B:3 < '" +
+                                            (dirs.side / "a.csv").string() + "'")));
   ASSERT_EQ(0, runCommand(dirs, vellumoLine("sort A B:3 A"), &rows)) << shown(rows);
   const std::optional<std::string> index = readFile(dirs.db / "A.INX");
   const std::string refusal =
@@ -86,8 +86,8 @@ TEST(PromisesEndToEnd, AReplacementThatCannotBeCompletedRenamesNothing) {
   RunDirectories dirs;
   writeFile(dirs.side / "a.csv", "a,1\r\n");
   writeFile(dirs.side / "b.csv", "bb,22\r\n");
-  ASSERT_EQ(0, runCommand(dirs, vellumoLine("import P A:3 B:2 < '" + (dirs.side / "a.csv").string() +
-                                        "'")));
+  ASSERT_EQ(0, runCommand(dirs, vellumoLine("import P A:3 B:2 < '" +
+                                            (dirs.side / "a.csv").string() + "'")));
   const std::optional<std::string> header = readFile(dirs.db / "P.HDR");
   const std::optional<std::string> index = readFile(dirs.db / "P.INX");
   fs::remove(dirs.db / "P.DTA");
@@ -95,9 +95,10 @@ TEST(PromisesEndToEnd, AReplacementThatCannotBeCompletedRenamesNothing) {
   EXPECT_EQ(1, runCommand(dirs, vellumoLine("import P A:3 B:2 --replace < '" +
                                             (dirs.side / "b.csv").string() + "' > /dev/null 2> '" +
                                             (dirs.side / "out").string() + "'")));
-  EXPECT_EQ("vellumo: P.DTA cannot be replaced: it is no file (a directory, a FIFO or a device); "
-            "nothing is written\n",
-            readFile(dirs.side / "out"));
+  EXPECT_EQ(
+      "vellumo: P.DTA cannot be replaced: it is no file (a directory, a FIFO or a device); "
+      "nothing is written\n",
+      readFile(dirs.side / "out"));
   EXPECT_EQ(header, readFile(dirs.db / "P.HDR"));
   EXPECT_EQ(index, readFile(dirs.db / "P.INX"));
   std::vector<std::string> names;
@@ -114,8 +115,9 @@ TEST(PromisesEndToEnd, OutputThatCannotBeWrittenIsNeverReportedAsDone) {
   RunDirectories dirs;
   for (const auto& [name, count] : {std::pair<const char*, int>{"SMALL", 3}, {"LARGE", 400}}) {
     writeFile(dirs.side / "rows.csv", rowsCsv(count));
-    ASSERT_EQ(0, runCommand(dirs, vellumoLine(std::string("import ") + name + " NAME:10 CITY:8 < '" +
-                                          (dirs.side / "rows.csv").string() + "'")));
+    ASSERT_EQ(0,
+              runCommand(dirs, vellumoLine(std::string("import ") + name + " NAME:10 CITY:8 < '" +
+                                           (dirs.side / "rows.csv").string() + "'")));
     ASSERT_EQ(0, runCommand(dirs, vellumoLine(std::string("sort ") + name + " CITY:8 A")));
   }
   const std::string noRoom = "vellumo: standard output cannot be written: No space left on device";
@@ -166,7 +168,9 @@ TEST(PromisesEndToEnd, ControlAndFormatCharactersAreShownNotSent) {
   SKIP_WITHOUT_TMUX();
   RunDirectories dirs;
   writeFile(dirs.db / "CHAIN.EZ", "\"P\x1b]0;owned\x07\",-21\r\n\x1a");
-  writeFile(dirs.side / "rlo.csv", "ab\xE2\x80\xAE" "cd,1\r\n");
+  writeFile(dirs.side / "rlo.csv",
+            "ab\xE2\x80\xAE"
+            "cd,1\r\n");
   const std::string out = " > '" + (dirs.side / "out").string() + "' 2>&1";
   const struct {
     std::string line;

@@ -7,7 +7,6 @@
 #include <string_view>
 #include <vector>
 
-
 #include "e2e/database_fixture.h"
 #include "e2e/dialogue_keys.h"
 #include "e2e/programs.h"
@@ -115,8 +114,8 @@ TEST(RunEndToEnd, NamesThatOverrunTheirRowWrapScrollAndMoveToTheNextRow) {
   SKIP_WITHOUT_TMUX();
   RunDirectories dirs;
   TestDatabase db{"LONG", {}, {}};
-  const std::string longest = std::string(80, 'a') + std::string(80, 'b') +
-                              std::string(80, 'c') + std::string(15, 'd');
+  const std::string longest =
+      std::string(80, 'a') + std::string(80, 'b') + std::string(80, 'c') + std::string(15, 'd');
   const std::string wide = std::string(44, 'X') + "Y";
   for (int k = 1; k <= 42; ++k)
     db.fields.push_back({k == 21 ? longest : k == 23 ? wide : "F" + std::to_string(k), 1});
@@ -206,9 +205,9 @@ TEST(RunEndToEnd, LargeDatabasesAreIndexedByteForByteUpTo2000Records) {
     const std::string returned = returnedHandoffBytes("PEOPLE", db.dataRecordLength());
     EXPECT_EQ(returned, readFile(dirs.side / "chain_seen"));
     EXPECT_EQ(returned, readFile(dirs.db / "CHAIN.EZ"));
-    EXPECT_EQ("", firstDifference(db.expectedIndex({{1, 8}, {2, 3}}, c.ascending,
-                                                   c.indexRecordLength),
-                                  readFile(dirs.db / "PEOPLE.INX")));
+    EXPECT_EQ("",
+              firstDifference(db.expectedIndex({{1, 8}, {2, 3}}, c.ascending, c.indexRecordLength),
+                              readFile(dirs.db / "PEOPLE.INX")));
     EXPECT_EQ("", firstDifference(db.dataBytes(), readFile(dirs.db / "PEOPLE.DTA")));
   }
 }

@@ -30,8 +30,8 @@ std::string commandWithModes(const RunDirectories& dirs) {
   const std::string side = "'" + dirs.side.string() + "'";
   return "stty -g > " + side + "/modes_before; i=0; while [ ! -e " + side +
          "/start ] && [ $i -lt 500 ]; do sleep 0.01; i=$((i+1)); done; sh -c 'echo $$ > " +
-         "\"$0/pid\"; exec \"$1\"' " + side + " '" + sortModule() + "'; s=$?; stty -g > " +
-         side + "/modes_after; (exit $s)";
+         "\"$0/pid\"; exec \"$1\"' " + side + " '" + sortModule() + "'; s=$?; stty -g > " + side +
+         "/modes_after; (exit $s)";
 }
 
 std::set<std::string> filesIn(const std::filesystem::path& directory) {
@@ -102,8 +102,8 @@ void expectLimitEndsInStop(const std::string& limit, int indexRecordLength,
   const std::string side = "'" + dirs.side.string() + "'";
   TmuxSession session(dirs.db,
                       "stty -g > " + side + "/modes_before; sh -c 'ulimit " + limit +
-                          "; exec \"$0\"' '" + sortModule() + "'; s=$?; stty -g > " +
-                          side + "/modes_after; (exit $s)",
+                          "; exec \"$0\"' '" + sortModule() + "'; s=$?; stty -g > " + side +
+                          "/modes_after; (exit $s)",
                       dirs.side / "status");
   ASSERT_NO_FATAL_FAILURE(answerSteps(session, DIALOGUE));
 
@@ -126,8 +126,8 @@ TEST(SignalEndToEnd, FileSizeLimitInTheBuildStopsAsADiskFull) {
 
 // A memory limit of the module's process: it starts in less than 5 MB of address space (it
 // carries its C++ and terminal libraries and maps no other than the C library) and reaches
-// the dialogue, but an index image of 8 MB cannot be assembled in 10 MB. The run ends in the stop "Out of
-// memory".
+// the dialogue, but an index image of 8 MB cannot be assembled in 10 MB. The run ends in the stop
+// "Out of memory".
 TEST(SignalEndToEnd, MemoryLimitInTheBuildStopsAsOutOfMemory) {
   SKIP_WITHOUT_TMUX();
 #if defined(__SANITIZE_ADDRESS__)

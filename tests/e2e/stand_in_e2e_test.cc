@@ -43,8 +43,7 @@ TEST(StandInEndToEnd, IndexCheckNamesTheFirstFault) {
     std::string index = readFile(dirs.db / "PEOPLE.INX").value_or("");
     index.replace(c.offset, c.bytes.size(), c.bytes);
     writeFile(dirs.db / "PEOPLE.INX", index);
-    TmuxSession session(dirs.db, mainModule() + " check PEOPLE",
-                        dirs.side / "status");
+    TmuxSession session(dirs.db, mainModule() + " check PEOPLE", dirs.side / "status");
 
     EXPECT_EQ(c.status, session.waitForExit());
     const std::vector<std::string> rows = session.screen();
@@ -52,8 +51,7 @@ TEST(StandInEndToEnd, IndexCheckNamesTheFirstFault) {
     EXPECT_EQ("", rows[1]) << shown(rows);
 
     // The list shows the records in index order under the field names, or refuses.
-    TmuxSession list(dirs.db, mainModule() + " list PEOPLE",
-                     dirs.side / "list-status");
+    TmuxSession list(dirs.db, mainModule() + " list PEOPLE", dirs.side / "list-status");
     EXPECT_EQ(c.status, list.waitForExit());
     const std::vector<std::string> listed = list.screen();
     if (c.status == 0) {
@@ -86,8 +84,7 @@ TEST(StandInEndToEnd, CommandLinesOfNeitherFormGetTheUsage) {
     SCOPED_TRACE(arguments);
     RunDirectories dirs;
     peopleDatabase(3).writeTo(dirs.db);
-    TmuxSession session(dirs.db, mainModule() + arguments,
-                        dirs.side / "status");
+    TmuxSession session(dirs.db, mainModule() + arguments, dirs.side / "status");
     EXPECT_EQ(2, session.waitForExit());
     const std::vector<std::string> rows = session.screen();
     EXPECT_EQ("usage: vellumo import NAME [FIELD:LENGTH...] [--header] [--replace] < rows.csv",

@@ -190,8 +190,8 @@ TEST(TerminalEndToEnd, WindowOf24RowsShowsRows2To25AndRunsTheDialogue) {
   session.type("A");
   session.press("Enter");
   EXPECT_EQ(0, session.waitForExit()) << shown(session.screen());
-  EXPECT_EQ("", firstDifference(db.expectedIndex({{1, 8}}, true, 12),
-                                readFile(dirs.db / "PEOPLE.INX")));
+  EXPECT_EQ(
+      "", firstDifference(db.expectedIndex({{1, 8}}, true, 12), readFile(dirs.db / "PEOPLE.INX")));
 }
 
 TEST(TerminalEndToEnd, SmallWindowsShowTheSizeNeededAndKeysWaitUntilResized) {
@@ -204,22 +204,34 @@ TEST(TerminalEndToEnd, SmallWindowsShowTheSizeNeededAndKeysWaitUntilResized) {
     int largerColumns;
     int largerRows;
   } cases[] = {
-      {60, 20, 80,
+      {60,
+       20,
+       80,
        {"This window is 60x20; vellumo-sort needs 80x24 or more. Make",
         "the window larger to go on."},
-       80, 25},
-      {100, 23, 80,
+       80,
+       25},
+      {100,
+       23,
+       80,
        {"This window is 100x23; vellumo-sort needs 80x24 or more. Make the window larger to go "
         "on."},
-       100, 24},
-      {79, 40, 80,
+       100,
+       24},
+      {79,
+       40,
+       80,
        {"This window is 79x40; vellumo-sort needs 80x24 or more. Make the window larger",
         "to go on."},
-       80, 40},
-      {39, 25, 40,
+       80,
+       40},
+      {39,
+       25,
+       40,
        {"This window is 39x25; vellumo-sort", "needs 40x24 or more. Make the window",
         "larger to go on."},
-       40, 24},
+       40,
+       24},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.columns) + "x" + std::to_string(c.rows));
@@ -348,12 +360,12 @@ TEST(TerminalEndToEnd, TheShellGoesOnBelowWhatTheModuleShowedOnEveryWayOut) {
     TmuxSession session(dirs.db, moduleCommand(dirs), dirs.side / "status", c.columns, c.rows);
     const bool fits = c.columns >= 80 && c.rows >= 24;
     if (fits) {
-      ASSERT_TRUE(session.waitForRow(c.rows >= SCREEN_ROWS ? SCREEN_ROWS : 24,
-                                     FIRST_PROMPT + field("")))
+      ASSERT_TRUE(
+          session.waitForRow(c.rows >= SCREEN_ROWS ? SCREEN_ROWS : 24, FIRST_PROMPT + field("")))
           << shown(session.screen());
       session.type("CI");
-      ASSERT_TRUE(session.waitForRow(c.rows >= SCREEN_ROWS ? SCREEN_ROWS : 24,
-                                     FIRST_PROMPT + field("CI")));
+      ASSERT_TRUE(
+          session.waitForRow(c.rows >= SCREEN_ROWS ? SCREEN_ROWS : 24, FIRST_PROMPT + field("CI")));
     } else {
       ASSERT_TRUE(session.waitForText("larger to go on.")) << shown(session.screen());
     }

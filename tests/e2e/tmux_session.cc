@@ -57,7 +57,8 @@ std::string runTool(const std::vector<std::string>& arguments, int& status) {
     setenv("LC_ALL", "C.UTF-8", 1);
     setenv("LANG", "C.UTF-8", 1);
     std::vector<char*> argv;
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    for (const std::string& argument : arguments)
+      argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     execvp(argv[0], argv.data());
     _exit(127);
@@ -111,8 +112,8 @@ bool tmuxAvailable() {
 
 TempDir::TempDir() {
   const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") +
-                        "/vellumo-e2e.XXXXXX";
+  std::string pattern =
+      std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/vellumo-e2e.XXXXXX";
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   path_ = pattern;
 }
@@ -161,9 +162,8 @@ TmuxSession::TmuxSession(const std::filesystem::path& directory, const std::stri
   const std::string line = command + "; echo $? > " + quoted(partial) + "; mv " + quoted(partial) +
                            " " + quoted(statusFile.string()) + "; exec sleep 600";
   bool ok = false;
-  tmux({"-f", "/dev/null", "new-session", "-d", "-s", SESSION, "-x", std::to_string(columns),
-        "-y", std::to_string(rows), "-c",
-        directory.string(), line},
+  tmux({"-f", "/dev/null", "new-session", "-d", "-s", SESSION, "-x", std::to_string(columns), "-y",
+        std::to_string(rows), "-c", directory.string(), line},
        &ok);
   if (!ok) throw std::runtime_error("tmux new-session failed");
 }
@@ -178,13 +178,9 @@ std::vector<std::string> TmuxSession::tmux(std::vector<std::string> arguments, b
   return lines(output);
 }
 
-void TmuxSession::type(const std::string& text) {
-  tmux({"send-keys", "-t", SESSION, "-l", text});
-}
+void TmuxSession::type(const std::string& text) { tmux({"send-keys", "-t", SESSION, "-l", text}); }
 
-void TmuxSession::press(const std::string& keyName) {
-  tmux({"send-keys", "-t", SESSION, keyName});
-}
+void TmuxSession::press(const std::string& keyName) { tmux({"send-keys", "-t", SESSION, keyName}); }
 
 void TmuxSession::sendBytes(const std::string& bytes) {
   std::vector<std::string> arguments{"send-keys", "-t", SESSION, "-H"};
@@ -202,8 +198,7 @@ void TmuxSession::paste(const std::string& text) {
 }
 
 void TmuxSession::resize(int columns, int rows) {
-  tmux({"resize-window", "-t", SESSION, "-x", std::to_string(columns), "-y",
-        std::to_string(rows)});
+  tmux({"resize-window", "-t", SESSION, "-x", std::to_string(columns), "-y", std::to_string(rows)});
   rows_ = rows;
 }
 

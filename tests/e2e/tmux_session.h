@@ -85,8 +85,7 @@ class TmuxSession {
   std::string terminalModes() const;
 
   // Waits until some row of the screen holds `text`; false when the limit passes first.
-  bool waitForText(const std::string& text,
-                   std::chrono::milliseconds limit = WAIT_LIMIT) const;
+  bool waitForText(const std::string& text, std::chrono::milliseconds limit = WAIT_LIMIT) const;
   // Waits until row `row` (1-based) reads exactly `text` once trailing blanks are removed.
   bool waitForRow(int row, const std::string& text,
                   std::chrono::milliseconds limit = WAIT_LIMIT) const;

@@ -27,8 +27,7 @@ bool sameName(const std::string& a, const std::string& b) {
 class FakeFile : public platform::DiskFile {
  public:
   FakeFile(FakeDisk& disk, std::string name, bool writable)
-      : disk_(disk), name_(std::move(name)), writable_(writable),
-        version_(disk.versionOf(name_)) {}
+      : disk_(disk), name_(std::move(name)), writable_(writable), version_(disk.versionOf(name_)) {}
 
   // The name it was opened by, and how often that had been replaced then.
   const std::string& name() const { return name_; }

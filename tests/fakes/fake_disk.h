@@ -20,9 +20,9 @@ class FakeDisk : public platform::Disk {
  public:
   // Files as they stand, under the names they have.
   std::map<std::string, std::string> files;
-  std::vector<std::string> created;  // aside files
-  int writes = 0;  // writeAt calls so far
-  int reads = 0;   // readAt calls so far
+  std::vector<std::string> created;    // aside files
+  int writes = 0;                      // writeAt calls so far
+  int reads = 0;                       // readAt calls so far
   std::vector<std::string> readNames;  // the file of each readAt call, in order
   // Files opened for reading may be mapped (DiskFile::mapWhole): a mapping shows the bytes as
   // they were when it was made. Off, as a disk that cannot map: the files are read.

@@ -48,7 +48,8 @@ inline FieldTable fieldTable(const std::vector<std::pair<std::string, int>>& fie
 // Fields F1, F2, ... of these lengths.
 inline FieldTable numberedFields(std::initializer_list<int> lengths) {
   std::vector<std::pair<std::string, int>> fields;
-  for (const int length : lengths) fields.emplace_back("F" + std::to_string(fields.size() + 1), length);
+  for (const int length : lengths)
+    fields.emplace_back("F" + std::to_string(fields.size() + 1), length);
   return fieldTable(fields);
 }
 

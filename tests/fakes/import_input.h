@@ -32,9 +32,9 @@ class TextInBlocks : public frontend::InputBlocks {
 
 // planImport and, when no fault stands, writeImport, for an input held whole.
 inline frontend::ImportPlan importDatabase(platform::Disk& disk, const std::string& name,
-                                          const std::vector<std::string>& fieldArguments,
-                                          std::string_view csv,
-                                          const frontend::ImportOptions& options) {
+                                           const std::vector<std::string>& fieldArguments,
+                                           std::string_view csv,
+                                           const frontend::ImportOptions& options) {
   TextInBlocks input(csv);
   frontend::ImportPlan plan = frontend::planImport(disk, name, fieldArguments, input, options);
   if (plan.faults.empty()) frontend::writeImport(disk, name, plan.files, options.replace);

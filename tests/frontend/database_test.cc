@@ -220,10 +220,11 @@ TEST(Database, AHeaderOfLineFeedEndedLinesIsRefusedWithWhatTheModuleReads) {
     readDatabase(disk, "P");
     ADD_FAILURE() << "an LF-ended header was taken";
   } catch (const FrontEndError& error) {
-    EXPECT_EQ("P.HDR ends lines with a line feed alone, which the module does not take as a line "
-              "end (it reads the fields TITLE 12, 4GENRE 8): end every line with CR LF, or make "
-              "the database with vellumo import",
-              error.line);
+    EXPECT_EQ(
+        "P.HDR ends lines with a line feed alone, which the module does not take as a line "
+        "end (it reads the fields TITLE 12, 4GENRE 8): end every line with CR LF, or make "
+        "the database with vellumo import",
+        error.line);
   }
   // Line feeds after the end-of-file byte are never read, so they do not count.
   disk.files["P.HDR"] = "\"NAME\",4\r\n\"AGE#\",2\r\n\x1a\n\n";

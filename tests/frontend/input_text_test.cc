@@ -64,7 +64,8 @@ TEST(InputText, WhatCannotBeStoredIsReportedAndLeftOut) {
       {"no code", Encoding::utf8, false, "\xC3\x8Ele \xE2\x82\xAC", "le ", true, U"\u00CE\u20AC",
        0},
       {"near forms", Encoding::utf8, true,
-       "\xC3\x8Ele \xE2\x80\x9Cq\xE2\x80\x9D \xE2\x80\x94 \xC5\x81\xC3\xB3" "d\xC5\xBA \xE2\x82\xAC",
+       "\xC3\x8Ele \xE2\x80\x9Cq\xE2\x80\x9D \xE2\x80\x94 \xC5\x81\xC3\xB3"
+       "d\xC5\xBA \xE2\x82\xAC",
        "Ile \"q\" - L\xA2"
        "dz ",
        true, U"\u20AC", 6},

@@ -30,8 +30,8 @@ struct Shape {
   // The slices of the sort at the limit, each (start column, key length); one more
   // character is added to the last for the run above it.
   std::vector<std::pair<int, int>> slices;
-  int sliceCharacters;       // the limit, worked out by hand in the comments below
-  const char* stopAboveIt;   // the stop of the run one character above it
+  int sliceCharacters;      // the limit, worked out by hand in the comments below
+  const char* stopAboveIt;  // the stop of the run one character above it
 };
 
 // Each record text is `width` letters that differ from record to record.
@@ -45,8 +45,8 @@ fakes::FakeDisk databaseOf(const Shape& shape, int& width) {
   }
   const int indexLength = 2 * static_cast<int>(shape.fields.size()) + 4;
   disk.files["T.HDR"] = textBlock(header);
-  disk.files["CHAIN.EZ"] = textBlock("\"T\"," + std::to_string(width) + "," +
-                                     std::to_string(indexLength) + ",80\r\n");
+  disk.files["CHAIN.EZ"] =
+      textBlock("\"T\"," + std::to_string(width) + "," + std::to_string(indexLength) + ",80\r\n");
   std::string data;
   for (int r = 1; r <= shape.records; ++r) {
     std::string text(static_cast<size_t>(width), ' ');
@@ -84,7 +84,11 @@ TEST(KeyRoom, TheLimitIsWhereTheModulesOwnRunStops) {
   const Shape shapes[] = {
       // Store 49903; the name takes 6, the data buffer of 21 bytes 24: 2000 keys of cost 24
       // (22 characters) fit in 49873, of cost 26 do not.
-      {"2000 records", {{"NAME", 20}}, 2000, {{1, 18}}, 18,
+      {"2000 records",
+       {{"NAME", 20}},
+       2000,
+       {{1, 18}},
+       18,
        "Out of string space at address 000A:0001"},
       // Names 3 x 4, buffer of 298 bytes 300: 49591 left; 300 keys of cost 164 (162
       // characters) fit beside the index buffer of 12, of cost 166 not even alone.
@@ -152,9 +156,10 @@ TEST(KeyRoom, ASortAboveTheLimitIsRefusedBeforeAnythingChanges) {
     sortInBatch(disk, "T", {"NAME:19", "A"}, warnings);
     ADD_FAILURE() << "a key too long was taken";
   } catch (const FrontEndError& error) {
-    EXPECT_EQ("the key lengths add up to 19; for 2000 records at most 18 fit in the sort's text "
-              "store",
-              error.line);
+    EXPECT_EQ(
+        "the key lengths add up to 19; for 2000 records at most 18 fit in the sort's text "
+        "store",
+        error.line);
     EXPECT_EQ(EXIT_BAD_ARGUMENTS, error.status);
   }
   EXPECT_EQ(before, disk.files);

@@ -54,12 +54,13 @@ TEST(Listing, ColumnsInTheGivenOrderWithoutTrailingBlanks) {
 }
 
 TEST(Listing, ExportWritesValuesWithoutTheirPaddingAndQuotesWhatNeedsIt) {
-  EXPECT_EQ("FIRSTNAME,AGE#,CITY\r\n"
-            "Ann,42,\"\"\"Ber,n\"\"\"\r\n"
-            // Zero bytes are not padding; each shows as a blank.
-            "\u263A x   ,99,       \r\n"
-            "Zo\u00FC,7,Oslo\r\n",
-            exportCsv(smallDatabase(), {2, 3, 1}));
+  EXPECT_EQ(
+      "FIRSTNAME,AGE#,CITY\r\n"
+      "Ann,42,\"\"\"Ber,n\"\"\"\r\n"
+      // Zero bytes are not padding; each shows as a blank.
+      "\u263A x   ,99,       \r\n"
+      "Zo\u00FC,7,Oslo\r\n",
+      exportCsv(smallDatabase(), {2, 3, 1}));
 }
 
 // What main writes as it goes: one line or one row at a time, the same text.

@@ -168,8 +168,11 @@ TEST(SortCommand, RefusalsAndStops) {
        "one as it is",
        EXIT_BAD_ARGUMENTS},
       // Write 1 is the new index.
-      {"disk full", {"NAME:4", "A"}, 1,
-       "P.INX cannot be written: the disk is full; nothing was changed", EXIT_FAILED},
+      {"disk full",
+       {"NAME:4", "A"},
+       1,
+       "P.INX cannot be written: the disk is full; nothing was changed",
+       EXIT_FAILED},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

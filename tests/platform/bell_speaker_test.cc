@@ -95,8 +95,8 @@ TEST(BellSpeaker, ARefusedBurstInTheEditorWaitsForOneBeepAtMost) {
     const char* what;
     bool typedAhead;
     int refused;
-    bool moreAfter;                    // the answer follows the refused keys in the same paste
-    std::vector<std::string> events;   // worked out from 1 ms a key and 220 ms a beep
+    bool moreAfter;                   // the answer follows the refused keys in the same paste
+    std::vector<std::string> events;  // worked out from 1 ms a key and 220 ms a beep
   } cases[] = {
       // Keys at 1, 2, ... ms; the first rings, the rest fall inside its 220 ms but the last,
       // which nothing follows yet, so it waits for the end of the sounding beep.
@@ -109,7 +109,10 @@ TEST(BellSpeaker, ARefusedBurstInTheEditorWaitsForOneBeepAtMost) {
          return rings;
        }()},
       // Typed one by one, each refused key waits for the beep before it, as before.
-      {"three refused keys typed one by one", false, 3, false,
+      {"three refused keys typed one by one",
+       false,
+       3,
+       false,
        {"ring 1", "sleep 2-221", "ring 221", "sleep 222-441", "ring 441"}},
   };
   for (const auto& c : cases) {

@@ -113,7 +113,10 @@ const struct {
     {"a number too long for any key", "\x1b[1234567890123~", "0 0"},
     {"many parameters", "\x1b[1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1D", "0 0"},
     // Alt with a key: Escape at once followed by the key.
-    {"alt a", "\x1b" "a", "0 0"},
+    {"alt a",
+     "\x1b"
+     "a",
+     "0 0"},
     {"alt enter", "\x1b\r", "0 0"},
     {"alt bracket", "\x1b[", "0 0"},
     {"alt O", "\x1bO", "0 0"},
@@ -164,9 +167,13 @@ TEST(KeyDecoder, CharactersTyped) {
       // Bytes that begin no character, and a character cut short by an ASCII one.
       {"\x80", "0 0"},
       {"\xff", "0 0"},
-      {"\xe2\x97" "A", "0 0 | 65"},
+      {"\xe2\x97"
+       "A",
+       "0 0 | 65"},
       // Keys typed quickly arrive together and stay apart.
-      {"AB\x7f" "C\r", "65 | 66 | 8 | 67 | 13"},
+      {"AB\x7f"
+       "C\r",
+       "65 | 66 | 8 | 67 | 13"},
       {"x\x1b[Dy", "120 | 0 75 | 121"},
       {"\x1bOm\x1bOM", "45 | 13"},
       // A key's sequence that ends in an unusual byte does not swallow the key after it.
@@ -220,11 +227,15 @@ TEST(KeyDecoder, TakingCharactersHandsThemOverAsUtf8) {
       {"\xc3\xa9", "195 169"},
       {"\xe2\x96\x88", "226 150 136"},
       {"\xf0\x9f\x98\x80", "240 159 152 128"},
-      {"a\xc3\xa5" "b", "97 | 195 165 | 98"},
+      {"a\xc3\xa5"
+       "b",
+       "97 | 195 165 | 98"},
       // Alt with a character, a byte that begins none, one cut short: refused as before.
       {"\x1b\xc3\xa9", "0 0"},
       {"\x80", "0 0"},
-      {"\xe2\x96" "A", "0 0 | 65"},
+      {"\xe2\x96"
+       "A",
+       "0 0 | 65"},
       {"\xc3", "0 0"},
       {"\x1b[D", "0 75"},
   };

@@ -161,9 +161,18 @@ TEST_F(PosixDiskTest, ReadsOfAFileOpenedForReadingGiveTheBytesAtTheirOffset) {
   const struct {
     uint64_t offset;
     size_t n;
-  } reads[] = {{0, 256},          {256, 128},        {65408, 256},   {65536, 128},
-               {128, 128},        {131072, 70000},   {204800, 256},  {204800 + 77, 128},
-               {300000, 128},     {65536 * 3, 1000}, {1000, 65536},  {0, bytes.size() + 10},
+  } reads[] = {{0, 256},
+               {256, 128},
+               {65408, 256},
+               {65536, 128},
+               {128, 128},
+               {131072, 70000},
+               {204800, 256},
+               {204800 + 77, 128},
+               {300000, 128},
+               {65536 * 3, 1000},
+               {1000, 65536},
+               {0, bytes.size() + 10},
                {bytes.size() - 1, 128}};
   for (const auto& r : reads) {
     std::string out(r.n, 'x');
@@ -271,14 +280,11 @@ TEST_F(PosixDiskTest, StaleAsidesAreRemovedOnlyUnderTheLock) {
   const std::vector<std::string> stale = {"PEOPLE.INX.tmp", "people.inx." + ended + ".tmp",
                                           "PEOPLE.INX." + ended + ".TMP", asideOf("PEOPLE.INX")};
   // Process 1 runs, so its aside file may still be written; the parent of this test runs too.
-  const Files kept = {{"PEOPLE.INX.abc.tmp", "k"},
-                      {"PEOPLE.INX.12.tmp.bak", "k"},
-                      {"OTHER.INX.5.tmp", "k"},
-                      {"PEOPLE.INX5.tmp", "k"},
-                      {"PEOPLE.INX..tmp", "k"},
-                      {"XPEOPLE.INX.5.tmp", "k"},
-                      {"PEOPLE.INX.1.tmp", "k"},
-                      {"PEOPLE.INX." + std::to_string(getppid()) + ".tmp", "k"}};
+  const Files kept = {
+      {"PEOPLE.INX.abc.tmp", "k"}, {"PEOPLE.INX.12.tmp.bak", "k"},
+      {"OTHER.INX.5.tmp", "k"},    {"PEOPLE.INX5.tmp", "k"},
+      {"PEOPLE.INX..tmp", "k"},    {"XPEOPLE.INX.5.tmp", "k"},
+      {"PEOPLE.INX.1.tmp", "k"},   {"PEOPLE.INX." + std::to_string(getppid()) + ".tmp", "k"}};
   for (const bool locked : {false, true}) {
     SCOPED_TRACE(locked ? "locked" : "not locked");
     fs::remove_all(dir_);
@@ -557,9 +563,9 @@ TEST_F(PosixDiskTest, DeadAsidesOfATargetGoOnlyUnderTheLock) {
   disk.lockDirectory();
   disk.removeDeadAsides("p.dta");
   disk.removeDeadAsides("P.HDR");
-  EXPECT_EQ((Files{{"P.DTA", "data"},
-                   {"P.DTA." + std::to_string(getppid()) + ".tmp", "being written"}}),
-            files());
+  EXPECT_EQ(
+      (Files{{"P.DTA", "data"}, {"P.DTA." + std::to_string(getppid()) + ".tmp", "being written"}}),
+      files());
 }
 
 // Three files replaced as one: every target new, nothing left beside them.
@@ -895,7 +901,8 @@ TEST_F(PosixDiskTest, ARecordNamingFilesOtherThanItsDatabasesOwnAsidesIsLeftAlon
   // The record of a replacement of P.HDR and P.DTA, in the case each file has on the disk.
   fs::remove_all(dir_);
   fs::create_directory(dir_);
-  for (const auto& [name, bytes] : Files{{"P.HDR", "old h"}, {"p.dta", "old d"},
+  for (const auto& [name, bytes] : Files{{"P.HDR", "old h"},
+                                         {"p.dta", "old d"},
                                          {"P.HDR." + ended + ".tmp", "new h"},
                                          {"p.dta." + ended + ".tmp", "new d"}})
     put(name, bytes);

@@ -20,8 +20,8 @@ TEST(StopSignals, RestoringPutsBackWhatEachSignalDidBefore) {
   const struct {
     int signal;
     void (*before)(int);
-  } cases[] = {{SIGTERM, SIG_IGN},      {SIGHUP, someHandler}, {SIGINT, SIG_DFL},
-               {SIGQUIT, SIG_IGN},      {SIGXFSZ, SIG_DFL},    {SIGPIPE, someHandler}};
+  } cases[] = {{SIGTERM, SIG_IGN}, {SIGHUP, someHandler}, {SIGINT, SIG_DFL},
+               {SIGQUIT, SIG_IGN}, {SIGXFSZ, SIG_DFL},    {SIGPIPE, someHandler}};
   struct sigaction saved[std::size(cases)];
   for (size_t i = 0; i < std::size(cases); ++i) {
     sigaction(cases[i].signal, nullptr, &saved[i]);

@@ -121,8 +121,8 @@ TEST(SortDialogue, FieldListNamesExactlyAsPlaced) {
 TEST(SortDialogue, MarksShowTheSortFieldNumberAfterCodeSeventeen) {
   DialogueRig rig;
   // Field 3 first; fields 1, 2, 4 to 9 next; field 3 again as the tenth, so its mark shows 10.
-  rig.keyboard.answer({"F3", "1", "F1", "1", "F2", "1", "F4", "1", "F5", "1", "F6", "1", "F7",
-                       "1", "F8", "1", "F23", "1"});
+  rig.keyboard.answer({"F3", "1", "F1", "1", "F2", "1", "F4", "1", "F5", "1", "F6", "1", "F7", "1",
+                       "F8", "1", "F23", "1"});
   rig.keyboard.answer({"F3", "2"});
   Console console = rig.console();
   chooseSortFields(numberedTable(23), console);
@@ -131,7 +131,8 @@ TEST(SortDialogue, MarksShowTheSortFieldNumberAfterCodeSeventeen) {
             rig.screen.row(3).substr(0, 40));
   EXPECT_EQ("F21", rig.screen.row(23).substr(0, 3));
   // Field 23 in the right column: its mark at column 59.
-  EXPECT_EQ(std::string("F23") + std::string(15, ' ') + "\x11 9 ", rig.screen.row(3).substr(40, 22));
+  EXPECT_EQ(std::string("F23") + std::string(15, ' ') + "\x11 9 ",
+            rig.screen.row(3).substr(40, 22));
 }
 
 TEST(SortDialogue, ChoosingFieldThreeMarksRowFive) {
@@ -142,11 +143,12 @@ TEST(SortDialogue, ChoosingFieldThreeMarksRowFive) {
       chooseSortFields(fieldTable({{"NAME", 20}, {"STREET", 30}, {"CITY", 15}}), console);
   EXPECT_EQ("CITY" + std::string(14, ' ') + "\x11 1 " + std::string(58, ' '), rig.screen.row(5));
   expectSameSpec(makeSpec({{51, 15}}), spec, "CITY");
-  EXPECT_EQ((std::vector<std::string>{"SORT FIELD # 1:____________", "SORT FIELD # 1:C___________",
-                                      "SORT FIELD # 1:CI__________", "SORT FIELD # 1:CIT_________",
-                                      "SORT FIELD # 1:CITY________", " 15:LENGTH?__",
-                                      " 15:LENGTH?1_", " 15:LENGTH?15", "SORT FIELD # 2:____________"}),
-            rig.keyboard.shown);
+  EXPECT_EQ(
+      (std::vector<std::string>{"SORT FIELD # 1:____________", "SORT FIELD # 1:C___________",
+                                "SORT FIELD # 1:CI__________", "SORT FIELD # 1:CIT_________",
+                                "SORT FIELD # 1:CITY________", " 15:LENGTH?__", " 15:LENGTH?1_",
+                                " 15:LENGTH?15", "SORT FIELD # 2:____________"}),
+      rig.keyboard.shown);
 }
 
 TEST(SortDialogue, AnswersMatchNamesExactly) {
@@ -164,8 +166,7 @@ TEST(SortDialogue, AnswersMatchNamesExactly) {
       {"trailing blank", {"NAME ", "", "A B", "4", ""}, makeSpec({{33, 4}}), 1},
       {"inner blank counts", {"A B", "3", "AB", "", ""}, makeSpec({{33, 3}}), 1},
       {"leading blanks count", {"  PAD", "6", ""}, makeSpec({{37, 6}}), 0},
-      {"text after NOT FOUND. is not used", {"X", "NAME", "Zip", "1", ""}, makeSpec({{21, 1}}),
-       1},
+      {"text after NOT FOUND. is not used", {"X", "NAME", "Zip", "1", ""}, makeSpec({{21, 1}}), 1},
   };
   for (const auto& c : cases) {
     DialogueRig rig;
@@ -184,14 +185,21 @@ TEST(SortDialogue, NotFoundBeepsShowsTheNoticeAndAsksTheSameFieldAgain) {
   const SortSpec spec = chooseSortFields(numberedTable(3), console);
   expectSameSpec(makeSpec({{1, 2}, {11, 3}}), spec, "not found");
   EXPECT_EQ(1, rig.speaker.beeps);
-  const std::vector<std::string> expected = {
-      "SORT FIELD # 1:____________", "SORT FIELD # 1:F___________",
-      "SORT FIELD # 1:F1__________", " 10:LENGTH?__", " 10:LENGTH?2_",
-      "SORT FIELD # 2:____________", "SORT FIELD # 2:F___________",
-      "SORT FIELD # 2:F9__________", "NOT FOUND. Press (ENTER):____________",
-      "SORT FIELD # 2:____________", "SORT FIELD # 2:F___________",
-      "SORT FIELD # 2:F2__________", " 10:LENGTH?__", " 10:LENGTH?3_",
-      "SORT FIELD # 3:____________"};
+  const std::vector<std::string> expected = {"SORT FIELD # 1:____________",
+                                             "SORT FIELD # 1:F___________",
+                                             "SORT FIELD # 1:F1__________",
+                                             " 10:LENGTH?__",
+                                             " 10:LENGTH?2_",
+                                             "SORT FIELD # 2:____________",
+                                             "SORT FIELD # 2:F___________",
+                                             "SORT FIELD # 2:F9__________",
+                                             "NOT FOUND. Press (ENTER):____________",
+                                             "SORT FIELD # 2:____________",
+                                             "SORT FIELD # 2:F___________",
+                                             "SORT FIELD # 2:F2__________",
+                                             " 10:LENGTH?__",
+                                             " 10:LENGTH?3_",
+                                             "SORT FIELD # 3:____________"};
   EXPECT_EQ(expected, rig.keyboard.shown);
 }
 
@@ -297,8 +305,8 @@ TEST(SortDialogue, DirectionIsDescendingOnlyForD) {
     bool ascending;
     int beeps;
   } cases[] = {
-      {{"A"}, true, 0}, {{"a"}, true, 0}, {{"D"}, false, 0}, {{"d"}, false, 0},
-      {{"x", "d"}, false, 1},
+      {{"A"}, true, 0},  {{"a"}, true, 0},       {{"D"}, false, 0},
+      {{"d"}, false, 0}, {{"x", "d"}, false, 1},
   };
   for (const auto& c : cases) {
     DialogueRig rig;
@@ -343,8 +351,7 @@ TEST(SortDialogue, FortyColumnsHoldTwentyOneFieldsButNotTwentyTwo) {
     rig.keyboard.answer({"F21", "2", ""});
     Console console = rig.console();
     expectSameSpec(makeSpec({{201, 2}}), chooseSortFields(numberedTable(21), console), "21");
-    EXPECT_EQ("F21" + std::string(15, ' ') + "\x11 1 " + std::string(18, ' '),
-              rig.screen.row(23));
+    EXPECT_EQ("F21" + std::string(15, ' ') + "\x11 1 " + std::string(18, ' '), rig.screen.row(23));
   }
   {
     DialogueRig rig(40);

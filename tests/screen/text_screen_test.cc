@@ -209,9 +209,8 @@ TEST(TextScreen, MoveOffTheScreenIsAnIllegalFunctionCall) {
     int column;
     std::string stop;  // "" for a move within the screen
   } cases[] = {
-      {80, 1, 1, ""},          {80, 25, 80, ""},         {80, 1, 0, badColumn},
-      {80, 1, 81, badColumn},  {40, 25, 40, ""},         {40, 1, 41, badColumn},
-      {40, 12, 80, badColumn}, {40, 23, -1, badColumn},
+      {80, 1, 1, ""},   {80, 25, 80, ""},       {80, 1, 0, badColumn},   {80, 1, 81, badColumn},
+      {40, 25, 40, ""}, {40, 1, 41, badColumn}, {40, 12, 80, badColumn}, {40, 23, -1, badColumn},
   };
   for (const auto& c : cases) {
     TextScreen screen(c.width);
