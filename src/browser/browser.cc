@@ -101,14 +101,17 @@ class Browser {
     if (keysShown_) return keysImage(size(), keyRoomText(true));
     if (line_) {
       const PromptLine::Shown shown = line_->shown(size().columns);
-      platform::ScreenImage image = listScreen(shown.line);
+      platform::ScreenImage image = listScreen(shown.line, PROMPT_KEYS);
       image.cursorRow = static_cast<int>(image.rows.size()) -
                         static_cast<int>(messageRows(shown.line, image.width).size());
       image.cursorColumn = shown.cursorColumn;
       image.cursorShown = true;
       return image;
     }
-    if (question_) return listScreen(question_->text());
+    if (question_)
+      return listScreen(question_->text(), questioning_ == Questioning::remove
+                                               ? DELETE_QUESTION_KEYS
+                                               : SORT_QUESTION_KEYS);
     return listScreen(message_);
   }
 
@@ -311,11 +314,11 @@ class Browser {
     return layout;
   }
 
-  // The list with `message` on the message line.
-  platform::ScreenImage listScreen(const std::string& message) {
+  // The list with `message` on the message line and `keys` on the key line.
+  platform::ScreenImage listScreen(const std::string& message, const char* keys = LIST_KEYS) {
     const ScreenSize layout = fitToWindow(message);
     return listImage({layout, statusLine(layout.columns), &database_.db.fields,
-                      &database_.db.records, &database_.rows, &view_, message});
+                      &database_.db.records, &database_.rows, &view_, message, keys});
   }
 
   BrowseEnd end(bool ctrlC) {

@@ -162,7 +162,7 @@ platform::ScreenImage listImage(const ListScreen& screen) {
         shownPart(recordLine(*screen.fields, (*screen.records)[static_cast<size_t>(record - 1)]));
     putRow(image, FIRST_LIST_ROW + i, line);
   }
-  putFooter(image, screen.message, LIST_KEYS);
+  putFooter(image, screen.message, screen.keys);
   return image;
 }
 

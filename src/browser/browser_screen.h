@@ -49,9 +49,14 @@ std::vector<std::string> messageRows(const std::string& message, int columns);
 // The rows left between the names row and the message for `messageRowCount` message rows.
 int listRows(const ScreenSize& size, int messageRowCount);
 
-// The key line of the list.
+// The key line of the list, and the one shown over it while a line is typed on the message
+// line (find, go to, the order to keep) or a question waits for its answer.
 inline constexpr const char* LIST_KEYS =
     "Enter edit  a add  d delete  / find  n next  g go to  s sort  ? keys  q quit";
+inline constexpr const char* PROMPT_KEYS =
+    "Enter take it  Esc cancel  Left Right Home End BkSp Del edit  Ctrl-C quit";
+inline constexpr const char* DELETE_QUESTION_KEYS = "y delete it  any other key keeps it";
+inline constexpr const char* SORT_QUESTION_KEYS = "Enter start the sort  Esc go back";
 
 // The fields side by side (without the prefix): the names, and a record's text.
 std::string namesLine(const FieldTable& fields);
@@ -70,6 +75,7 @@ struct ListScreen {
   const std::vector<int>* rows = nullptr;  // record numbers in the order listed
   const ListView* view = nullptr;
   std::string message;
+  const char* keys = LIST_KEYS;  // the key line
 };
 
 // Requires: the view's pageRows is listRows(size, messageRows(message, columns).size()).

@@ -269,6 +269,40 @@ TEST(Browser, TheQuestionsShowOnTheMessageLineWithTheCursorAfterThem) {
   EXPECT_EQ(sortedDatabase().files, visit.disk.files);
 }
 
+// While a line is typed on the message line or a question waits, the key line names the keys
+// that answer it, not the list's; the list's come back with the list.
+TEST(Browser, EachQuestionShowsTheKeysThatAnswerIt) {
+  const char* const prompt =
+      "Enter take it  Esc cancel  Left Right Home End BkSp Del edit  Ctrl-C quit";
+  const struct {
+    const char* keys;  // open the question
+    const char* message;
+    const char* keyLine;
+  } cases[] = {
+      {"/", "Find:", prompt},
+      {"g", "Go to record:", prompt},
+      {"d", "Delete record 3? (y/n)", "y delete it  any other key keeps it"},
+      {"s",
+       "Sort with the module's dialogue: any key lengths fit the sort's text store. Enter "
+       "starts it, Esc goes back",
+       "Enter start the sort  Esc go back"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    Visit visit;
+    visit.keyboard.type(c.keys);
+    visit.keyboard.press(ESCAPE);
+    visit.keyboard.type("q");
+    visit.run();
+    ASSERT_EQ(3u, visit.keyboard.screens.size());
+    Visit asked;
+    asked.keyboard.screens.push_back(visit.keyboard.screens[1]);
+    EXPECT_EQ(c.message, asked.message());
+    EXPECT_EQ(c.keyLine, asked.row(KEYS));
+    EXPECT_EQ(KEY_LINE, visit.row(KEYS));
+  }
+}
+
 // Find says why a key went nowhere: a character code page 437 lacks, or one past the 40th;
 // the answer itself is what was taken.
 TEST(Browser, FindSaysWhyItDidNotTakeAKey) {
