@@ -365,7 +365,8 @@ ChangeOutcome changeDatabase(platform::Disk& disk, BrowsedDatabase& database,
       outcome.message = "record " + std::to_string(change.record) + " deleted";
       break;
   }
-  if (rebuild) outcome.message += "; index rebuilt";
+  // Said as it is on disk: an index the change left as it was is not rebuilt.
+  if (rebuild) outcome.message += indexAsItWas ? "; index unchanged" : "; index rebuilt";
   return outcome;
 }
 

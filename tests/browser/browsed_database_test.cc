@@ -196,6 +196,44 @@ std::vector<std::string> wordsOf(const BatchAnswers& order) {
   return words;
 }
 
+// The line after a change says what became of the index: rebuilt, or, where the change left
+// it byte for byte as it was (a record past the 2000th, a character that no key and no index
+// entry takes), unchanged, the index file then the very file it was.
+TEST(BrowsedDatabase, TheLineSaysWhetherTheIndexWasRebuilt) {
+  const std::vector<std::string> byAge = {"AGE#:2", "A"};
+  const struct {
+    const char* what;
+    int records;
+    ChangeKind kind;
+    int record;
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"a key changed", 30, ChangeKind::edit, 4, "Zz   3", "record 4 saved; index rebuilt"},
+      {"a character in no key or entry", 30, ChangeKind::edit, 4, "Bxq  2",
+       "record 4 saved; index unchanged"},
+      {"an edit past the index", 2001, ChangeKind::edit, 2001, "Aa   1",
+       "record 2001 saved; index unchanged"},
+      {"an addition past the index", 2000, ChangeKind::add, 2001, "Aa   1",
+       "record 2001 added; a sort indexes only the first 2000; index unchanged"},
+      {"a deletion past the index", 2001, ChangeKind::remove, 2001, "",
+       "record 2001 deleted; index unchanged"},
+      {"a deletion inside it", 30, ChangeKind::remove, 3, "", "record 3 deleted; index rebuilt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fakes::FakeDisk disk = madeDatabase(c.records, byAge);
+    BrowsedDatabase database = loadDatabase(disk, "P");
+    const std::string indexBefore = disk.files["P.INX"];
+    const ChangeOutcome outcome =
+        changeDatabase(disk, database, RecordChange{c.kind, c.record, c.text});
+    ASSERT_TRUE(outcome.made) << outcome.message;
+    EXPECT_EQ(c.message, outcome.message);
+    const bool unchanged = outcome.message.ends_with("index unchanged");
+    EXPECT_EQ(unchanged, disk.files["P.INX"] == indexBefore);
+  }
+}
+
 // After changes the browser holds what a reading of the files gives, without reading them:
 // the records, the index's order and the rows, what the status line says, the bytes it will
 // compare next time, the data file's identity. And the index it wrote is the one `vellumo

@@ -643,7 +643,8 @@ TEST(BrowserEndToEnd, TheGlyphsOfCodePage437ShowAndAreTypedAsTheModuleShowsThem)
       << shown(session.screen());
   session.type("\u00E5");
   for (int i = 0; i < 3; ++i) session.press("Enter");
-  ASSERT_TRUE(session.waitForRow(MESSAGE, "record 1 saved; index rebuilt"))
+  // The name's fifth character is in no key and no index entry: the index stays as it was.
+  ASSERT_TRUE(session.waitForRow(MESSAGE, "record 1 saved; index unchanged"))
       << shown(session.screen());
   db.records[0] = clubRecord("Ren\x82\x86", "\x01\xdb\x14", 42);
   EXPECT_EQ(db.dataBytes(), readFile(dirs.db / "CLUB.DTA"));
