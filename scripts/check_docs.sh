@@ -42,7 +42,7 @@ if ! command -v groff >/dev/null 2>&1 || ! command -v man >/dev/null 2>&1; then
 else
   for page in "${pages[@]}"; do
     [ -e "$page" ] || continue
-    if ! warnings=$(groff -man -Tutf8 -ww -z "$page" 2>&1) || [ -n "$warnings" ]; then
+    if ! warnings=$(groff -t -man -Tutf8 -ww -z "$page" 2>&1) || [ -n "$warnings" ]; then
       fault "$page: groff -man -ww: ${warnings:-failed}"
     fi
     if ! warnings=$(MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null) ||
