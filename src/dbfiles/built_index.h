@@ -30,6 +30,17 @@ class IndexBuildProgress : public SortProgress {
   ~IndexBuildProgress() = default;
 };
 
+// The progress of a build that nobody watches, as in the front end, which draws nothing while
+// it builds.
+class UnseenBuildProgress final : public IndexBuildProgress {
+ public:
+  void extractingKeys() override {}
+  void sortingKeys(int16_t) override {}
+  void buildingIndex(int16_t) override {}
+  void passBegins(int) override {}
+  void sortEnds() override {}
+};
+
 struct BuiltIndex {
   std::string bytes;        // the index file: whole blocks
   int16_t recordCount = 0;  // the records indexed: the first MAX_RECORDS at most

@@ -17,20 +17,6 @@
 
 namespace vellumo::frontend {
 
-namespace {
-
-// Nobody watches a build in the front end's own process.
-class UnseenProgress final : public IndexBuildProgress {
- public:
-  void extractingKeys() override {}
-  void sortingKeys(int16_t) override {}
-  void buildingIndex(int16_t) override {}
-  void passBegins(int) override {}
-  void sortEnds() override {}
-};
-
-}  // namespace
-
 std::optional<FrontEndError> keysDoNotFit(const Database& db, const SortSpec& spec, int indexed) {
   const KeyRoom room =
       keyRoom(db.fields, db.dataRecordLength, indexRecordLengthOf(db.fields), indexed);
@@ -98,7 +84,7 @@ BuiltIndex indexInOrder(const Database& db, const BatchAnswers& order) {
 }
 
 BuiltIndex indexInOrder(const Database& db, const DataRecords& records, const BatchAnswers& order) {
-  UnseenProgress progress;
+  UnseenBuildProgress progress;
   try {
     return buildIndexInProcess(db.fields, sortSpecOf(order, db.fields), records,
                                indexRecordLengthOf(db.fields), progress);

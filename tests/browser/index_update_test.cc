@@ -21,18 +21,9 @@ const FieldTable FIELDS = fakes::fieldTable({{"GRP", 1}, {"NAME", 4}, {"AGE#", 2
 constexpr int WIDTH = 7;
 constexpr int INDEX_RECORD = 10;
 
-class Unseen final : public IndexBuildProgress {
- public:
-  void extractingKeys() override {}
-  void sortingKeys(int16_t) override {}
-  void buildingIndex(int16_t) override {}
-  void passBegins(int) override {}
-  void sortEnds() override {}
-};
-
 // The index a build in `spec` gives: the model every case is held to.
 std::string built(const SortSpec& spec, const DataRecords& records) {
-  Unseen progress;
+  UnseenBuildProgress progress;
   return buildIndexInProcess(FIELDS, spec, records, INDEX_RECORD, progress).bytes;
 }
 
