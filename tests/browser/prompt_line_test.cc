@@ -5,12 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "fakes/key_presses.h"
 #include "platform/keyboard.h"
 
 namespace vellumo::browser {
 namespace {
 
+using fakes::typed;
 using platform::extendedKey;
+using fakes::operator+;
 using platform::Key;
 
 const Key LEFT = extendedKey(platform::SCAN_LEFT);
@@ -25,17 +28,6 @@ const Key ESCAPE(1, '\x1b');
 const Key BACKSPACE(1, '\b');
 const Key CTRL_C(1, '\x03');
 const Key TAB(1, '\t');
-
-std::vector<Key> typed(const std::string& text) {
-  std::vector<Key> keys;
-  for (char c : text) keys.emplace_back(1, c);
-  return keys;
-}
-
-std::vector<Key> operator+(std::vector<Key> a, const std::vector<Key>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
 
 // Each row: the text it starts with, the keys (none of them Enter, Esc or Ctrl-C), the text
 // and caret after them.

@@ -5,12 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "fakes/key_presses.h"
 #include "platform/keyboard.h"
 
 namespace vellumo::browser {
 namespace {
 
+using fakes::typed;
 using platform::extendedKey;
+using fakes::operator+;
 using platform::Key;
 
 // NAME 6, AGE# 3 (right-justified), CITY 4.
@@ -34,17 +37,6 @@ const Key DOWN = extendedKey(platform::SCAN_DOWN);
 const Key TAB(1, '\t');
 const Key ENTER(1, '\r');
 const Key BACKSPACE(1, '\b');
-
-std::vector<Key> typed(const std::string& text) {
-  std::vector<Key> keys;
-  for (char c : text) keys.emplace_back(1, c);
-  return keys;
-}
-
-std::vector<Key> operator+(std::vector<Key> a, const std::vector<Key>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
 
 TEST(RecordForm, OpensWithTheFieldValuesWithoutTheirPadding) {
   const RecordForm form(threeFields(), "Ann    42Oslo");
